@@ -1,0 +1,5 @@
+#include "app/runner.h"
+
+namespace app {
+int Run(int, char**) { return 0; }
+}  // namespace app

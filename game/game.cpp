@@ -1,0 +1,5 @@
+#include "game/game.h"
+
+namespace game {
+void RegisterGame() {}
+}  // namespace game

@@ -1,0 +1,5 @@
+#include "kits/kits.h"
+
+namespace kits {
+void RegisterKits() {}
+}  // namespace kits
