@@ -1,0 +1,57 @@
+#include "engine/time/wall_clock.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
+namespace engine {
+namespace {
+bool manual = false;
+double manualEpoch = 0;  // seconds, fractional so sub-second frame steps add up exactly
+std::string zone;
+std::mutex tzMutex;
+}  // namespace
+
+int64_t WallClock::NowEpoch() {
+    if (manual) return static_cast<int64_t>(std::floor(manualEpoch));
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+int32_t WallClock::NowEpoch32() { return ToEpoch32(NowEpoch()); }
+
+LocalDate WallClock::Local() { return LocalAt(NowEpoch()); }
+
+LocalDate WallClock::LocalAt(int64_t epoch) {
+    std::lock_guard lock(tzMutex);
+    auto t = static_cast<time_t>(epoch);
+    struct tm parts {};
+    localtime_r(&t, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+            parts.tm_min,         parts.tm_sec,     parts.tm_wday, parts.tm_yday};
+}
+
+void WallClock::SetTimeZone(const std::string& name) {
+    std::lock_guard lock(tzMutex);
+    zone = name;
+    if (name.empty()) unsetenv("TZ");
+    else setenv("TZ", name.c_str(), 1);
+    tzset();
+}
+
+const std::string& WallClock::TimeZone() { return zone; }
+
+void WallClock::UseManual(int64_t epoch) {
+    manual = true;
+    manualEpoch = static_cast<double>(epoch);
+}
+void WallClock::UseReal() { manual = false; }
+bool WallClock::IsManual() { return manual; }
+void WallClock::Advance(double seconds) {
+    if (manual) manualEpoch += seconds;
+}
+void WallClock::Set(int64_t epoch) {
+    if (manual) manualEpoch = static_cast<double>(epoch);
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// Wall time, injected: the real system clock, or a manual clock that starts at a given epoch
+// and advances with the frame clock (scripts and tests). Local dates use the TZ database.
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+struct LocalDate {
+    int year, month, day;     // month 1..12
+    int hour, minute, second;
+    int weekday;              // 0 = Sunday
+    int dayOfYear;            // 0..365
+};
+
+class WallClock {
+public:
+    // Seconds since 1970-01-01 00:00 UTC.
+    static int64_t NowEpoch();
+    // The game's 32-bit stamp: the 64-bit seconds wrapped to int32 (two's complement).
+    static int32_t NowEpoch32();
+    static int32_t ToEpoch32(int64_t seconds) { return static_cast<int32_t>(static_cast<uint32_t>(seconds)); }
+
+    static LocalDate Local();
+    static LocalDate LocalAt(int64_t epoch);
+    static int LocalHour() { return Local().hour; }
+
+    // Time zone by TZ database name ("Europe/Vaduz", "UTC"); empty = the system's own.
+    static void SetTimeZone(const std::string& zone);
+    static const std::string& TimeZone();
+
+    // Manual mode: the clock stands at `epoch` and moves only with Advance.
+    static void UseManual(int64_t epoch);
+    static void UseReal();
+    static bool IsManual();
+    static void Advance(double seconds);
+    static void Set(int64_t epoch);
+};
+
+}  // namespace engine
