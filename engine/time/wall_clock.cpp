@@ -8,13 +8,19 @@
 namespace engine {
 namespace {
 bool manual = false;
-double manualEpoch = 0;  // seconds, fractional so sub-second frame steps add up exactly
+// Manual time counts whole 1/60 s ticks from a base, so frame steps add up exactly.
+constexpr int64_t ticksPerSecond = 60;
+int64_t manualBase = 0;
+int64_t manualTicks = 0;
 std::string zone;
 std::mutex tzMutex;
 }  // namespace
 
 int64_t WallClock::NowEpoch() {
-    if (manual) return static_cast<int64_t>(std::floor(manualEpoch));
+    if (manual) {
+        int64_t whole = manualTicks / ticksPerSecond - (manualTicks % ticksPerSecond < 0 ? 1 : 0);
+        return manualBase + whole;
+    }
     return static_cast<int64_t>(std::time(nullptr));
 }
 
@@ -43,15 +49,19 @@ const std::string& WallClock::TimeZone() { return zone; }
 
 void WallClock::UseManual(int64_t epoch) {
     manual = true;
-    manualEpoch = static_cast<double>(epoch);
+    manualBase = epoch;
+    manualTicks = 0;
 }
 void WallClock::UseReal() { manual = false; }
 bool WallClock::IsManual() { return manual; }
 void WallClock::Advance(double seconds) {
-    if (manual) manualEpoch += seconds;
+    if (manual) manualTicks += std::llround(seconds * ticksPerSecond);
 }
 void WallClock::Set(int64_t epoch) {
-    if (manual) manualEpoch = static_cast<double>(epoch);
+    if (manual) {
+        manualBase = epoch;
+        manualTicks = 0;
+    }
 }
 
 }  // namespace engine
