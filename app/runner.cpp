@@ -1,5 +1,83 @@
 #include "app/runner.h"
 
+#include "app/options.h"
+#include "app/test_scene.h"
+#include "engine/app/application.h"
+#include "engine/app/runtime.h"
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/script/script_driver.h"
+#include "game/game.h"
+#include "kits/kits.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
 namespace app {
-int Run(int, char**) { return 0; }
+namespace {
+std::atomic<bool> stopRequested{false};
+extern "C" void onStopSignal(int) { stopRequested = true; }
+
+void registerEverything() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::RegisterEngineScriptCommands();
+    RegisterTestScene();
+    kits::RegisterKits();
+    game::RegisterGame();
+}
+}  // namespace
+
+int Run(int argc, char** argv) {
+    registerEverything();
+    Options opt;
+    int parsed = ParseOptions(argc, argv, opt);
+    if (parsed >= 0) return parsed;
+
+    engine::ScriptDriver script;
+    if (!opt.scriptPath.empty()) {
+        std::string error;
+        if (!script.Load(opt.scriptPath, error)) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+    }
+    if (!engine::SceneManager::HasScene(opt.firstScene)) {
+        std::cerr << "purrsuit: unknown scene '" << opt.firstScene << "'\n";
+        return 2;
+    }
+
+    engine::Runtime::Boot(opt.runtime);
+    engine::Log::Infof("Purrsuit {} starting ({}, {} clock)", engine::Application::version(),
+                       opt.headless ? "headless" : "window", opt.runtime.manualClock ? "manual" : "real");
+    if (!opt.headless) engine::Log::Info("No window support in this build yet: running headless");
+
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    engine::SceneManager::LoadScene(opt.firstScene);
+
+    auto& eng = engine::Engine::Get();
+    long frames = 0;
+    bool scripted = !opt.scriptPath.empty();
+    while (true) {
+        if (scripted && !script.BeforeFrame(std::cout)) break;
+        engine::Runtime::Frame();
+        ++frames;
+        if (stopRequested) engine::Application::Quit();
+        if (eng.quitRequested()) break;
+        if (opt.maxFrames > 0 && frames >= opt.maxFrames) break;
+    }
+    std::cout.flush();
+    engine::Runtime::Shutdown();
+    if (script.failed()) {
+        std::cerr << script.failure() << "\n";
+        return 2;
+    }
+    engine::Log::Infof("Purrsuit stopped after {} frames", frames);
+    return 0;
+}
+
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include "game/scenes/placeholder_scenes.h"
+
 namespace game {
-void RegisterGame() {}
+void RegisterGame() { RegisterSceneNames(); }
 }  // namespace game

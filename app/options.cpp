@@ -1,0 +1,71 @@
+#include "app/options.h"
+
+#include "engine/app/application.h"
+#include "engine/script/script_driver.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <random>
+
+namespace app {
+namespace {
+bool parseSize(const std::string& s, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
+    w = a;
+    h = b;
+    return true;
+}
+}  // namespace
+
+int ParseOptions(int argc, char** argv, Options& opt) {
+    CLI::App cli{"Purrsuit: find, catch and collect cats on the streets around you."};
+    cli.set_version_flag("--version", std::string("purrsuit ") + PURRSUIT_VERSION);
+    std::string size = "540x960";
+    long long seed = -1;
+    long long now = -1;
+    std::string tz;
+    float dpi = 160;
+    cli.add_flag("--headless", opt.headless, "Run without window or audio");
+    cli.add_option("--script", opt.scriptPath, "Drive the game with a command script (manual clock)")->check(CLI::ExistingFile);
+    cli.add_option("--data-dir", opt.dataDir, "Folder for the saved game (default $XDG_DATA_HOME/purrsuit)");
+    cli.add_option("--seed", seed, "Seed of the random numbers (script default 1)");
+    cli.add_option("--now", now, "Wall clock start, epoch seconds (script default 1767225600); uses the manual clock");
+    cli.add_option("--tz", tz, "Time zone, e.g. Europe/Vaduz (script default UTC)");
+    cli.add_option("--size", size, "Window size WxH")->default_val("540x960");
+    cli.add_option("--dpi", dpi, "Screen dots per inch when the system reports none")->default_val(160)->check(CLI::Range(1.0f, 2000.0f));
+    cli.add_option("--scene", opt.firstScene, "Start in this scene")->default_val("SplashScene");
+    cli.add_option("--frames", opt.maxFrames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.footer("Script commands:\n" + engine::ScriptDriver::Usage());
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    int w, h;
+    if (!parseSize(size, w, h)) {
+        std::cerr << "purrsuit: --size wants WxH, e.g. 540x960 (got '" << size << "')\n";
+        return 2;
+    }
+    auto& r = opt.runtime;
+    r.width = w;
+    r.height = h;
+    r.dpi = dpi;
+    const bool scripted = !opt.scriptPath.empty();
+    r.manualClock = scripted || now >= 0;
+    r.startEpoch = now >= 0 ? now : 1767225600;
+    r.timeZone = !tz.empty() ? tz : (scripted ? "UTC" : "");
+    if (seed >= 0) r.seed = static_cast<uint64_t>(seed);
+    else if (scripted) r.seed = 1;
+    else r.seed = std::random_device{}() ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (scripted) opt.headless = true;
+    return -1;
+}
+
+}  // namespace app

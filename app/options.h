@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/app/runtime.h"
+
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string scriptPath;
+    std::string dataDir;
+    std::string firstScene = "SplashScene";
+    long maxFrames = 0;  // 0: until quit
+    engine::RuntimeOptions runtime;
+};
+
+// Fills `opt`; returns -1 to go on, or the exit code (0 for --help/--version, 2 for bad usage).
+int ParseOptions(int argc, char** argv, Options& opt);
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include "engine/app/runtime.h"
+
+#include "engine/app/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/main_thread.h"
+#include "engine/input/input.h"
+#include "engine/location/location.h"
+#include "engine/random/random.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/wall_clock.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+RuntimeOptions opts;
+std::chrono::steady_clock::time_point lastFrame;
+bool firstFrame = true;
+std::vector<std::function<void()>>& bootHooks() {
+    static std::vector<std::function<void()>> h;
+    return h;
+}
+}  // namespace
+
+void Runtime::AddBootHook(std::function<void()> hook) { bootHooks().push_back(std::move(hook)); }
+
+void Runtime::Boot(const RuntimeOptions& options) {
+    opts = options;
+    Engine::Reset();
+    Input::Reset();
+    LocationService::Reset();
+    MainThread::Drain();
+    Random::InitState(options.seed);
+    WallClock::SetTimeZone(options.timeZone);
+    if (options.manualClock) WallClock::UseManual(options.startEpoch);
+    else WallClock::UseReal();
+    Screen::SetSize(options.width, options.height);
+    Screen::SetDpi(options.dpi);
+    Screen::ClearSafeArea();
+    Engine& e = Engine::Get();
+    e.AddStage(Stage::Input, [] {
+        Input::BeginFrame();
+        MainThread::Drain();
+    });
+    SceneManager::Install();
+    for (auto& hook : bootHooks()) hook();
+    firstFrame = true;
+}
+
+const RuntimeOptions& Runtime::options() { return opts; }
+bool Runtime::manualClock() { return opts.manualClock; }
+
+void Runtime::Frame() {
+    double delta = kTick;
+    if (!opts.manualClock) {
+        auto now = std::chrono::steady_clock::now();
+        if (firstFrame) {
+            delta = 0;
+        } else {
+            auto target = lastFrame + std::chrono::microseconds(1'000'000 / kTicksPerSecond);
+            if (now < target) {
+                std::this_thread::sleep_until(target);
+                now = std::chrono::steady_clock::now();
+            }
+            delta = std::chrono::duration<double>(now - lastFrame).count();
+        }
+        lastFrame = now;
+        firstFrame = false;
+    } else {
+        WallClock::Advance(kTick);
+    }
+    Engine::Get().Step(delta);
+}
+
+void Runtime::Shutdown() { Engine::Get().RunQuit(); }
+
+}  // namespace engine

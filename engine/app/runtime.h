@@ -1,0 +1,37 @@
+#pragma once
+// Boots the engine and runs frames on the injected clock: real (wall-clock deltas, capped at
+// 60 fps) or manual (exactly 1/60 s per frame, wall time advancing with it from a start epoch).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+struct RuntimeOptions {
+    bool manualClock = false;
+    uint64_t seed = 1;
+    int64_t startEpoch = 0;  // manual clock only
+    std::string timeZone;    // "" = the system's
+    int width = 540, height = 960;
+    float dpi = 160;
+};
+
+class Runtime {
+public:
+    static constexpr int kTicksPerSecond = 60;
+    static constexpr double kTick = 1.0 / kTicksPerSecond;
+
+    // Fresh engine: clears every object, seeds random numbers, sets the clocks and the screen,
+    // installs the core frame stages. Registered scenes and templates stay.
+    static void Boot(const RuntimeOptions& options);
+    static const RuntimeOptions& options();
+    static bool manualClock();
+    // One frame on the clock.
+    static void Frame();
+    // Runs OnApplicationQuit and OnDestroy everywhere.
+    static void Shutdown();
+    // Boot hooks: subsystems install their stages on every boot (physics, tweens, rendering).
+    static void AddBootHook(std::function<void()> hook);
+};
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+// Base of every behaviour. The engine calls the hooks below at fixed moments of the frame:
+// Awake and OnEnable when the object first becomes live, Start once before the component's
+// first Update, then Update / LateUpdate every frame while enabled on an active object.
+// Only components that override a per-frame hook are ticked.
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/sched/scheduler.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class FieldWriter;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // --- hooks ---------------------------------------------------------------------------------
+    // When the object first becomes active (after its scene or template is fully built).
+    virtual void Awake() {}
+    // Each time the component becomes enabled on an active object; right after Awake the first time.
+    virtual void OnEnable() {}
+    // Once, before the first Update of this component.
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    // While drawing the immediate-mode GUI of this frame.
+    virtual void OnGUI() {}
+    virtual void OnDisable() {}
+    // When the component or its object is destroyed (only if it was awoken).
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerExit(Collider*) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+    // A press and release on this object's own collider.
+    virtual void OnPointerDown() {}
+    virtual void OnPointerUp() {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+
+    // --- scheduling ------------------------------------------------------------------------------
+    template <typename C>
+    void Invoke(void (C::*fn)(), float delay) {
+        auto* self = static_cast<C*>(this);
+        Scheduler::Get().AddInvoke(this, InvokeKey::Of(fn), [self, fn] { (self->*fn)(); }, delay, -1);
+    }
+    template <typename C>
+    void InvokeRepeating(void (C::*fn)(), float delay, float repeatRate) {
+        auto* self = static_cast<C*>(this);
+        Scheduler::Get().AddInvoke(this, InvokeKey::Of(fn), [self, fn] { (self->*fn)(); }, delay,
+                                   repeatRate < 0 ? 0 : repeatRate);
+    }
+    template <typename C>
+    void CancelInvoke(void (C::*fn)()) { Scheduler::Get().CancelInvoke(this, InvokeKey::Of(fn)); }
+    void CancelInvoke() { Scheduler::Get().CancelInvoke(this); }
+    template <typename C>
+    bool IsInvoking(void (C::*fn)()) const { return Scheduler::Get().IsInvoking(this, InvokeKey::Of(fn)); }
+    bool IsInvoking() const { return Scheduler::Get().IsInvoking(this); }
+
+    // Refused (with a log line) when the object is inactive.
+    CoroutineHandle StartCoroutine(Coroutine coroutine);
+    void StopCoroutine(const CoroutineHandle& handle) { Scheduler::Get().StopCoroutine(handle); }
+    void StopAllCoroutines() { Scheduler::Get().StopAllCoroutines(this); }
+
+    // --- look-ups on the own object ---------------------------------------------------------------
+    template <typename T> T* GetComponent() const;
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T> T* GetComponentInParent() const;
+    template <typename T> std::vector<T*> GetComponents() const;
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // --- engine-facing -------------------------------------------------------------------------
+    // Class name without namespace, as dumps show it.
+    std::string TypeName() const;
+    // Fields that dumps show, `name=value`; components that carry documented state override it.
+    virtual void DumpFields(FieldWriter&) const {}
+    // Copies the state a clone must keep (see Instantiate of a live object).
+    virtual void CopyStateFrom(const Component&) {}
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+    // Which per-frame hooks this type overrides (set by AddComponent).
+    struct TickFlags {
+        bool update = false, lateUpdate = false, gui = false;
+    };
+    const TickFlags& tickFlags() const { return tick_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool enableNotified_ = false;  // OnEnable sent and no OnDisable since
+    TickFlags tick_;
+};
+
+}  // namespace engine

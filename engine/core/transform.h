@@ -1,0 +1,69 @@
+#pragma once
+// Position, rotation and scale of an object relative to its parent. World values are derived
+// through the parent chain. Axes as in the classic engine: x right, y up, z forward.
+#include "engine/core/component.h"
+#include "engine/math/types.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+enum class Space { Self, World };
+
+class Transform : public Component {
+public:
+    // Local values.
+    Vector3 localPosition{0, 0, 0};
+    Quaternion localRotation{1, 0, 0, 0};
+    Vector3 localScale{1, 1, 1};
+
+    Transform* parent() const;
+    // worldPositionStays: keep the world pose (true) or the local values (false).
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    // A descendant by relative path "a/b/c".
+    Transform* Find(const std::string& path) const;
+    Transform* root() const;
+    bool IsChildOf(const Transform* other) const;
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    int GetSiblingIndex() const;
+
+    Vector3 position() const;
+    void setPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void setRotation(const Quaternion& q);
+    Vector3 eulerAngles() const;
+    void setEulerAngles(const Vector3& degrees);
+    Vector3 localEulerAngles() const;
+    void setLocalEulerAngles(const Vector3& degrees);
+    // Scale of the whole chain, ignoring rotation skew.
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const;
+    Vector3 right() const;
+    Vector3 up() const;
+    void setForward(const Vector3& f);
+
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const;
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+    Vector3 TransformVector(const Vector3& v) const;
+
+    void LookAt(const Vector3& target, const Vector3& worldUp = Vector3{0, 1, 0});
+    void LookAt(const Transform* target, const Vector3& worldUp = Vector3{0, 1, 0});
+    void Translate(const Vector3& delta, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space relativeTo = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+
+private:
+    std::vector<std::unique_ptr<GameObject>>& siblings() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// The engine's vector types are GLM's; the names read as the game's code expects.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+using Vector2 = glm::vec2;
+using Vector3 = glm::vec3;
+using Vector4 = glm::vec4;
+using Quaternion = glm::quat;
+using Matrix4 = glm::mat4;
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
+    static Color white() { return {1, 1, 1, 1}; }
+    static Color black() { return {0, 0, 0, 1}; }
+    static Color clear() { return {0, 0, 0, 0}; }
+    static Color red() { return {1, 0, 0, 1}; }
+    static Color green() { return {0, 1, 0, 1}; }
+    static Color blue() { return {0, 0, 1, 1}; }
+    static Color yellow() { return {1, 0.92f, 0.016f, 1}; }
+    static Color gray() { return {0.5f, 0.5f, 0.5f, 1}; }
+};
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+    float xMax() const { return x + width; }
+    float yMax() const { return y + height; }
+    bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+};
+}  // namespace engine

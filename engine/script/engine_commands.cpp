@@ -1,0 +1,281 @@
+#include "engine/app/application.h"
+#include "engine/app/runtime.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/location/location.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/script/field_writer.h"
+#include "engine/script/script_driver.h"
+#include "engine/time/wall_clock.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+namespace engine {
+namespace {
+using Status = ScriptStep::Status;
+
+bool parseDouble(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+bool parseLong(const std::string& s, long long& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+long framesFor(double seconds) { return std::lround(seconds * Runtime::kTicksPerSecond); }
+
+// Runs `fn` once.
+class Once : public ScriptStep {
+public:
+    explicit Once(std::function<void()> fn) : fn_(std::move(fn)) {}
+    Status Step(ScriptRun&) override {
+        fn_();
+        return Status::Done;
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+class WaitFrames : public ScriptStep {
+public:
+    explicit WaitFrames(long frames) : left_(frames) {}
+    Status Step(ScriptRun&) override {
+        if (left_ <= 0) return Status::Done;
+        --left_;
+        return Status::Wait;
+    }
+
+private:
+    long left_;
+};
+
+// Waits until `done` holds, failing with `describe()` after the time-out.
+class WaitFor : public ScriptStep {
+public:
+    WaitFor(std::function<bool(ScriptRun&)> done, std::function<std::string()> describe, double timeout)
+        : done_(std::move(done)), describe_(std::move(describe)), left_(framesFor(timeout)) {}
+    Status Step(ScriptRun& run) override {
+        if (done_(run)) return Status::Done;
+        if (left_-- <= 0) {
+            run.fail(describe_());
+            return Status::Fail;
+        }
+        return Status::Wait;
+    }
+
+private:
+    std::function<bool(ScriptRun&)> done_;
+    std::function<std::string()> describe_;
+    long left_;
+};
+
+// Screen pixels from the top left (as a screenshot shows) into input pixels (bottom left, y up).
+Vector2 toInput(double x, double y) {
+    return {static_cast<float>(x), static_cast<float>(Screen::height() - y)};
+}
+
+class Swipe : public ScriptStep {
+public:
+    Swipe(Vector2 from, Vector2 to, long frames) : from_(from), to_(to), frames_(std::max(1L, frames)) {}
+    Status Step(ScriptRun&) override {
+        using T = InputEvent::Type;
+        if (frame_ == 0) {
+            Input::Enqueue({T::MouseMove, 0, from_});
+            Input::Enqueue({T::MouseDown, 0, from_});
+        } else if (frame_ <= frames_) {
+            float t = static_cast<float>(frame_) / static_cast<float>(frames_);
+            Input::Enqueue({T::MouseMove, 0, from_ + (to_ - from_) * t});
+        } else {
+            Input::Enqueue({T::MouseUp, 0, to_});
+            return Status::Done;
+        }
+        ++frame_;
+        return Status::Wait;
+    }
+
+private:
+    Vector2 from_, to_;
+    long frames_;
+    long frame_ = 0;
+};
+
+class KeyPress : public ScriptStep {
+public:
+    KeyPress(KeyCode key, long frames) : key_(key), frames_(std::max(1L, frames)) {}
+    Status Step(ScriptRun&) override {
+        if (frame_ == 0) Input::Enqueue({InputEvent::Type::KeyDown, 0, {}, key_});
+        if (frame_ >= frames_) {
+            Input::Enqueue({InputEvent::Type::KeyUp, 0, {}, key_});
+            return Status::Done;
+        }
+        ++frame_;
+        return Status::Wait;
+    }
+
+private:
+    KeyCode key_;
+    long frames_;
+    long frame_ = 0;
+};
+
+class Print : public ScriptStep {
+public:
+    explicit Print(std::string text) : text_(std::move(text)) {}
+    Status Step(ScriptRun& run) override {
+        run.out() << text_ << "\n";
+        return Status::Done;
+    }
+
+private:
+    std::string text_;
+};
+
+std::string joinWords(const Args& a) {
+    std::string t;
+    for (auto& w : a) t += (t.empty() ? "" : " ") + w;
+    return t;
+}
+
+std::unique_ptr<ScriptStep> bad(std::string& error, std::string why) {
+    error = std::move(why);
+    return nullptr;
+}
+}  // namespace
+
+void DumpScene(std::ostream& out) {
+    for (Scene* scene : Engine::Get().loadedScenes()) {
+        out << "scene " << scene->name() << "\n";
+        scene->ForEachObject([&](GameObject* o) {
+            out << o->path() << " | " << o->tag() << " | " << (o->activeInHierarchy() ? "active" : "inactive")
+                << " | " << FormatVector(o->transform()->position(), 2);
+            for (auto& c : o->components()) {
+                if (c.get() == o->transform()) continue;
+                FieldWriter w;
+                c->DumpFields(w);
+                out << " | " << c->TypeName();
+                if (!w.text().empty()) out << " " << w.text();
+            }
+            out << "\n";
+        });
+    }
+}
+
+void RegisterEngineScriptCommands() {
+    ScriptDriver::RegisterCommand("wait", "wait SECONDS", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        double s;
+        if (a.size() != 1 || !parseDouble(a[0], s) || s < 0) return bad(e, "wait takes a number of seconds >= 0");
+        return std::make_unique<WaitFrames>(framesFor(s));
+    });
+    ScriptDriver::RegisterCommand("frames", "frames N", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        long long n;
+        if (a.size() != 1 || !parseLong(a[0], n) || n < 0) return bad(e, "frames takes a whole number >= 0");
+        return std::make_unique<WaitFrames>(static_cast<long>(n));
+    });
+    ScriptDriver::RegisterCommand("scene", "scene NAME [TIMEOUT]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        double timeout = 10;
+        if (a.empty() || a.size() > 2 || (a.size() == 2 && !parseDouble(a[1], timeout)))
+            return bad(e, "scene takes a scene name and an optional time-out in seconds");
+        std::string name = a[0];
+        return std::make_unique<WaitFor>(
+            [name](ScriptRun&) { return SceneManager::GetActiveScene()->name() == name; },
+            [name, timeout] {
+                return fmt::format("waited {} s for scene '{}'; the active scene is '{}'", timeout, name,
+                                   SceneManager::GetActiveScene()->name());
+            },
+            timeout);
+    });
+    ScriptDriver::RegisterCommand("load", "load NAME", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        if (a.size() != 1) return bad(e, "load takes a scene name");
+        std::string name = a[0];
+        return std::make_unique<Once>([name] { SceneManager::LoadScene(name); });
+    });
+    ScriptDriver::RegisterCommand("tap", "tap X Y", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        double x, y;
+        if (a.size() != 2 || !parseDouble(a[0], x) || !parseDouble(a[1], y)) return bad(e, "tap takes X Y in pixels");
+        Vector2 p = toInput(x, y);
+        return std::make_unique<Swipe>(p, p, 0);
+    });
+    ScriptDriver::RegisterCommand("swipe", "swipe X1 Y1 X2 Y2 SECONDS", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        double v[5];
+        if (a.size() != 5) return bad(e, "swipe takes X1 Y1 X2 Y2 SECONDS");
+        for (int i = 0; i < 5; ++i)
+            if (!parseDouble(a[static_cast<size_t>(i)], v[i])) return bad(e, fmt::format("'{}' is not a number", a[static_cast<size_t>(i)]));
+        if (v[4] <= 0) return bad(e, "a swipe lasts more than 0 seconds");
+        return std::make_unique<Swipe>(toInput(v[0], v[1]), toInput(v[2], v[3]), framesFor(v[4]));
+    });
+    ScriptDriver::RegisterCommand("key", "key NAME [SECONDS]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        double s = 0;
+        if (a.empty() || a.size() > 2 || (a.size() == 2 && (!parseDouble(a[1], s) || s < 0)))
+            return bad(e, "key takes a key name and an optional hold time in seconds");
+        KeyCode k = KeyFromName(a[0]);
+        if (k == KeyCode::None) return bad(e, fmt::format("unknown key '{}'", a[0]));
+        return std::make_unique<KeyPress>(k, framesFor(s));
+    });
+    ScriptDriver::RegisterCommand("fix", "fix LAT LON [ACCURACY_M]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        double lat, lon, acc = 5;
+        if (a.size() < 2 || a.size() > 3 || !parseDouble(a[0], lat) || !parseDouble(a[1], lon) ||
+            (a.size() == 3 && (!parseDouble(a[2], acc) || acc < 0)))
+            return bad(e, "fix takes a latitude, a longitude and an optional accuracy in metres");
+        if (lat < -90 || lat > 90 || lon < -180 || lon > 180) return bad(e, "latitude or longitude out of range");
+        return std::make_unique<Once>([lat, lon, acc] {
+            LocationService::Post({lat, lon, static_cast<float>(acc), WallClock::NowEpoch()});
+        });
+    });
+    ScriptDriver::RegisterCommand("set-time", "set-time EPOCH", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        long long t;
+        if (a.size() != 1 || !parseLong(a[0], t)) return bad(e, "set-time takes epoch seconds");
+        return std::make_unique<Once>([t] { WallClock::Set(t); });
+    });
+    ScriptDriver::RegisterCommand("focus", "focus on|off", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return bad(e, "focus takes on or off");
+        bool on = a[0] == "on";
+        return std::make_unique<Once>([on] {
+            Application::setFocused(on);
+            Engine::Get().SendApplicationFocus(on);
+            Engine::Get().SendApplicationPause(!on);
+        });
+    });
+    ScriptDriver::RegisterCommand("echo", "echo TEXT", [](const Args& a, std::string&) -> std::unique_ptr<ScriptStep> {
+        return std::make_unique<Print>(joinWords(a));
+    });
+    ScriptDriver::RegisterCommand("expect-log", "expect-log TEXT [TIMEOUT]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        if (a.empty()) return bad(e, "expect-log takes a text (quoted if it has spaces) and an optional time-out");
+        // TEXT [TIMEOUT]; unquoted words beyond that all belong to the text.
+        double timeout = 5;
+        std::string text = a.size() == 2 && parseDouble(a[1], timeout) ? a[0] : joinWords(a);
+        if (a.size() != 2 || text != a[0]) timeout = 5;
+        return std::make_unique<WaitFor>(
+            [text](ScriptRun& run) {
+                auto entries = Log::EntriesSince(run.logCursor);
+                for (size_t i = 0; i < entries.size(); ++i)
+                    if (entries[i].text.find(text) != std::string::npos) {
+                        run.logCursor += i + 1;
+                        return true;
+                    }
+                return false;
+            },
+            [text, timeout] {
+                auto entries = Log::Entries();
+                std::string last = entries.empty() ? "(nothing)" : "'" + entries.back().text + "'";
+                return fmt::format("waited {} s for a log line with '{}'; the last line was {}", timeout, text, last);
+            },
+            timeout);
+    });
+    ScriptDriver::RegisterCommand("quit", "quit", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        if (!a.empty()) return bad(e, "quit takes nothing");
+        return std::make_unique<Once>([] { Application::Quit(); });
+    });
+    ScriptDriver::RegisterDump("scene", [](std::ostream& out) { DumpScene(out); });
+    ScriptDriver::RegisterDump("log", [](std::ostream& out) {
+        for (auto& entry : Log::Entries()) out << "[" << Log::LevelName(entry.level) << "] " << entry.text << "\n";
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Writes `name=value` pairs for dumps. Floats come out in the shortest form that reads back as
+// the same 32-bit float, so dumps are exact and stable.
+#include "engine/math/types.h"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+std::string FormatFloat(float v);
+std::string FormatVector(const Vector3& v, int decimals);  // "(x, y, z)" with fixed decimals
+
+class FieldWriter {
+public:
+    void Field(std::string_view name, int v);
+    void Field(std::string_view name, long v);
+    void Field(std::string_view name, long long v);
+    void Field(std::string_view name, float v);
+    void Field(std::string_view name, double v) { Field(name, static_cast<float>(v)); }
+    void Field(std::string_view name, bool v);
+    void Field(std::string_view name, std::string_view v);
+    void Field(std::string_view name, const char* v) { Field(name, std::string_view(v)); }
+    void Field(std::string_view name, const std::string& v) { Field(name, std::string_view(v)); }
+    void Field(std::string_view name, const Vector3& v);
+    const std::string& text() const { return text_; }
+
+private:
+    void raw(std::string_view name, std::string_view value);
+    std::string text_;
+};
+
+}  // namespace engine

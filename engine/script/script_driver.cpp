@@ -1,0 +1,167 @@
+#include "engine/script/script_driver.h"
+
+#include "engine/core/engine.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+struct Command {
+    std::string usage;
+    StepFactory factory;
+};
+std::map<std::string, Command>& commands() {
+    static std::map<std::string, Command> c;
+    return c;
+}
+std::map<std::string, std::function<void(std::ostream&)>>& dumpers() {
+    static std::map<std::string, std::function<void(std::ostream&)>> d;
+    return d;
+}
+
+class DumpStep : public ScriptStep {
+public:
+    explicit DumpStep(std::function<void(std::ostream&)> fn) : fn_(std::move(fn)) {}
+    Status Step(ScriptRun& run) override {
+        fn_(run.out());
+        run.out().flush();
+        return Status::Done;
+    }
+
+private:
+    std::function<void(std::ostream&)> fn_;
+};
+}  // namespace
+
+void ScriptDriver::RegisterCommand(const std::string& name, const std::string& usage, StepFactory factory) {
+    commands()[name] = {usage, std::move(factory)};
+}
+
+void ScriptDriver::RegisterDump(const std::string& name, std::function<void(std::ostream&)> dumper) {
+    dumpers()[name] = std::move(dumper);
+    RegisterCommand("dump", "dump WHAT", [](const Args& a, std::string& error) -> std::unique_ptr<ScriptStep> {
+        if (a.size() != 1) {
+            error = "dump takes one word: what to dump";
+            return nullptr;
+        }
+        auto it = dumpers().find(a[0]);
+        if (it == dumpers().end()) {
+            std::string known;
+            for (auto& [n, f] : dumpers()) known += (known.empty() ? "" : ", ") + n;
+            error = fmt::format("unknown dump '{}' (known: {})", a[0], known);
+            return nullptr;
+        }
+        return std::make_unique<DumpStep>(it->second);
+    });
+}
+
+bool ScriptDriver::HasCommand(const std::string& name) { return commands().count(name) > 0; }
+
+std::string ScriptDriver::Usage() {
+    std::string out;
+    for (auto& [name, c] : commands())
+        if (name != "dump") out += "  " + c.usage + "\n";
+    for (auto& [name, d] : dumpers()) out += "  dump " + name + "\n";
+    return out;
+}
+
+bool ScriptDriver::Tokenize(const std::string& line, Args& words, std::string& error) {
+    words.clear();
+    std::string cur;
+    bool inWord = false, quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) cur += line[++i];
+            else if (c == '"') quoted = false;
+            else cur += c;
+        } else if (c == '"') {
+            quoted = inWord = true;
+        } else if (c == '#' && !inWord) {
+            break;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            if (inWord) words.push_back(std::move(cur));
+            cur.clear();
+            inWord = false;
+        } else {
+            cur += c;
+            inWord = true;
+        }
+    }
+    if (quoted) {
+        error = "unclosed quote";
+        return false;
+    }
+    if (inWord) words.push_back(std::move(cur));
+    return true;
+}
+
+bool ScriptDriver::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = fmt::format("{}: cannot open the script", path);
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return LoadText(text.str(), path, error);
+}
+
+bool ScriptDriver::LoadText(const std::string& text, const std::string& fileName, std::string& error) {
+    file_ = fileName;
+    lines_.clear();
+    next_ = 0;
+    failed_ = false;
+    run_.reset();
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        Args words;
+        std::string why;
+        if (!Tokenize(line, words, why)) {
+            error = fmt::format("{}:{}: {}", fileName, number, why);
+            return false;
+        }
+        if (words.empty()) continue;
+        auto it = commands().find(words[0]);
+        if (it == commands().end()) {
+            error = fmt::format("{}:{}: unknown command '{}'", fileName, number, words[0]);
+            return false;
+        }
+        Args args(words.begin() + 1, words.end());
+        auto step = it->second.factory(args, why);
+        if (!step) {
+            error = fmt::format("{}:{}: {} (usage: {})", fileName, number, why, it->second.usage);
+            return false;
+        }
+        lines_.push_back({number, line, std::move(step)});
+    }
+    return true;
+}
+
+bool ScriptDriver::BeforeFrame(std::ostream& out) {
+    if (!run_) run_ = std::make_unique<ScriptRun>(out);
+    while (next_ < lines_.size()) {
+        auto status = lines_[next_].step->Step(*run_);
+        if (status == ScriptStep::Status::Wait) return true;
+        if (status == ScriptStep::Status::Fail) {
+            failed_ = true;
+            failureText_ = fmt::format("{}:{}: {}", file_, lines_[next_].number, run_->failure());
+            next_ = lines_.size();
+            return false;
+        }
+        ++next_;
+        if (Engine::Get().quitRequested()) {
+            next_ = lines_.size();
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace engine
