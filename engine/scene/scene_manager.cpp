@@ -116,7 +116,7 @@ void SceneManager::activationStep() {
         if (op->framesDone_ < kAsyncLoadFrames) {
             if (op->framesDone_ == 0) op->scene_ = build(op->sceneName_);
             ++op->framesDone_;
-            op->progress = 0.9f * static_cast<float>(op->framesDone_) / kAsyncLoadFrames;
+            op->progress = static_cast<float>(0.9 * op->framesDone_ / kAsyncLoadFrames);
         }
         if (op->framesDone_ >= kAsyncLoadFrames && op->allowSceneActivation) {
             op->progress = 1.0f;

@@ -83,7 +83,8 @@ Vector2 toInput(double x, double y) {
 
 class Swipe : public ScriptStep {
 public:
-    Swipe(Vector2 from, Vector2 to, long frames) : from_(from), to_(to), frames_(std::max(1L, frames)) {}
+    // frames = 0: a tap (press, then release on the next frame).
+    Swipe(Vector2 from, Vector2 to, long frames) : from_(from), to_(to), frames_(frames) {}
     Status Step(ScriptRun&) override {
         using T = InputEvent::Type;
         if (frame_ == 0) {
@@ -208,7 +209,7 @@ void RegisterEngineScriptCommands() {
         for (int i = 0; i < 5; ++i)
             if (!parseDouble(a[static_cast<size_t>(i)], v[i])) return bad(e, fmt::format("'{}' is not a number", a[static_cast<size_t>(i)]));
         if (v[4] <= 0) return bad(e, "a swipe lasts more than 0 seconds");
-        return std::make_unique<Swipe>(toInput(v[0], v[1]), toInput(v[2], v[3]), framesFor(v[4]));
+        return std::make_unique<Swipe>(toInput(v[0], v[1]), toInput(v[2], v[3]), std::max(1L, framesFor(v[4])));
     });
     ScriptDriver::RegisterCommand("key", "key NAME [SECONDS]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         double s = 0;

@@ -1,0 +1,57 @@
+// The game binary run by script: same bytes every run, clear failures, exit codes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+struct Result {
+    int code;
+    std::string out;
+};
+
+Result run(const std::string& args) {
+    std::string cmd = std::string(PURRSUIT_BINARY) + " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string writeScript(const std::string& name, const std::string& text) {
+    auto dir = std::filesystem::temp_directory_path() / "purrsuit-runner-test";
+    std::filesystem::create_directories(dir);
+    auto path = dir / name;
+    std::ofstream(path) << text;
+    return path.string();
+}
+}  // namespace
+
+TEST(Runner, ScriptedRunIsDeterministic) {
+    auto script = writeScript("engine_test.script",
+                              "load EngineTest\nscene EngineTest 1\nwait 2.5\nexpect-log \"blink 4\"\ndump scene\nquit\n");
+    auto dataDir = std::filesystem::temp_directory_path() / "purrsuit-runner-data";
+    Result a = run("--script " + script + " --data-dir " + dataDir.string());
+    Result b = run("--script " + script + " --data-dir " + dataDir.string());
+    EXPECT_EQ(a.code, 0);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find("Cube | Untagged | active | (0.00, 0.50, 0.00) | Spinner"), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("Blinker blinks=4"), std::string::npos) << a.out;
+}
+
+TEST(Runner, BadUsageAndFailedScriptsExitWithTwo) {
+    EXPECT_EQ(run("--no-such-option").code, 2);
+    EXPECT_EQ(run("--size 12").code, 2);
+    EXPECT_EQ(run("--script " + writeScript("bad.script", "wait\n")).code, 2);
+    EXPECT_EQ(run("--script " + writeScript("fail.script", "expect-log \"never said\" 0.2\n")).code, 2);
+    EXPECT_EQ(run("--version").code, 0);
+    EXPECT_EQ(run("--help").code, 0);
+    EXPECT_EQ(run("--headless --frames 3").code, 0) << "the plain run starts the loop";
+}
