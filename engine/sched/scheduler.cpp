@@ -99,17 +99,15 @@ size_t Scheduler::runningCoroutines() const {
 void Scheduler::ResumeCoroutines() {
     // Sequences started during this step already ran to their first wait.
     const size_t n = tasks_.size();
-    for (size_t i = 0; i < n; ++i) {
-        auto task = tasks_[i];  // keep alive while it runs
-        task->ResumeIfDue();
-    }
+    // Tasks are only erased after the loop, so the raw pointers stay valid while they run.
+    for (size_t i = 0; i < n; ++i) tasks_[i].get()->ResumeIfDue();
     compactTasks();
 }
 
 void Scheduler::ResumeEndOfFrame() {
     const size_t n = tasks_.size();
     for (size_t i = 0; i < n; ++i) {
-        auto task = tasks_[i];
+        CoroutineTask* task = tasks_[i].get();
         if (!task->stopped && !task->finished && task->wait == WaitKind::EndOfFrame) task->Resume();
     }
     compactTasks();
