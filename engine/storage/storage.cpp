@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -54,6 +55,17 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
         return false;
     }
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Why a file cannot be a database at all, from its first bytes; empty when it may be one.
+std::string headerProblem(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};  // absent (a fresh start) or unreadable: the open will say which
+    char header[16] = {};
+    ssize_t n = ::read(fd, header, sizeof header);
+    ::close(fd);
+    if (n == static_cast<ssize_t>(sizeof header) && std::memcmp(header, "SQLite format 3", 16) == 0) return {};
+    return "not a database file";
 }
 
 std::string utcStamp() {
@@ -111,25 +123,29 @@ StorageResult Storage::openFile(const StorageOptions& options) {
             if (auto moved = moveAside("the file is empty"); !moved) return moved;
         }
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
-        if (rc != SQLITE_OK) {
+    // Judge the file before SQLite opens it for writing: a read-write open of a bad file may
+    // recover or truncate its -wal/-shm companions, and those must be kept as found.
+    if (auto why = headerProblem(file_); !why.empty()) {
+        if (auto moved = moveAside(why); !moved) return moved;
+    } else if (::stat(file_.c_str(), &st) == 0) {
+        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, vfs) != SQLITE_OK) {
             auto failed = StorageResult::Fail(ErrorText("cannot open " + file_.string()));
             sqlite3_close_v2(db_);
             db_ = nullptr;
             return failed;
         }
-        sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, 2000);
-        std::string why;
-        auto readable = checkReadable(&why);
-        if (!readable) return readable;  // an I/O failure, not a bad file: leave the file alone
-        if (why.empty()) break;
+        std::string problem;
+        auto readable = checkReadable(&problem);
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        if (attempt == 1) return StorageResult::Fail("a fresh file is unreadable too: " + why);
-        if (auto moved = moveAside(why); !moved) return moved;
+        if (!readable) return readable;  // an I/O failure, not a bad file: leave the file alone
+        if (!problem.empty())
+            if (auto moved = moveAside(problem); !moved) return moved;
     }
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs) != SQLITE_OK)
+        return StorageResult::Fail(ErrorText("cannot open " + file_.string()));
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
     // WAL: a save is one append and a crash never leaves a half-written page behind.
     // synchronous=FULL: a save reported as done survives a power cut.
     sqlite3_stmt* stmt = nullptr;
