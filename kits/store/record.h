@@ -48,6 +48,9 @@ inline GameDataStore* StoreForRecords() {
     return store;
 }
 
+template <typename T> struct IsOptional : std::false_type {};
+template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
+
 // A plain field as a property: reading gives the in-memory value; assigning runs the setter,
 // which does nothing for an equal value and otherwise writes (item key, field key) -> value.
 template <typename T>
@@ -82,7 +85,11 @@ public:
 
     operator const T&() const { return value_; }
     const T& get() const { return value_; }
-    const T* operator->() const { return &value_; }
+    // Reaches into the value like the optional it may be: `user.User_name->size()`.
+    auto operator->() const {
+        if constexpr (IsOptional<T>::value) return value_.operator->();
+        else return &value_;
+    }
     const char* key() const { return key_; }
 
     // Sets without the setter: for the record's own load steps, which read the store.
