@@ -105,8 +105,19 @@ Storage* Storage::Current() { return current.get(); }
 void Storage::Close() { current.reset(); }
 
 Storage::~Storage() {
+    for (sqlite3_stmt* stmt : {begin_, commit_, rollback_}) sqlite3_finalize(stmt);
+    // close_v2: a client still holding statements may finalize them later without harm.
     if (db_) sqlite3_close_v2(db_);
 }
+
+namespace {
+// Steps a prepared statement that returns no rows.
+int stepOnce(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+}  // namespace
 
 StorageResult Storage::openFile(const StorageOptions& options) {
     const char* vfs = options.vfs.empty() ? nullptr : options.vfs.c_str();
@@ -158,6 +169,11 @@ StorageResult Storage::openFile(const StorageOptions& options) {
     if (mode != "wal") return StorageResult::Fail(ErrorText("cannot switch " + file_.string() + " to WAL"));
     if (auto r = Exec("PRAGMA synchronous=FULL"); !r) return r;
     if (auto r = createLayout(); !r) return r;
+    // Saves are what the game waits for: their fixed statements are prepared once.
+    if (sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "ROLLBACK", -1, &rollback_, nullptr) != SQLITE_OK)
+        return StorageResult::Fail(ErrorText("cannot prepare transactions"));
     return loadPrefs();
 }
 
@@ -261,19 +277,19 @@ StorageResult Storage::Exec(const char* sql) {
 }
 
 StorageResult Storage::Begin() {
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) return StorageResult::Ok();
+    if (stepOnce(begin_) == SQLITE_OK) return StorageResult::Ok();
     return StorageResult::Fail(ErrorText("cannot start a transaction"));
 }
 
 StorageResult Storage::Commit() {
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return StorageResult::Ok();
+    if (stepOnce(commit_) == SQLITE_OK) return StorageResult::Ok();
     auto failed = StorageResult::Fail(ErrorText("cannot commit"));
     Rollback();
     return failed;
 }
 
 void Storage::Rollback() {
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) stepOnce(rollback_);
 }
 
 std::string Storage::ErrorText(const std::string& doing) const {
@@ -340,8 +356,8 @@ StorageResult PlayerPrefs::flush(Storage& s) {
     sqlite3* db = s.db_;
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* drop = nullptr;
-    auto fail = [&](const std::string& doing) {
-        auto result = StorageResult::Fail(s.ErrorText(doing));
+    auto fail = [&](const std::string& doing, std::string why = {}) {
+        auto result = StorageResult::Fail(why.empty() ? s.ErrorText(doing) : why);
         sqlite3_finalize(put);
         sqlite3_finalize(drop);
         s.Rollback();
@@ -353,7 +369,7 @@ StorageResult PlayerPrefs::flush(Storage& s) {
                            -1, &put, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &drop, nullptr) != SQLITE_OK)
         return fail("cannot prepare the preference writes");
-    if (auto begun = s.Begin(); !begun) return fail("cannot store preferences");
+    if (auto begun = s.Begin(); !begun) return fail("", begun.message);
     for (const auto& key : s.prefsDirty_) {
         auto it = s.prefs_.find(key);
         sqlite3_stmt* stmt = it != s.prefs_.end() ? put : drop;
@@ -365,7 +381,7 @@ StorageResult PlayerPrefs::flush(Storage& s) {
     sqlite3_finalize(put);
     sqlite3_finalize(drop);
     put = drop = nullptr;
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("cannot commit preferences");
+    if (auto committed = s.Commit(); !committed) return fail("", committed.message);
     s.prefsDirty_.clear();
     return StorageResult::Ok();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -79,6 +80,9 @@ private:
     StorageResult loadPrefs();
 
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
     uint64_t generation_ = 0;
     std::filesystem::path dir_;
     std::filesystem::path file_;

@@ -17,7 +17,6 @@ std::unique_ptr<GameDataStore> current;
 const std::string noSchema;
 const std::vector<std::string> noKeys;
 
-// Statements are prepared per load or save: both are rare, and nothing outlives the connection.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
@@ -31,7 +30,12 @@ public:
         sqlite3_clear_bindings(stmt_);
     }
     void text(int i, const std::string& s) { sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); }
-    bool done() { return sqlite3_step(stmt_) == SQLITE_DONE; }
+    // Steps once and resets, so no finished statement lingers into the commit.
+    bool done() {
+        bool ok = sqlite3_step(stmt_) == SQLITE_DONE;
+        sqlite3_reset(stmt_);
+        return ok;
+    }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
@@ -97,6 +101,23 @@ std::optional<FieldValue> readValue(FieldType type, sqlite3_stmt* s, int col, st
     return std::nullopt;
 }
 }  // namespace
+
+struct GameDataStore::Statements {
+    explicit Statements(sqlite3* db)
+        : putItem(db, "INSERT INTO store_items(key, schema, seq) VALUES(?1, ?2, ?3) "
+                      "ON CONFLICT(key) DO UPDATE SET schema = excluded.schema, seq = excluded.seq"),
+          dropItem(db, "DELETE FROM store_items WHERE key = ?1"),
+          dropItemFields(db, "DELETE FROM store_fields WHERE item = ?1"),
+          putField(db, "INSERT INTO store_fields(item, field, type, value) VALUES(?1, ?2, ?3, ?4) "
+                       "ON CONFLICT(item, field) DO UPDATE SET type = excluded.type, value = excluded.value"),
+          dropField(db, "DELETE FROM store_fields WHERE item = ?1 AND field = ?2") {}
+    bool ok() const { return putItem.ok() && dropItem.ok() && dropItemFields.ok() && putField.ok() && dropField.ok(); }
+    Statement putItem, dropItem, dropItemFields, putField, dropField;
+};
+
+// The statements outlive a closed connection harmlessly: Storage closes with close_v2.
+GameDataStore::GameDataStore() = default;
+GameDataStore::~GameDataStore() = default;
 
 StorageResult GameDataStore::Load(const json& dataSet) {
     Unload();
@@ -268,16 +289,16 @@ StorageResult GameDataStore::Save() {
 }
 
 StorageResult GameDataStore::commit(engine::Storage& storage) {
-    sqlite3* db = storage.db();
-    Statement putItem(db, "INSERT INTO store_items(key, schema, seq) VALUES(?1, ?2, ?3) "
-                          "ON CONFLICT(key) DO UPDATE SET schema = excluded.schema, seq = excluded.seq");
-    Statement dropItem(db, "DELETE FROM store_items WHERE key = ?1");
-    Statement dropItemFields(db, "DELETE FROM store_fields WHERE item = ?1");
-    Statement putField(db, "INSERT INTO store_fields(item, field, type, value) VALUES(?1, ?2, ?3, ?4) "
-                           "ON CONFLICT(item, field) DO UPDATE SET type = excluded.type, value = excluded.value");
-    Statement dropField(db, "DELETE FROM store_fields WHERE item = ?1 AND field = ?2");
-    if (!putItem.ok() || !dropItem.ok() || !dropItemFields.ok() || !putField.ok() || !dropField.ok())
-        return StorageResult::Fail(storage.ErrorText("cannot prepare the save"));
+    if (!statements_) {
+        auto prepared = std::make_unique<Statements>(storage.db());
+        if (!prepared->ok()) return StorageResult::Fail(storage.ErrorText("cannot prepare the save"));
+        statements_ = std::move(prepared);
+    }
+    Statement& putItem = statements_->putItem;
+    Statement& dropItem = statements_->dropItem;
+    Statement& dropItemFields = statements_->dropItemFields;
+    Statement& putField = statements_->putField;
+    Statement& dropField = statements_->dropField;
     if (auto r = storage.Begin(); !r) return r;
     auto fail = [&](const std::string& doing) {
         auto r = StorageResult::Fail(storage.ErrorText(doing));

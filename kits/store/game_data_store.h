@@ -30,6 +30,9 @@ public:
     static engine::StorageResult Load(const nlohmann::json& dataSet);
     static GameDataStore* Current();
     static void Unload();
+    ~GameDataStore();
+    GameDataStore(const GameDataStore&) = delete;
+    GameDataStore& operator=(const GameDataStore&) = delete;
 
     // The static field map of an item, or null when the data set has no such item.
     const nlohmann::json* StaticFields(const std::string& key) const;
@@ -83,7 +86,8 @@ private:
         int64_t seq = 0;         // registration order
         std::unordered_map<std::string, FieldValue> fields;
     };
-    GameDataStore() = default;
+    struct Statements;
+    GameDataStore();
     engine::StorageResult loadDataSet(const nlohmann::json& dataSet);
     engine::StorageResult loadSaved(engine::Storage& storage);
     engine::StorageResult commit(engine::Storage& storage);
@@ -99,6 +103,8 @@ private:
     std::set<std::pair<std::string, std::string>> dirtyFields_;
     std::set<std::string> dirtyItems_;
     std::set<std::string> droppedItems_;
+    // Prepared on the first save and kept: saves are what the game waits for.
+    std::unique_ptr<Statements> statements_;
 };
 
 }  // namespace kits
