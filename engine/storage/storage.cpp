@@ -134,6 +134,8 @@ StorageResult Storage::openFile(const StorageOptions& options) {
             if (auto moved = moveAside("the file is empty"); !moved) return moved;
         }
     }
+    if (::stat(file_.c_str(), &st) != 0 && errno == ENOENT)
+        if (auto created = createFresh(vfs); !created) return created;
     // Judge the file before SQLite opens it for writing: a read-write open of a bad file may
     // recover or truncate its -wal/-shm companions, and those must be kept as found.
     if (auto why = headerProblem(file_); !why.empty()) {
@@ -168,7 +170,13 @@ StorageResult Storage::openFile(const StorageOptions& options) {
     sqlite3_finalize(stmt);
     if (mode != "wal") return StorageResult::Fail(ErrorText("cannot switch " + file_.string() + " to WAL"));
     if (auto r = Exec("PRAGMA synchronous=FULL"); !r) return r;
-    if (auto r = createLayout(); !r) return r;
+    // Judged above: the layout is this game's, or the file is new and still without tables.
+    int version = 0;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (version != LayoutVersion)
+        if (auto r = createLayout(); !r) return r;
     // Saves are what the game waits for: their fixed statements are prepared once.
     if (sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) != SQLITE_OK ||
@@ -219,6 +227,35 @@ StorageResult Storage::checkReadable(std::string* why) {
         *why = "a database without this game's layout";
     else if (version > LayoutVersion)
         *why = fmt::format("layout version {} is unknown to this game (it knows {})", version, LayoutVersion);
+    return StorageResult::Ok();
+}
+
+// A new file is built under a temporary name and renamed into place, so a run killed while
+// creating it leaves either no file or a complete one, never an empty or half-made file.
+StorageResult Storage::createFresh(const char* vfs) {
+    fs::path building = file_.string() + ".new";
+    for (const char* companion : {"", "-wal", "-shm", "-journal"})
+        ::unlink((building.string() + companion).c_str());  // a crashed earlier attempt: never held data
+    if (sqlite3_open_v2(building.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs) != SQLITE_OK) {
+        auto failed = StorageResult::Fail(ErrorText("cannot create " + building.string()));
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return failed;
+    }
+    StorageResult made = Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
+    if (made) made = createLayout();
+    if (made && sqlite3_close(db_) != SQLITE_OK) made = StorageResult::Fail(ErrorText("cannot close " + building.string()));
+    else if (!made) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    if (!made) return made;
+    if (!renameNoReplace(building, file_))
+        return StorageResult::Fail(fmt::format("cannot move {} into place: {}", building.string(), std::strerror(errno)));
+    // The rename itself must survive a power cut.
+    int dirFd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
     return StorageResult::Ok();
 }
 

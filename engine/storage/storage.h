@@ -75,6 +75,7 @@ private:
     Storage() = default;
     StorageResult openFile(const StorageOptions& options);
     StorageResult checkReadable(std::string* why);
+    StorageResult createFresh(const char* vfs);
     StorageResult createLayout();
     StorageResult moveAside(const std::string& why);
     StorageResult loadPrefs();

@@ -18,8 +18,9 @@
 
 namespace {
 
-// Runs the child for about `runMs`, kills it with SIGKILL, and returns what it printed.
-std::string runAndKill(const std::string& dir, int runMs) {
+// Runs the child, kills it with SIGKILL `runMs` after its start (or after its first reported
+// save, so that slow starts under sanitizers still reach the saves), and returns what it printed.
+std::string runAndKill(const std::string& dir, int runMs, bool afterFirstSave) {
     int out[2];
     if (pipe(out) != 0) return {};
     pid_t pid = fork();
@@ -34,8 +35,13 @@ std::string runAndKill(const std::string& dir, int runMs) {
     close(out[1]);
     std::string text;
     char buf[4096];
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs);
+    auto now = std::chrono::steady_clock::now;
+    auto deadline = now() + std::chrono::milliseconds(afterFirstSave ? 5000 : runMs);
     for (;;) {
+        if (afterFirstSave && !text.empty()) {
+            deadline = now() + std::chrono::milliseconds(runMs);
+            afterFirstSave = false;
+        }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd p{out[0], POLLIN, 0};
@@ -79,7 +85,7 @@ TEST(StoreKill, EveryReportedSaveSurvivesSigkill) {
     std::vector<int> reported;
     int kills = 0;
     for (; kills < 60; ++kills) {
-        std::istringstream lines(runAndKill(dir.path().string(), engine::Random::Range(2, 45)));
+        std::istringstream lines(runAndKill(dir.path().string(), engine::Random::Range(0, 30), kills % 3 != 0));
         std::string word;
         int n;
         while (lines >> word >> n) reported.push_back(n);
@@ -102,5 +108,5 @@ TEST(StoreKill, EveryReportedSaveSurvivesSigkill) {
         engine::Storage::Close();
     }
     EXPECT_EQ(kills, 60);
-    EXPECT_GT(reported.size(), 60u) << "the child should get saves done between kills";
+    EXPECT_GT(reported.size(), 40u) << "the child should get saves done between kills";
 }
