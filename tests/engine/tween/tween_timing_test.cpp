@@ -138,7 +138,7 @@ TEST_F(TweenTest, YoyoLoopsPlayBackwardsAndAnEvenCountEndsAtTheStart) {
     Tween::MoveX(t, 5, 0.5f).SetEase(Ease::InQuad).SetLoops(2, LoopType::Yoyo).OnComplete([&] { ++done; });
     frames(15);
     EXPECT_NEAR(t->position().x, 1 + 4 * 0.25f, 1e-3f);
-    frames(30);  // a quarter into the way back: the ease runs mirrored in time
+    frames(30);  // half way back: the way back mirrors the way out in time
     EXPECT_NEAR(t->position().x, 1 + 4 * 0.25f, 1e-3f);
     frames(14);
     EXPECT_EQ(done, 0);
