@@ -34,6 +34,7 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     cli.add_flag("--headless", opt.headless, "Run without window or audio");
     cli.add_option("--script", opt.scriptPath, "Drive the game with a command script (manual clock)")->check(CLI::ExistingFile);
     cli.add_option("--data-dir", opt.dataDir, "Folder for the saved game (default $XDG_DATA_HOME/purrsuit)");
+    cli.add_option("--data-set", opt.dataSetPath, "Static data set to use instead of the shipped one")->check(CLI::ExistingFile);
     cli.add_option("--seed", seed, "Seed of the random numbers (script default 1)");
     cli.add_option("--now", now, "Wall clock start, epoch seconds (script default 1767225600); uses the manual clock");
     cli.add_option("--tz", tz, "Time zone, e.g. Europe/Vaduz (script default UTC)");

@@ -9,6 +9,7 @@ struct Options {
     bool headless = false;
     std::string scriptPath;
     std::string dataDir;
+    std::string dataSetPath;  // "" = the shipped data set
     std::string firstScene = "SplashScene";
     long maxFrames = 0;  // 0: until quit
     engine::RuntimeOptions runtime;

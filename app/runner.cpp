@@ -8,6 +8,11 @@
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/script/script_driver.h"
+#include "engine/storage/storage.h"
+#include "engine/tween/tween.h"
+#include "game/core/data_set.h"
+#include "game/core/game_data_config.h"
+#include "kits/store/game_data_store.h"
 #include "game/game.h"
 #include "kits/kits.h"
 
@@ -25,6 +30,7 @@ void registerEverything() {
     if (done) return;
     done = true;
     engine::RegisterEngineScriptCommands();
+    engine::InstallTweens();
     RegisterTestScene();
     kits::RegisterKits();
     game::RegisterGame();
@@ -50,7 +56,18 @@ int Run(int argc, char** argv) {
         return 2;
     }
 
+    // A broken data set stops start-up: the game cannot run on half a table.
+    std::string dataSetError =
+        game::ConfigureDataSet(opt.dataSetPath.empty() ? game::DefaultDataSetPath() : std::filesystem::path(opt.dataSetPath));
+    if (!dataSetError.empty()) {
+        std::cerr << "purrsuit: " << dataSetError << "\n";
+        return 2;
+    }
+
     engine::Runtime::Boot(opt.runtime);
+    auto dataDir = engine::Storage::ResolveDataDir(opt.dataDir);
+    if (auto opened = engine::Storage::Open(dataDir); !opened)
+        engine::Log::Errorf("The saved game cannot be kept: {}", opened.message);
     engine::Log::Infof("Purrsuit {} starting ({}, {} clock)", engine::Application::version(),
                        opt.headless ? "headless" : "window", opt.runtime.manualClock ? "manual" : "real");
     if (!opt.headless) engine::Log::Info("No window support in this build yet: running headless");
@@ -72,6 +89,8 @@ int Run(int argc, char** argv) {
     }
     std::cout.flush();
     engine::Runtime::Shutdown();
+    kits::GameDataStore::Unload();
+    engine::Storage::Close();
     if (script.failed()) {
         std::cerr << script.failure() << "\n";
         return 2;
