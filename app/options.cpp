@@ -41,6 +41,8 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     cli.add_option("--size", size, "Window size WxH")->default_val("540x960");
     cli.add_option("--dpi", dpi, "Screen dots per inch when the system reports none")->default_val(160)->check(CLI::Range(1.0f, 2000.0f));
     cli.add_option("--scene", opt.firstScene, "Start in this scene")->default_val("SplashScene");
+    cli.add_option("--permissions", opt.permissions, "Answer every permission question (script default granted)")
+        ->check(CLI::IsMember({"granted", "denied"}));
     cli.add_option("--frames", opt.maxFrames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.footer("Script commands:\n" + engine::ScriptDriver::Usage());
     try {
@@ -65,6 +67,7 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     if (seed >= 0) r.seed = static_cast<uint64_t>(seed);
     else if (scripted) r.seed = 1;
     else r.seed = std::random_device{}() ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (scripted && opt.permissions.empty()) opt.permissions = "granted";
     if (scripted) opt.headless = true;
     return -1;
 }

@@ -12,6 +12,7 @@ struct Options {
     std::string dataSetPath;  // "" = the shipped data set
     std::string firstScene = "SplashScene";
     long maxFrames = 0;  // 0: until quit
+    std::string permissions;  // "granted" | "denied" | "" (ask the player)
     engine::RuntimeOptions runtime;
 };
 

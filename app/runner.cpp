@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "app/test_scene.h"
 #include "engine/app/application.h"
+#include "engine/app/permissions.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -71,6 +72,9 @@ int Run(int argc, char** argv) {
     engine::Log::Infof("Purrsuit {} starting ({}, {} clock)", engine::Application::version(),
                        opt.headless ? "headless" : "window", opt.runtime.manualClock ? "manual" : "real");
     if (!opt.headless) engine::Log::Info("No window support in this build yet: running headless");
+
+    engine::Permission::Reset();
+    if (!opt.permissions.empty()) engine::Permission::UseFixedAnswers(opt.permissions == "granted");
 
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
