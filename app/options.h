@@ -11,6 +11,10 @@ struct Options {
     std::string dataDir;
     std::string firstScene = "SplashScene";
     long maxFrames = 0;  // 0: until quit
+    bool fullscreen = false;
+    bool dpiGiven = false;           // --dpi on the command line: it wins over the system's
+    double screenshotAt = -1;        // --screenshot-at SECONDS FILE
+    std::string screenshotFile;
     engine::RuntimeOptions runtime;
 };
 

@@ -4,7 +4,12 @@
 #include "app/test_scene.h"
 #include "engine/app/application.h"
 #include "engine/app/runtime.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/input/sensors.h"
+#include "engine/platform/window.h"
+#include "engine/render/render_system.h"
+#include "engine/time/time.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/script/script_driver.h"
@@ -25,6 +30,9 @@ void registerEverything() {
     if (done) return;
     done = true;
     engine::RegisterEngineScriptCommands();
+    engine::RenderSystem::Register();
+    engine::AudioSystem::Register();
+    engine::Sensors::Register();
     RegisterTestScene();
     kits::RegisterKits();
     game::RegisterGame();
@@ -51,9 +59,24 @@ int Run(int argc, char** argv) {
     }
 
     engine::Runtime::Boot(opt.runtime);
+    const bool scripted = !opt.scriptPath.empty();
+    if (!opt.headless) {
+        engine::WindowOptions wo;
+        wo.width = opt.runtime.width;
+        wo.height = opt.runtime.height;
+        wo.fullscreen = opt.fullscreen;
+        wo.dpi = opt.runtime.dpi;
+        // Scripts measure the screen as the command line says, whatever the display reports.
+        wo.forceDpi = opt.dpiGiven || scripted;
+        std::string why;
+        if (!engine::Window::Open(wo, why)) {
+            engine::Log::Infof("No window ({}): running headless", why);
+            opt.headless = true;
+        }
+    }
+    if (!opt.headless) engine::AudioSystem::OpenDevice();
     engine::Log::Infof("Purrsuit {} starting ({}, {} clock)", engine::Application::version(),
                        opt.headless ? "headless" : "window", opt.runtime.manualClock ? "manual" : "real");
-    if (!opt.headless) engine::Log::Info("No window support in this build yet: running headless");
 
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -61,9 +84,22 @@ int Run(int argc, char** argv) {
 
     auto& eng = engine::Engine::Get();
     long frames = 0;
-    bool scripted = !opt.scriptPath.empty();
+    bool shotAsked = opt.screenshotAt < 0;
+    std::string shotError;
     while (true) {
+        engine::Window::PumpEvents();
         if (scripted && !script.BeforeFrame(std::cout)) break;
+        // The first frame whose time reaches the moment is the one written.
+        double next = engine::Time::timeAsDouble() + (opt.runtime.manualClock ? engine::Runtime::kTick : 0);
+        if (!shotAsked && next + 1e-9 >= opt.screenshotAt) {
+            shotAsked = true;
+            engine::RenderSystem::RequestScreenshot(opt.screenshotFile, [&shotError](bool ok, const std::string& message) {
+                if (!ok) {
+                    shotError = "purrsuit: --screenshot-at: " + message;
+                    engine::Application::Quit();
+                }
+            });
+        }
         engine::Runtime::Frame();
         ++frames;
         if (stopRequested) engine::Application::Quit();
@@ -72,8 +108,15 @@ int Run(int argc, char** argv) {
     }
     std::cout.flush();
     engine::Runtime::Shutdown();
+    engine::AudioSystem::CloseDevice();
+    engine::Window::Close();
+    engine::RenderBackend::Install(nullptr);  // an offscreen context goes before the statics
     if (script.failed()) {
         std::cerr << script.failure() << "\n";
+        return 2;
+    }
+    if (!shotError.empty()) {
+        std::cerr << shotError << "\n";
         return 2;
     }
     engine::Log::Infof("Purrsuit stopped after {} frames", frames);
