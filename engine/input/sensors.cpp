@@ -35,7 +35,7 @@ void Gyroscope::Tick(double now, float deltaTime) {
     Vector3 turn = source.rate * deltaTime;
     float angle = glm::length(turn);
     if (angle > 0) source.attitude = glm::normalize(source.attitude * glm::angleAxis(angle, turn / angle));
-    if (now - lastSample_ + 1e-9 >= updateInterval_) {
+    if (now - lastSample_ + 1e-6 >= updateInterval_) {  // tolerant of float intervals
         shown_ = source;
         lastSample_ = now;
     }
