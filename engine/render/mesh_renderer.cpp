@@ -7,9 +7,10 @@
 
 namespace engine {
 namespace {
-std::vector<Ref<MeshRenderer>>& renderers() {
-    static std::vector<Ref<MeshRenderer>> r;
-    return r;
+// Never freed: renderers owned by statics may go after any other static.
+std::vector<MeshRenderer*>& renderers() {
+    static auto* r = new std::vector<MeshRenderer*>();
+    return *r;
 }
 }  // namespace
 
@@ -39,7 +40,8 @@ void MeshRenderer::setMaterial(std::shared_ptr<Material> m) {
 }
 
 const Mesh* MeshRenderer::meshForDrawing() const {
-    auto* f = GetComponent<MeshFilter>();
+    if (!filter_) filter_ = GetComponent<MeshFilter>();
+    MeshFilter* f = filter_.get();
     return f && f->sharedMesh ? f->sharedMesh.get() : nullptr;
 }
 
@@ -49,7 +51,18 @@ Bounds MeshRenderer::bounds() const {
     return m ? m->bounds().Transformed(transform()->localToWorldMatrix()) : Bounds(transform()->position(), {0, 0, 0});
 }
 
-void MeshRenderer::Awake() { renderers().emplace_back(this); }
+MeshRenderer::MeshRenderer() {
+    registryIndex_ = renderers().size();
+    renderers().push_back(this);
+}
+
+MeshRenderer::~MeshRenderer() {
+    auto& all = renderers();
+    MeshRenderer* last = all.back();
+    all[registryIndex_] = last;
+    last->registryIndex_ = registryIndex_;
+    all.pop_back();
+}
 
 
 void MeshRenderer::DumpFields(FieldWriter& w) const {
@@ -65,6 +78,6 @@ MeshRenderer* AddMeshRenderer(GameObject* object, std::shared_ptr<Mesh> mesh, st
     return r;
 }
 
-std::vector<Ref<MeshRenderer>>& AllMeshRenderers() { return renderers(); }
+const std::vector<MeshRenderer*>& AllMeshRenderers() { return renderers(); }
 
 }  // namespace engine

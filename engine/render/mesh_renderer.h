@@ -40,7 +40,8 @@ public:
     Bounds bounds() const;
     const Mesh* meshForDrawing() const;
 
-    void Awake() override;
+    MeshRenderer();
+    ~MeshRenderer() override;
     void DumpFields(FieldWriter& w) const override;
 
     // Culling bookkeeping (the Visibility stage).
@@ -48,13 +49,15 @@ public:
     Bounds worldBounds_;
     Matrix4 localToWorld_{1};
     bool culledOnce_ = false;
+    mutable Ref<MeshFilter> filter_;  // looked up again once it reads empty
+    size_t registryIndex_ = 0;
     bool materialOwned_ = false;
 };
 
 // Adds a MeshFilter and a MeshRenderer with `mesh` and `material` to `object`.
 MeshRenderer* AddMeshRenderer(GameObject* object, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
 
-// Every MeshRenderer that awoke; handles of destroyed ones read empty until pruned.
-std::vector<Ref<MeshRenderer>>& AllMeshRenderers();
+// Every MeshRenderer that exists (each leaves the list when it is freed).
+const std::vector<MeshRenderer*>& AllMeshRenderers();
 
 }  // namespace engine

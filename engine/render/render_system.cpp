@@ -44,8 +44,20 @@ State& st() {
     return s;
 }
 
+// Translation × rotation × scale built directly (no full matrix products), parents first.
+Matrix4 worldMatrix(const Transform* t) {
+    Matrix4 m = glm::mat4_cast(t->localRotation);
+    m[0] *= t->localScale.x;
+    m[1] *= t->localScale.y;
+    m[2] *= t->localScale.z;
+    m[3] = Vector4(t->localPosition, 1);
+    const Transform* p = t->parent();
+    return p ? worldMatrix(p) * m : m;
+}
+
 bool eligible(const MeshRenderer* r) {
-    return r->isActiveAndEnabled() && !r->destroyPending() && r->meshForDrawing() && r->sharedMaterial;
+    // Awoken: objects of a scene still loading in the background are not drawn yet.
+    return r->awoken() && r->isActiveAndEnabled() && !r->destroyPending() && r->meshForDrawing() && r->sharedMaterial;
 }
 
 // Sends the hook to every live, awoken component of the object (hooks may destroy things).
@@ -65,15 +77,16 @@ void defaultGui() { Engine::Get().RunOnGUI(); }
 
 void RenderSystem::Cull() {
     State& s = st();
-    auto& all = AllMeshRenderers();
-    std::erase_if(all, [](const Ref<MeshRenderer>& r) { return !r; });
-
+    const auto& all = AllMeshRenderers();
+    s.changed.clear();
     std::vector<MeshRenderer*> candidates;
     candidates.reserve(all.size());
-    for (auto& ref : all) {
-        MeshRenderer* r = ref.get();
-        if (!eligible(r)) continue;
-        r->localToWorld_ = r->transform()->localToWorldMatrix();
+    for (MeshRenderer* r : all) {
+        if (!eligible(r)) {
+            if (r->visible_) s.changed.emplace_back(r);
+            continue;
+        }
+        r->localToWorld_ = worldMatrix(r->transform());
         r->worldBounds_ = r->meshForDrawing()->bounds().Transformed(r->localToWorld_);
         r->culledOnce_ = true;
         candidates.push_back(r);
@@ -99,13 +112,8 @@ void RenderSystem::Cull() {
     }
 
     // Flags first, hooks after, so a hook sees the whole frame's outcome.
-    s.changed.clear();
     for (size_t i = 0; i < candidates.size(); ++i)
         if (candidates[i]->visible_ != static_cast<bool>(seen[i])) s.changed.emplace_back(candidates[i]);
-    for (auto& ref : all) {
-        MeshRenderer* r = ref.get();
-        if (r->visible_ && !eligible(r)) s.changed.emplace_back(r);
-    }
     for (auto& ref : s.changed) ref->visible_ = !ref->visible_;
     auto changed = std::move(s.changed);
     s.changed.clear();
