@@ -5,6 +5,7 @@
 #include "engine/input/cursor.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/platform/pin_libraries.h"
 #include "engine/platform/pinch_emulator.h"
 #include "engine/platform/sdl_devices.h"
 #include "engine/platform/sdl_keys.h"
@@ -210,6 +211,7 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(st.window, st.context);
+    PinLoadedLibraries();
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     st.fullscreen = o.fullscreen;
     updateScreenSize();

@@ -1,6 +1,7 @@
 // An offscreen GL context for headless screenshots: EGL on Mesa's surfaceless platform (no
 // display server), drawing into a framebuffer object the size of the screen.
 #include "engine/app/application.h"
+#include "engine/platform/pin_libraries.h"
 #include "engine/render/gl/gl_backend.h"
 
 #include <epoxy/egl.h>
@@ -46,6 +47,7 @@ public:
         if (context_ == EGL_NO_CONTEXT) return fail(error, fmt::format("no OpenGL 3.3 core context (0x{:x})", eglGetError()));
         if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
             return fail(error, fmt::format("eglMakeCurrent failed (0x{:x})", eglGetError()));
+        PinLoadedLibraries();
         return true;
     }
 
