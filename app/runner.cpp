@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "app/test_scene.h"
 #include "engine/app/application.h"
+#include "engine/app/engine_systems.h"
 #include "engine/app/permissions.h"
 #include "engine/app/runtime.h"
 #include "engine/audio/audio_system.h"
@@ -35,11 +36,7 @@ void registerEverything() {
     static bool done = false;
     if (done) return;
     done = true;
-    engine::RegisterEngineScriptCommands();
-    engine::InstallTweens();
-    engine::RenderSystem::Register();
-    engine::AudioSystem::Register();
-    engine::Sensors::Register();
+    engine::InstallEngineSystems();
     RegisterTestScene();
     kits::RegisterKits();
     game::RegisterGame();

@@ -1,0 +1,20 @@
+#include "engine/app/engine_systems.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/input/sensors.h"
+#include "engine/render/render_system.h"
+#include "engine/script/script_driver.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+void InstallEngineSystems() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterEngineScriptCommands();
+    InstallTweens();
+    RenderSystem::Register();
+    AudioSystem::Register();
+    Sensors::Register();
+}
+}  // namespace engine
