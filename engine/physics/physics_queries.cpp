@@ -130,4 +130,26 @@ SweepHit World::SweepController(CharacterController* cc, const Vector3& from, co
     return out;
 }
 
+SweepHit World::RaySolid(CharacterController* cc, const Vector3& from, const Vector3& to) {
+    struct Closest : btCollisionWorld::ClosestRayResultCallback {
+        const btCollisionObject* self;
+        Closest(const btCollisionObject* me, const btVector3& a, const btVector3& b)
+            : ClosestRayResultCallback(a, b), self(me) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return o != self && !isTriggerObject(o);
+        }
+    };
+    SweepHit out;
+    ColliderProxy* p = proxyOf(cc);
+    Closest cb(p ? p->object.get() : nullptr, ToBt(from), ToBt(to));
+    world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+    if (cb.hasHit()) {
+        out.hit = true;
+        out.fraction = cb.m_closestHitFraction;
+        out.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+    }
+    return out;
+}
+
 }  // namespace engine::physics

@@ -113,6 +113,8 @@ public:
     Vector3 ControllerCentre(const CharacterController* cc) const;
     SweepHit SweepController(CharacterController* cc, const Vector3& from, const Vector3& to);
     void PlaceController(CharacterController* cc);
+    // The nearest solid surface on a segment, skipping the controller itself.
+    SweepHit RaySolid(CharacterController* cc, const Vector3& from, const Vector3& to);
 
     Ref<GameObject> pressed;  // the object of the last pointer press
 
