@@ -160,28 +160,40 @@ btRigidBody* World::BulletBody(const Rigidbody* rb) const {
     return p && p->inWorld ? p->body.get() : nullptr;
 }
 
+namespace {
+// The registered Rigidbody on `o`, if any (no allocation: this runs for every collider every step).
+template <typename Registered>
+Rigidbody* bodyOn(const GameObject* o, Registered registered) {
+    for (auto& c : o->components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && registered(rb)) return rb;
+    return nullptr;
+}
+}  // namespace
+
 Rigidbody* World::AttachedBody(const Collider* c) const {
-    if (dynamic_cast<const CharacterController*>(c)) return nullptr;
+    if (ColliderProxy* p = proxyOf(c)) {
+        if (p->isController) return nullptr;
+    } else if (dynamic_cast<const CharacterController*>(c)) {
+        return nullptr;
+    }
+    auto registered = [&](Rigidbody* rb) { return bodyIndex_.count(rb) != 0; };
     for (const GameObject* o = c->gameObject(); o; o = o->parentObject())
-        for (Rigidbody* rb : o->GetComponents<Rigidbody>())
-            if (bodyIndex_.count(rb)) return rb;
+        if (Rigidbody* rb = bodyOn(o, registered)) return rb;
     return nullptr;
 }
 
 // The registered body a collider belongs to, and the collider's pose in that body's frame, made
 // from the local transforms in between so that it does not drift while the body moves.
 BodyProxy* World::findBody(const Collider* c, Vector3& relPosition, Quaternion& relRotation) const {
-    if (dynamic_cast<const CharacterController*>(c)) return nullptr;
     Matrix4 chain(1.0f);
     Quaternion rot{1, 0, 0, 0};
+    auto registered = [&](Rigidbody* rb) { return bodyIndex_.count(rb) != 0; };
     for (const GameObject* o = c->gameObject(); o; o = o->parentObject()) {
-        for (Rigidbody* rb : o->GetComponents<Rigidbody>()) {
-            if (BodyProxy* p = bodyProxyOf(rb)) {
-                chain = glm::scale(Matrix4(1.0f), o->transform()->lossyScale()) * chain;
-                relPosition = Vector3(chain * Vector4(c->center, 1.0f));
-                relRotation = rot;
-                return p;
-            }
+        if (Rigidbody* rb = bodyOn(o, registered)) {
+            chain = glm::scale(Matrix4(1.0f), o->transform()->lossyScale()) * chain;
+            relPosition = Vector3(chain * Vector4(c->center, 1.0f));
+            relRotation = rot;
+            return bodyProxyOf(rb);
         }
         const Transform* t = o->transform();
         chain = glm::translate(Matrix4(1.0f), t->localPosition) * glm::mat4_cast(t->localRotation) *
@@ -231,7 +243,10 @@ void World::rebuildBody(BodyProxy& p) {
     for (const BodyChild& c : p.wanted) compound->addChildShape(ToBt(c.position, c.rotation), c.holder->shape.get());
     if (p.inWorld) world_->removeRigidBody(p.body.get());
     p.inWorld = false;
-    p.body->setCollisionShape(compound.get());
+    // One centred collider is the body's shape itself: the compound would only add a level.
+    const bool single = p.wanted.size() == 1 && p.wanted[0].position == Vector3{0} &&
+                        p.wanted[0].rotation == Quaternion{1, 0, 0, 0};
+    p.body->setCollisionShape(single ? p.wanted[0].holder->shape.get() : compound.get());
     p.compound = std::move(compound);
     p.children = p.wanted;
     addBodyToWorld(p);
@@ -300,7 +315,7 @@ void World::syncCollider(ColliderProxy& p) {
     Transform* t = c.transform();
     Vector3 relPos{0, 0, 0};
     Quaternion relRot{1, 0, 0, 0};
-    BodyProxy* body = findBody(&c, relPos, relRot);
+    BodyProxy* body = p.isController ? nullptr : findBody(&c, relPos, relRot);
     const bool trigger = c.isTrigger && !p.isController;
     const bool solidPart = body && !trigger;
 
