@@ -395,7 +395,7 @@ void World::Sync() {
 
 // --- stepping ------------------------------------------------------------------------------------
 
-void World::applyPending(BodyProxy& p, float dt) {
+void World::applyPending(BodyProxy& p) {
     Rigidbody::Pending& in = p.rb->pending();
     btRigidBody& b = *p.body;
     if (p.kinematic) {
@@ -437,7 +437,6 @@ void World::applyPending(BodyProxy& p, float dt) {
             b.setAngularVelocity(b.getAngularVelocity() + ToBt(in.angularVelocityChange) * ang);
         }
     }
-    (void)dt;
     in = Rigidbody::Pending{};
 }
 
@@ -469,7 +468,7 @@ void World::writeBack(BodyProxy& p, float dt) {
 void World::Step(float dt) {
     if (dt <= 0) return;
     Sync();
-    for (auto& b : bodies_) applyPending(*b, dt);
+    for (auto& b : bodies_) applyPending(*b);
     world_->stepSimulation(dt, 0, dt);
     for (auto& b : bodies_) writeBack(*b, dt);
 

@@ -146,7 +146,7 @@ private:
     void addBodyToWorld(BodyProxy& p);
     void removeStandalone(ColliderProxy& p);
     void detachFromBody(ColliderProxy& p);
-    void applyPending(BodyProxy& p, float dt);
+    void applyPending(BodyProxy& p);
     void writeBack(BodyProxy& p, float dt);
     ColliderProxy* resolve(const btCollisionObject* o, int childIndex) const;
     std::map<PairKey, Pair> collectPairs() const;
