@@ -1,6 +1,8 @@
 #include "engine/app/engine_systems.h"
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_system.h"
+#include "engine/physics/physics.h"
 #include "engine/input/sensors.h"
 #include "engine/render/render_system.h"
 #include "engine/script/script_driver.h"
@@ -16,5 +18,7 @@ void InstallEngineSystems() {
     RenderSystem::Register();
     AudioSystem::Register();
     Sensors::Register();
+    InstallPhysics();
+    InstallAnimation();
 }
 }  // namespace engine
