@@ -6,6 +6,8 @@ find_package(fmt REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(SQLite3 REQUIRED)
+# Dear ImGui draws the widget toolkit and the immediate-mode GUI (Debian ships it as a static library).
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 if(PURRSUIT_TESTS)
   find_package(GTest REQUIRED)
 endif()
