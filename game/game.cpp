@@ -1,7 +1,11 @@
 #include "game/game.h"
 
+#include "game/core/profile_dump.h"
 #include "game/scenes/placeholder_scenes.h"
 
 namespace game {
-void RegisterGame() { RegisterSceneNames(); }
+void RegisterGame() {
+    RegisterSceneNames();
+    RegisterProfileDump();
+}
 }  // namespace game

@@ -26,6 +26,21 @@ int64_t WallClock::NowEpoch() {
 
 int32_t WallClock::NowEpoch32() { return ToEpoch32(NowEpoch()); }
 
+double WallClock::NowSeconds() {
+    if (manual) return static_cast<double>(manualBase) + static_cast<double>(manualTicks) / ticksPerSecond;
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+long WallClock::UtcOffsetAt(int64_t epoch) {
+    std::lock_guard lock(tzMutex);
+    auto t = static_cast<time_t>(epoch);
+    struct tm parts {};
+    localtime_r(&t, &parts);
+    return parts.tm_gmtoff;
+}
+
 LocalDate WallClock::Local() { return LocalAt(NowEpoch()); }
 
 LocalDate WallClock::LocalAt(int64_t epoch) {

@@ -19,6 +19,10 @@ public:
     static int64_t NowEpoch();
     // The game's 32-bit stamp: the 64-bit seconds wrapped to int32 (two's complement).
     static int32_t NowEpoch32();
+    // Seconds since the epoch with their fraction (manual time: whole ticks of 1/60 s).
+    static double NowSeconds();
+    // Offset of local time from universal time at that instant, in seconds (east positive).
+    static long UtcOffsetAt(int64_t epoch);
     static int32_t ToEpoch32(int64_t seconds) { return static_cast<int32_t>(static_cast<uint32_t>(seconds)); }
 
     static LocalDate Local();

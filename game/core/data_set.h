@@ -1,0 +1,28 @@
+#pragma once
+// The static data set: read from its JSON file and checked against what the game relies on
+// (the 21 templates in template-key order, the two tables, the profile, the two lists), so a
+// broken file stops start-up with a message naming the item and field.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace game {
+
+// The shipped data set (configuration: the runner may name another file).
+std::filesystem::path DefaultDataSetPath();
+
+struct DataSetResult {
+    nlohmann::json data;  // the parsed data set when ok
+    std::string error;    // what is wrong, naming file, item and field; empty when ok
+    bool ok() const { return error.empty(); }
+};
+
+// Reads, parses and validates a data-set file.
+DataSetResult LoadDataSet(const std::filesystem::path& file);
+// Parses and validates text; `origin` names it in messages.
+DataSetResult ParseDataSet(const std::string& text, const std::string& origin);
+// Empty when the data set is valid, else the first fault found.
+std::string ValidateDataSet(const nlohmann::json& data);
+
+}  // namespace game

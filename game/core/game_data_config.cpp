@@ -1,0 +1,49 @@
+#include "game/core/game_data_config.h"
+
+#include "engine/log/log.h"
+#include "engine/storage/storage.h"
+#include "game/core/data_set.h"
+#include "kits/store/game_data_store.h"
+
+#include <optional>
+
+namespace game {
+namespace {
+std::optional<nlohmann::json> dataSet;
+}
+
+std::string ConfigureDataSet(const std::filesystem::path& file) {
+    DataSetResult r = LoadDataSet(file);
+    if (!r.ok()) return r.error;
+    dataSet = std::move(r.data);
+    return "";
+}
+
+const nlohmann::json* ConfiguredDataSet() {
+    if (!dataSet) {
+        std::string error = ConfigureDataSet(DefaultDataSetPath());
+        if (!error.empty()) {
+            engine::Log::Error(error);
+            return nullptr;
+        }
+    }
+    return &*dataSet;
+}
+
+bool EnsureGameDataLoaded() {
+    if (kits::GameDataStore::Current()) return true;
+    if (!engine::Storage::Current()) {
+        engine::Log::Error("game data: no data folder is open, the player's state cannot be read");
+        return false;
+    }
+    const nlohmann::json* data = ConfiguredDataSet();
+    if (!data) return false;
+    engine::StorageResult r = kits::GameDataStore::Load(*data);
+    if (!r) {
+        engine::Log::Errorf("game data: {}", r.message);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+// Enumerations several subsystems share, with the values the game's records and logs use.
+#include <string>
+
+namespace game {
+
+enum class MarkerType { MARKER = 0, POKEMON = 1, GARBAGE = 2, Reward = 3, NONE = 4 };
+enum class Cat_Type { Abyssinian = 0, AmericanShorthair = 1, BritishShortHair = 2, Japanesebobtail = 3, RussianBlue = 4, ScottishFold = 5, Tonkinese = 6 };
+enum class SupplyType { BALL = 0, CANDY = 1 };
+enum class ToggleStates { ON = 0, OFF = 1 };
+
+// The value's own name ("MARKER", "Reward", …), as the marker log stores it.
+inline const char* MarkerTypeName(MarkerType t) {
+    switch (t) {
+        case MarkerType::MARKER: return "MARKER";
+        case MarkerType::POKEMON: return "POKEMON";
+        case MarkerType::GARBAGE: return "GARBAGE";
+        case MarkerType::Reward: return "Reward";
+        case MarkerType::NONE: return "NONE";
+    }
+    return "NONE";
+}
+
+}  // namespace game

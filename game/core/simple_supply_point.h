@@ -1,0 +1,26 @@
+#pragma once
+// Identity of a supply point on the map, attached by the map kit when it places the point.
+#include "engine/core/engine.h"
+#include "engine/script/field_writer.h"
+#include "game/core/shared_types.h"
+
+#include <string>
+
+namespace game {
+
+class SimpleSupplyPoint : public engine::Component {
+public:
+    std::string id;
+    engine::Vector2 position{0, 0};
+    std::string name;
+    MarkerType markerType = MarkerType::MARKER;
+    std::string place_id;
+
+    void DumpFields(engine::FieldWriter& w) const override {
+        w.Field("id", id);
+        w.Field("name", name);
+        w.Field("place_id", place_id);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,155 @@
+#include "kits/store/field_value.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kits {
+using nlohmann::json;
+
+const char* TypeName(FieldType type) {
+    switch (type) {
+        case FieldType::Int: return "int";
+        case FieldType::Float: return "float";
+        case FieldType::Text: return "text";
+        case FieldType::Vector2: return "vector2";
+        case FieldType::IntList: return "list of int";
+        case FieldType::FloatList: return "list of float";
+        case FieldType::RecordList: return "list of records";
+    }
+    return "?";
+}
+
+FieldValue ZeroValue(FieldType type) {
+    switch (type) {
+        case FieldType::Int: return int32_t{0};
+        case FieldType::Float: return 0.0f;
+        case FieldType::Text: return Text{};
+        case FieldType::Vector2: return glm::vec2{0.0f, 0.0f};
+        case FieldType::IntList: return IntList{};
+        case FieldType::FloatList: return FloatList{};
+        case FieldType::RecordList: return KeyList{};
+    }
+    return int32_t{0};
+}
+
+bool SameVector(glm::vec2 a, glm::vec2 b) {
+    glm::vec2 d = a - b;
+    return d.x * d.x + d.y * d.y < 9.99999944e-11f;
+}
+
+bool SameValue(const FieldValue& a, const FieldValue& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* va = std::get_if<glm::vec2>(&a)) return SameVector(*va, std::get<glm::vec2>(b));
+    return a == b;
+}
+
+namespace {
+std::optional<int32_t> intFromJson(const json& j) {
+    if (j.is_number_integer()) {
+        auto v = j.get<int64_t>();
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+            return static_cast<int32_t>(v);
+    }
+    return std::nullopt;
+}
+
+std::optional<float> floatFromJson(const json& j) {
+    if (j.is_number()) {
+        double v = j.get<double>();
+        if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+        return static_cast<float>(v);
+    }
+    if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
+        if (s == "inf") return std::numeric_limits<float>::infinity();
+        if (s == "-inf") return -std::numeric_limits<float>::infinity();
+    }
+    return std::nullopt;
+}
+
+json floatToJson(float f) {
+    if (std::isnan(f)) return "nan";
+    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+    return static_cast<double>(f);  // a double holds every float exactly and prints back to it
+}
+
+template <typename T, typename Read>
+std::optional<FieldValue> listFromJson(const json& j, Read read, const char* what, std::string* why) {
+    if (j.is_null()) return FieldValue{std::optional<std::vector<T>>{}};
+    if (!j.is_array()) {
+        *why = std::string("expected a list of ") + what + " or null";
+        return std::nullopt;
+    }
+    std::vector<T> out;
+    out.reserve(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        auto v = read(j[i]);
+        if (!v) {
+            *why = "element " + std::to_string(i) + " is not " + what;
+            return std::nullopt;
+        }
+        out.push_back(*v);
+    }
+    return FieldValue{std::optional<std::vector<T>>{std::move(out)}};
+}
+}  // namespace
+
+std::optional<FieldValue> ValueFromJson(FieldType type, const json& j, std::string* why) {
+    switch (type) {
+        case FieldType::Int:
+            if (auto v = intFromJson(j)) return FieldValue{*v};
+            *why = "expected a 32-bit integer";
+            return std::nullopt;
+        case FieldType::Float:
+            if (auto v = floatFromJson(j)) return FieldValue{*v};
+            *why = "expected a number in float range";
+            return std::nullopt;
+        case FieldType::Text:
+            if (j.is_null()) return FieldValue{Text{}};
+            if (j.is_string()) return FieldValue{Text{j.get<std::string>()}};
+            *why = "expected a text or null";
+            return std::nullopt;
+        case FieldType::Vector2:
+            if (j.is_array() && j.size() == 2) {
+                auto x = floatFromJson(j[0]), y = floatFromJson(j[1]);
+                if (x && y) return FieldValue{glm::vec2{*x, *y}};
+            }
+            *why = "expected [x, y]";
+            return std::nullopt;
+        case FieldType::IntList: return listFromJson<int32_t>(j, intFromJson, "32-bit integers", why);
+        case FieldType::FloatList: return listFromJson<float>(j, floatFromJson, "numbers", why);
+        case FieldType::RecordList:
+            return listFromJson<std::string>(
+                j,
+                [](const json& e) -> std::optional<std::string> {
+                    if (e.is_string()) return e.get<std::string>();
+                    return std::nullopt;
+                },
+                "item keys", why);
+    }
+    *why = "unknown field type";
+    return std::nullopt;
+}
+
+json ValueToJson(const FieldValue& value) {
+    return std::visit(
+        [](const auto& v) -> json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int32_t>) return v;
+            else if constexpr (std::is_same_v<T, float>) return floatToJson(v);
+            else if constexpr (std::is_same_v<T, glm::vec2>) return json::array({floatToJson(v.x), floatToJson(v.y)});
+            else if constexpr (std::is_same_v<T, FloatList>) {
+                if (!v) return nullptr;
+                json out = json::array();
+                for (float f : *v) out.push_back(floatToJson(f));
+                return out;
+            } else {
+                if (!v) return nullptr;
+                return json(*v);
+            }
+        },
+        value);
+}
+
+}  // namespace kits

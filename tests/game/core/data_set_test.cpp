@@ -1,0 +1,121 @@
+#include "game/core/data_set.h"
+
+#include "game/core/records/records.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using game::DataSetResult;
+using nlohmann::json;
+
+namespace {
+
+json shipped() {
+    DataSetResult r = game::LoadDataSet(game::DefaultDataSetPath());
+    EXPECT_TRUE(r.ok()) << r.error;
+    return r.data;
+}
+
+json& item(json& data, const std::string& key) {
+    for (auto& i : data["items"])
+        if (i["key"] == key) return i;
+    throw std::runtime_error("no item " + key);
+}
+
+void erase(json& data, const std::string& key) {
+    auto& items = data["items"];
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]["key"] == key) {
+            items.erase(i);
+            return;
+        }
+}
+
+}  // namespace
+
+TEST(DataSet, TheShippedSetHoldsEveryItemTheGameNeeds) {
+    json data = shipped();
+    std::vector<std::string> templates;
+    for (const auto& i : data["items"])
+        if (i["schema"] == "pokemonData") templates.push_back(i["key"]);
+    ASSERT_EQ(templates.size(), 21u);
+    for (size_t id = 0; id < templates.size(); ++id) {
+        EXPECT_EQ(templates[id], game::PokemonTemplateKeys[id]);
+        const json& f = item(data, templates[id])["fields"];
+        EXPECT_EQ(f["id"], id);
+        // Ranges that fit a cat: kilograms and metres at the shoulder.
+        EXPECT_GE(f["Weight_range"].front().get<float>(), 2.0f);
+        EXPECT_LE(f["Weight_range"].back().get<float>(), 9.0f);
+        EXPECT_LT(f["Weight_range"].front().get<float>(), f["Weight_range"].back().get<float>());
+        EXPECT_GE(f["Height_range"].front().get<float>(), 0.15f);
+        EXPECT_LE(f["Height_range"].back().get<float>(), 0.40f);
+        EXPECT_FALSE(f["name"].get<std::string>().empty());
+    }
+    int level = item(data, "User1")["fields"]["User_level"];
+    EXPECT_TRUE(level >= 0 && level <= 39);
+    EXPECT_TRUE(item(data, "CDTimer")["fields"]["timerlist"].empty());
+    EXPECT_TRUE(item(data, "markerStateList")["fields"]["markerlist"].empty());
+}
+
+// Each fault names the item and the field (or the schema) so it can be found and mended.
+TEST(DataSet, InvalidSetsAreRefusedWithTheItemAndField) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> breakIt;
+        const char* message;
+    } cases[] = {
+        {"20 templates", [](json& d) { erase(d, "Tonkinese_3"); },
+         "schema \"pokemonData\" has 20 items; the game needs exactly 21"},
+        {"wrong order",
+         [](json& d) { std::swap(item(d, "Abyssinian_cat_1"), item(d, "Abyssinian_cat_2")); },
+         "schema \"pokemonData\" item 0 is \"Abyssinian_cat_2\"; expected \"Abyssinian_cat_1\""},
+        {"id not its position", [](json& d) { item(d, "Russian_Blue_2")["fields"]["id"] = 12; },
+         "item \"Russian_Blue_2\" field \"id\" must be 13"},
+        {"id missing", [](json& d) { item(d, "Russian_Blue_2")["fields"].erase("id"); },
+         "item \"Russian_Blue_2\" field \"id\" must be 13"},
+        {"empty weight range", [](json& d) { item(d, "Scottish_Fold_1")["fields"]["Weight_range"] = json::array(); },
+         "item \"Scottish_Fold_1\" field \"Weight_range\": list must not be empty"},
+        {"missing gender range", [](json& d) { item(d, "Tonkinese_1")["fields"].erase("gender_range"); },
+         "item \"Tonkinese_1\" field \"gender_range\" is missing"},
+        {"null height range", [](json& d) { item(d, "Tonkinese_2")["fields"]["Height_range"] = nullptr; },
+         "item \"Tonkinese_2\" field \"Height_range\" must be a list"},
+        {"caught in the data set", [](json& d) { item(d, "Tonkinese_2")["fields"]["CatchTime"] = "1/2/2026"; },
+         "item \"Tonkinese_2\" field \"CatchTime\" must be empty"},
+        {"timer list missing", [](json& d) { item(d, "CDTimer")["fields"].erase("timerlist"); },
+         "item \"CDTimer\" field \"timerlist\" is missing"},
+        {"marker log null", [](json& d) { item(d, "markerStateList")["fields"]["markerlist"] = nullptr; },
+         "item \"markerStateList\" field \"markerlist\" must be a list"},
+        {"timer list item missing", [](json& d) { erase(d, "CDTimer"); }, "item \"CDTimer\" of schema \"TimerList\" is missing"},
+        {"profile missing", [](json& d) { erase(d, "User1"); }, "item \"User1\" of schema \"User\" is missing"},
+        {"level past the table", [](json& d) { item(d, "User1")["fields"]["User_level"] = 40; },
+         "item \"User1\" field \"User_level\" is 40"},
+        {"39 experience rows", [](json& d) { erase(d, "40"); }, "schema \"Experience\" has 39 items"},
+        {"zero need", [](json& d) { item(d, "7")["fields"]["Need_XP"] = 0; }, "item \"7\" field \"Need_XP\" must be above 0"},
+        {"power-up row out of order",
+         [](json& d) { std::swap(item(d, "pokemonlevel9"), item(d, "pokemonlevel10")); },
+         "schema \"PokemonPowerUp\" item 8 is \"pokemonlevel10\""},
+        {"wrong type", [](json& d) { item(d, "User1")["fields"]["User_coin"] = "lots"; },
+         "item \"User1\" field \"User_coin\": expected a 32-bit integer"},
+        {"unknown field", [](json& d) { item(d, "User1")["fields"]["User_coins"] = 1; },
+         "item \"User1\" has the unknown field \"User_coins\""},
+        {"unknown schema", [](json& d) { item(d, "markerInfo")["schema"] = "Marker"; },
+         "item \"markerInfo\" has the unknown schema \"Marker\""},
+        {"duplicate key", [](json& d) { d["items"].push_back(item(d, "User1")); }, "item \"User1\" appears twice"},
+    };
+    const json good = shipped();
+    for (const auto& c : cases) {
+        json data = good;
+        c.breakIt(data);
+        DataSetResult r = game::ParseDataSet(data.dump(), "gamedata.json");
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.name << ": " << r.error;
+        EXPECT_EQ(r.error.rfind("gamedata.json: ", 0), 0u) << r.error;
+    }
+}
+
+TEST(DataSet, UnreadableFilesSayWhy) {
+    EXPECT_NE(game::ParseDataSet("{\"items\": [", "x.json").error.find("x.json: not valid JSON"), std::string::npos);
+    auto missing = game::LoadDataSet("/nonexistent/gamedata.json");
+    EXPECT_NE(missing.error.find("cannot read the data set"), std::string::npos) << missing.error;
+}
