@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/script/field_writer.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_layout.h"
@@ -20,6 +21,7 @@ void InstallUI() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    InstallTweens();  // alpha tweens
     Runtime::AddBootHook([] {
         UIInput::Reset();
         Engine& e = Engine::Get();

@@ -14,6 +14,7 @@
 #include "engine/ui/text_input.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_screen.h"
+#include "engine/ui/ui_tweens.h"
 #include "engine/ui/widget.h"
 
 #include <iosfwd>
@@ -24,7 +25,8 @@ namespace engine {
 
 // Installs the UI in every Runtime::Boot (pointer and keys after scene activation; drawing and
 // OnGUI in the render stage, after what was installed before it) and registers the script
-// commands `tap-widget`, `type` and `dump ui`. Idempotent; call before booting.
+// commands `tap-widget`, `type` and `dump ui`. Installs the tweens too (alpha tweens need them).
+// Idempotent; call before booting.
 void InstallUI();
 
 class UI {
