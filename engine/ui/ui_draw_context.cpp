@@ -9,16 +9,6 @@
 
 namespace engine {
 namespace {
-ImVec2 px(Vector2 ui) {
-    Vector2 g = UIScreen::UIToGUI(ui);
-    return {g.x, g.y};
-}
-// Top-left and bottom-right corners in window pixels.
-void corners(const Rect& r, ImVec2& a, ImVec2& b) {
-    a = px({r.x, r.yMax()});
-    b = px({r.xMax(), r.y});
-}
-float toPx(float units) { return units * UIScreen::pixelsPerUnit(); }
 
 bool isUpper(TextAlign a) { return a <= TextAlign::UpperRight; }
 bool isLower(TextAlign a) { return a >= TextAlign::LowerLeft; }
@@ -55,6 +45,20 @@ TextLayout TextLayout::Of(std::string_view text, const TextStyle& style, float w
     return out;
 }
 
+UIDrawContext::UIDrawContext(ImDrawList* list, float alpha) : list_(list), alpha_(alpha) {
+    Vector2 o = UIScreen::UIToGUI({0, 0});
+    originX_ = o.x;
+    originY_ = o.y;
+    scale_ = UIScreen::pixelsPerUnit();
+}
+
+ImVec2 UIDrawContext::px(Vector2 ui) const { return {originX_ + ui.x * scale_, originY_ - ui.y * scale_}; }
+
+void UIDrawContext::corners(const Rect& r, ImVec2& a, ImVec2& b) const {
+    a = px({r.x, r.yMax()});
+    b = px({r.xMax(), r.y});
+}
+
 unsigned UIDrawContext::colour(Color c) const {
     return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, std::clamp(c.a * alpha_, 0.0f, 1.0f)});
 }
@@ -69,24 +73,24 @@ void UIDrawContext::PopClip() { list_->PopClipRect(); }
 void UIDrawContext::FillRect(const Rect& ui, Color c, float rounding) {
     ImVec2 a, b;
     corners(ui, a, b);
-    list_->AddRectFilled(a, b, colour(c), toPx(rounding));
+    list_->AddRectFilled(a, b, colour(c), scale_ * rounding);
     ++primitives_;
 }
 
 void UIDrawContext::StrokeRect(const Rect& ui, Color c, float thickness, float rounding) {
     ImVec2 a, b;
     corners(ui, a, b);
-    list_->AddRect(a, b, colour(c), toPx(rounding), 0, std::max(1.0f, toPx(thickness)));
+    list_->AddRect(a, b, colour(c), scale_ * rounding, 0, std::max(1.0f, scale_ * thickness));
     ++primitives_;
 }
 
 void UIDrawContext::FillCircle(Vector2 centre, float radius, Color c) {
-    list_->AddCircleFilled(px(centre), toPx(radius), colour(c));
+    list_->AddCircleFilled(px(centre), scale_ * radius, colour(c));
     ++primitives_;
 }
 
 void UIDrawContext::StrokeCircle(Vector2 centre, float radius, Color c, float thickness) {
-    list_->AddCircle(px(centre), toPx(radius), colour(c), 0, std::max(1.0f, toPx(thickness)));
+    list_->AddCircle(px(centre), scale_ * radius, colour(c), 0, std::max(1.0f, scale_ * thickness));
     ++primitives_;
 }
 
@@ -96,7 +100,7 @@ void UIDrawContext::FillTriangle(Vector2 a, Vector2 b, Vector2 c, Color color) {
 }
 
 void UIDrawContext::Line(Vector2 a, Vector2 b, Color c, float thickness) {
-    list_->AddLine(px(a), px(b), colour(c), std::max(1.0f, toPx(thickness)));
+    list_->AddLine(px(a), px(b), colour(c), std::max(1.0f, scale_ * thickness));
     ++primitives_;
 }
 
@@ -115,8 +119,8 @@ void UIDrawContext::Text(std::string_view text, const Rect& ui, const TextStyle&
     float top = isUpper(style.align) ? ui.yMax()
                 : isLower(style.align) ? ui.y + layout.size.y
                                        : ui.y + ui.height * 0.5f + layout.size.y * 0.5f;
-    const float sizePx = toPx(style.size);
-    const float ow = toPx(style.outlineWidth);
+    const float sizePx = scale_ * style.size;
+    const float ow = scale_ * style.outlineWidth;
     const unsigned fill = colour(style.color), edge = colour(style.outlineColor);
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         auto& line = layout.lines[i];

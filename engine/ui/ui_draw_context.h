@@ -9,6 +9,7 @@
 #include <vector>
 
 struct ImDrawList;
+struct ImVec2;
 
 namespace engine {
 
@@ -39,7 +40,7 @@ struct TextLayout {
 
 class UIDrawContext {
 public:
-    UIDrawContext(ImDrawList* list, float alpha) : list_(list), alpha_(alpha) {}
+    UIDrawContext(ImDrawList* list, float alpha);
     void setAlpha(float a) { alpha_ = a; }
     void PushClip(const Rect& ui);
     void PopClip();
@@ -59,6 +60,10 @@ public:
 
 private:
     unsigned colour(Color c) const;
+    // UI units to window pixels, fixed for the frame.
+    ImVec2 px(Vector2 ui) const;
+    void corners(const Rect& r, ImVec2& a, ImVec2& b) const;
+    float originX_ = 0, originY_ = 0, scale_ = 1;
     ImDrawList* list_;
     float alpha_;
     long primitives_ = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -21,27 +22,43 @@ Rect intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-// What one object brings to the pass, found in one sweep over its components.
+// What one object brings to the pass. Finding it takes a dynamic_cast per component, so it is
+// remembered per object and checked against the object's component list: components are only
+// appended or removed, so the count and the newest component's id tell when it is stale.
 struct Parts {
     RectTransform* rect = nullptr;
     Widget* widgets[4] = {};
     int widgetCount = 0;
+    int depth = 0;
 };
-Parts partsOf(const GameObject* o) {
+struct CachedParts {
+    int objectId;
+    size_t componentCount;
+    int lastComponentId;
+    Parts parts;
+};
+std::unordered_map<const GameObject*, CachedParts> partsCache;
+
+Parts scan(const GameObject* o) {
     Parts p;
     for (auto& c : o->components()) {
-        if (c->destroyPending()) continue;
         if (auto* r = dynamic_cast<RectTransform*>(c.get())) p.rect = r;
         else if (auto* w = dynamic_cast<Widget*>(c.get()); w && p.widgetCount < 4) p.widgets[p.widgetCount++] = w;
     }
     return p;
 }
-int depthOf(const GameObject* o) {
-    for (auto& c : o->components())
-        if (auto* w = dynamic_cast<Widget*>(c.get())) return w->depth;
-    return 0;
+const Parts& partsOf(const GameObject* o) {
+    const auto& list = o->components();
+    int last = list.empty() ? 0 : list.back()->GetInstanceID();
+    auto it = partsCache.find(o);
+    if (it == partsCache.end() || it->second.objectId != o->GetInstanceID() || it->second.componentCount != list.size() ||
+        it->second.lastComponentId != last)
+        it = partsCache.insert_or_assign(o, CachedParts{o->GetInstanceID(), list.size(), last, scan(o)}).first;
+    Parts& p = it->second.parts;
+    p.depth = p.widgetCount > 0 ? p.widgets[0]->depth : 0;
+    return p;
 }
-
+int depthOf(const GameObject* o) { return partsOf(o).depth; }
 }  // namespace
 
 struct UILayout::Frame {
@@ -54,7 +71,12 @@ struct UILayout::Frame {
 
 void UILayout::visit(GameObject* o, const Frame& parent, UIRootKind kind, bool isRoot) {
     if (!o->activeSelf() || o->destroyPending()) return;
-    Parts parts = partsOf(o);
+    const Parts& cached = partsOf(o);
+    // Components being destroyed still sit in the list until the end of the frame.
+    Parts parts;
+    parts.rect = cached.rect && !cached.rect->destroyPending() ? cached.rect : nullptr;
+    for (int i = 0; i < cached.widgetCount; ++i)
+        if (!cached.widgets[i]->destroyPending()) parts.widgets[parts.widgetCount++] = cached.widgets[i];
     Vector2 size = isRoot ? UIScreen::size() : parent.size;
     if (parts.rect) {
         if (!isRoot) {
@@ -111,6 +133,8 @@ bool UILayout::Overlaps(const Rect& r, const Rect& clip) {
 
 const std::vector<LaidOutWidget>& UILayout::Run() {
     results.clear();
+    // Entries of destroyed objects are dropped now and then; live ones are found again cheaply.
+    if (partsCache.size() > 8192) partsCache.clear();
     ++pass;
     // Everything on the window is seen, also beside the column on a wide window.
     Vector2 a = UIScreen::InputToUI({0, 0});
