@@ -9,8 +9,14 @@ struct Options {
     bool headless = false;
     std::string scriptPath;
     std::string dataDir;
+    std::string dataSetPath;  // "" = the shipped data set
     std::string firstScene = "SplashScene";
     long maxFrames = 0;  // 0: until quit
+    std::string permissions;  // "granted" | "denied" | "" (ask the player)
+    bool fullscreen = false;
+    bool dpiGiven = false;           // --dpi on the command line: it wins over the system's
+    double screenshotAt = -1;        // --screenshot-at SECONDS FILE
+    std::string screenshotFile;
     engine::RuntimeOptions runtime;
 };
 

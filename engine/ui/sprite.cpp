@@ -36,8 +36,8 @@ void Sprite::Draw(UIDrawContext& ctx) const {
     float k = worldScale();
     if (shape == SpriteShape::Atlas) {
         const SpriteAtlas::Frame* f = atlas ? atlas->find(spriteName) : nullptr;
-        if (!f || !atlas->texture || atlas->texture->width == 0) return;
-        float tw = static_cast<float>(atlas->texture->width), th = static_cast<float>(atlas->texture->height);
+        if (!f || !atlas->texture || atlas->texture->width() == 0) return;
+        float tw = static_cast<float>(atlas->texture->width()), th = static_cast<float>(atlas->texture->height());
         Vector2 uv0{f->x / tw, f->y / th}, uv1{(f->x + f->width) / tw, (f->y + f->height) / th};
         float a = std::clamp(fillAmount, 0.0f, 1.0f);
         if (fillDirection == FillDirection::Horizontal) uv1.x = uv0.x + (uv1.x - uv0.x) * a;
@@ -82,7 +82,7 @@ void Sprite::DumpFields(FieldWriter& w) const {
 }
 
 void TextureWidget::Draw(UIDrawContext& ctx) const {
-    if (!texture || texture->width == 0) return;
+    if (!texture || texture->width() == 0) return;
     ctx.Image(texture.get(), worldRect(), {uvRect.x, uvRect.y}, {uvRect.xMax(), uvRect.yMax()}, color);
 }
 

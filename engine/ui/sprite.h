@@ -2,7 +2,7 @@
 // A picture: a frame of a texture atlas, or a shape drawn in code (rectangle, rounded
 // rectangle, circle, ring, triangle, diamond, star). `fillAmount` shows only part of it, from
 // the left (or the bottom), as loading and energy bars do.
-#include "engine/ui/texture.h"
+#include "engine/ui/sprite_atlas.h"
 #include "engine/ui/ui_event.h"
 #include "engine/ui/widget.h"
 

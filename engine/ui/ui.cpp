@@ -2,6 +2,7 @@
 
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
+#include "engine/render/render_system.h"
 #include "engine/input/input.h"
 #include "engine/script/field_writer.h"
 #include "engine/tween/tween.h"
@@ -22,11 +23,13 @@ void InstallUI() {
     if (installed) return;
     installed = true;
     InstallTweens();  // alpha tweens
+    // The widgets and OnGUI draw in the renderer's GUI pass, after every camera.
+    RenderSystem::Register();
+    RenderSystem::SetGuiPass([] { UIDraw::Frame(); });
     Runtime::AddBootHook([] {
         UIInput::Reset();
         Engine& e = Engine::Get();
         e.AddStage(Stage::Activation, [] { UIInput::Process(); });
-        e.AddStage(Stage::Render, [] { UIDraw::Frame(); });
         e.AddResetHook([] { UIInput::Reset(); });
     });
     RegisterUIScriptCommands();

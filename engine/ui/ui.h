@@ -23,8 +23,8 @@
 
 namespace engine {
 
-// Installs the UI in every Runtime::Boot (pointer and keys after scene activation; drawing and
-// OnGUI in the render stage, after what was installed before it) and registers the script
+// Installs the UI in every Runtime::Boot (pointer and keys after scene activation; widgets and
+// OnGUI in the renderer's GUI pass, after the 3D cameras) and registers the script
 // commands `tap-widget`, `type` and `dump ui`. Installs the tweens too (alpha tweens need them).
 // Idempotent; call before booting.
 void InstallUI();

@@ -2,7 +2,7 @@
 // What a widget draws with: shapes, pictures and text in UI units of the root, turned into
 // window pixels on a Dear ImGui draw list. Colours are multiplied by the widget's final alpha.
 #include "engine/math/types.h"
-#include "engine/ui/texture.h"
+#include "engine/ui/sprite_atlas.h"
 #include "engine/ui/ui_fonts.h"
 
 #include <string_view>

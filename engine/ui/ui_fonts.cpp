@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,7 +16,7 @@ ImFont* regular = nullptr;
 ImFont* bold = nullptr;
 ImFont* gui = nullptr;
 bool found = false;
-Texture atlasPixels;
+std::shared_ptr<Texture2D> atlasPixels;
 
 // Pairs of first and last code points, ended by 0.
 const ImWchar kRanges[] = {
@@ -79,14 +80,20 @@ void UIFonts::Ensure() {
     unsigned char* px = nullptr;
     int w = 0, h = 0;
     atlas->GetTexDataAsRGBA32(&px, &w, &h);
-    atlasPixels.name = "ui-font-atlas";
-    atlasPixels.Update(w, h, std::vector<uint8_t>(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
-    atlas->SetTexID(static_cast<ImTextureID>(&atlasPixels));
+    // Texture2D keeps rows bottom first: the atlas goes in upside down, as every picture does.
+    atlasPixels = Texture2D::Create(w, h);
+    atlasPixels->name = "ui-font-atlas";
+    auto& rows = atlasPixels->rgbaMutable();
+    const size_t stride = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(px + static_cast<size_t>(y) * stride, stride, rows.begin() + static_cast<long>(static_cast<size_t>(h - 1 - y) * stride));
+    atlasPixels->Apply();
+    atlas->SetTexID(static_cast<ImTextureID>(static_cast<Texture*>(atlasPixels.get())));
 }
 
 Texture* UIFonts::atlasTexture() {
     Ensure();
-    return &atlasPixels;
+    return atlasPixels.get();
 }
 
 ImFont* UIFonts::Get(FontStyle style) {

@@ -5,7 +5,7 @@
 // euro sign. Without them the atlas falls back to Dear ImGui's built-in font, with a warning.
 struct ImFont;
 
-#include "engine/ui/texture.h"
+#include "engine/ui/sprite_atlas.h"
 
 namespace engine {
 

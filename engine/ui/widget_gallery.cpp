@@ -31,33 +31,23 @@ public:
 };
 
 TextureRef checker() {
-    auto t = std::make_shared<Texture>();
+    auto t = Texture2D::Create(64, 64);
     t->name = "gallery-checker";
-    const int n = 64;
-    std::vector<uint8_t> px(n * n * 4);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            bool dark = ((x / 8) + (y / 8)) % 2 == 0;
-            uint8_t* p = &px[static_cast<size_t>((y * n + x) * 4)];
-            p[0] = dark ? 40 : 230, p[1] = dark ? 90 : 200, p[2] = dark ? 160 : 120, p[3] = 255;
-        }
-    t->Update(n, n, std::move(px));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            t->SetPixel(x, y, ((x / 8) + (y / 8)) % 2 == 0 ? Color{0.16f, 0.35f, 0.63f, 1} : Color{0.9f, 0.78f, 0.47f, 1});
+    t->Apply();
     return t;
 }
 
 // Two frames side by side: a paw-coloured square and a pale one.
 SpriteAtlasRef atlas() {
     auto a = std::make_shared<SpriteAtlas>();
-    auto t = std::make_shared<Texture>();
+    auto t = Texture2D::Create(32, 16);
     t->name = "gallery-atlas";
-    std::vector<uint8_t> px(32 * 16 * 4);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x) {
-            uint8_t* p = &px[static_cast<size_t>((y * 32 + x) * 4)];
-            bool left = x < 16;
-            p[0] = left ? 220 : 250, p[1] = left ? 120 : 240, p[2] = left ? 60 : 210, p[3] = 255;
-        }
-    t->Update(32, 16, std::move(px));
+        for (int x = 0; x < 32; ++x) t->SetPixel(x, y, x < 16 ? Color{0.86f, 0.47f, 0.24f, 1} : Color{0.98f, 0.94f, 0.82f, 1});
+    t->Apply();
     a->texture = t;
     a->add("paw", {0, 0, 16, 16});
     a->add("cream", {16, 0, 16, 16});

@@ -1,0 +1,250 @@
+// The game data manager's rules: experience, energy decay, timers, pacing, flags, distance.
+#include "engine/storage/storage.h"
+#include "game/core/prefs_key.h"
+#include "game/core/simple_supply_point.h"
+#include "support/game_data_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+using testing_support::GameDataFixture;
+
+TEST(GameDataManager, SingletonIsCreatedOnceAndSurvivesSceneLoads) {
+    GameDataFixture f;
+    GameDataManager* a = GameDataManager::Instance();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->gameObject()->name, "(singleton) GameDataManager");
+    EXPECT_EQ(GameDataManager::Instance(), a);
+    engine::SceneManager::LoadScene("MapScene");
+    f.scene().step();
+    EXPECT_EQ(GameDataManager::Instance(), a);
+    // A second one in a scene is an error; the first found is used.
+    engine::GameObject::Create("extra")->AddComponent<GameDataManager>();
+    GameDataManager::ResetForNewRun();
+    EXPECT_NE(GameDataManager::Instance(), nullptr);
+    EXPECT_TRUE(engine::Log::Contains("there should never be more than 1 singleton!"));
+}
+
+TEST(GameDataManager, ExperienceGrantsGainAtMostOneLevel) {
+    struct Case {
+        int current, grant;
+        int level, currentAfter;
+        bool levelUp;
+    };
+    // Level 0 needs 1000 in the shipped table.
+    const Case cases[] = {
+        {900, 100, 1, 0, true},
+        {900, 99, 0, 999, false},
+        {900, 2500, 1, 2400, true},  // the remainder would reach the next need: still one level
+        {0, 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        GameDataFixture f;
+        auto& g = f.gdm();
+        ASSERT_EQ(g.getNeedXP(), 1000);
+        g.getUser().User_current_XP = c.current;
+        g.addSummaryData(c.grant, 100, 3);
+        EXPECT_EQ(g.getUser().User_level.get(), c.level) << c.current << "+" << c.grant;
+        EXPECT_EQ(g.getUser().User_current_XP.get(), c.currentAfter);
+        EXPECT_EQ(g.isLevelUp, c.levelUp);
+        EXPECT_EQ(g.getUser().User_total_XP.get(), c.grant);
+        EXPECT_EQ(g.getUser().User_catalyst.get(), 100);
+        EXPECT_EQ(g.getUser().User_close_candy.get(), 5 + 3) << "the third argument goes to the candy";
+        EXPECT_EQ(engine::Log::Contains("Up to level:1"), c.levelUp);
+    }
+}
+
+TEST(GameDataManager, LevelFortyIsTheLastLevel) {
+    GameDataFixture f;
+    auto& g = f.gdm();
+    g.getUser().User_level = 39;
+    int lastNeed = g.getNeedXP();
+    g.addSummaryData(lastNeed, 0, 0);
+    EXPECT_EQ(g.getUser().User_level.get(), 40);
+    EXPECT_EQ(g.getNeedXP(), lastNeed) << "past the table the last row's need stands";
+    g.addSummaryData(lastNeed * 3, 0, 0);
+    EXPECT_EQ(g.getUser().User_level.get(), 40);
+    EXPECT_EQ(g.getUser().User_current_XP.get(), lastNeed);
+    EXPECT_EQ(g.getUser().User_total_XP.get(), lastNeed * 4);
+}
+
+TEST(GameDataManager, EnergyDecaysByWholeHalfHoursOfAbsence) {
+    struct Case {
+        int64_t absent;
+        int before, after;
+    };
+    const Case cases[] = {
+        {1799, 55, 55}, {1800, 55, 49}, {3600, 55, 44}, {4 * 1800, 100, 60},
+        {9 * 1800, 55, 5}, {10 * 1800, 55, 0}, {30 * 1800, 80, 0}, {-5000, 55, 55},
+    };
+    for (const auto& c : cases) {
+        GameDataFixture f;
+        f.gdm();
+        GDEpokemonDataData(PokemonTemplateKeys[4]).close = c.before;
+        f.Restart(c.absent);
+        f.gdm();
+        EXPECT_EQ(GDEpokemonDataData(PokemonTemplateKeys[4]).close.get(), c.after) << c.absent << " s";
+    }
+}
+
+TEST(GameDataManager, AKilledRunDoesNotDecayTheSameAbsenceTwice) {
+    GameDataFixture f;
+    f.gdm();
+    GDEpokemonDataData(PokemonTemplateKeys[0]).close = 100;
+    f.Restart(3600);
+    f.gdm();  // decays once: 80
+    f.Kill(10);
+    f.gdm();
+    EXPECT_EQ(GDEpokemonDataData(PokemonTemplateKeys[0]).close.get(), 80);
+}
+
+TEST(GameDataManager, TheClosingStampIsWrittenOnQuitAndOnLosingFocus) {
+    GameDataFixture f;
+    f.gdm();
+    f.scene().stepSeconds(100);
+    f.gdm().OnApplicationFocus(false);
+    EXPECT_EQ(f.gdm().getUser().lastloginTime.get().value_or(""), std::to_string(1767225600 + 100));
+    f.Restart(50);
+    EXPECT_EQ(f.gdm().getUser().lastloginTime.get().value_or(""), std::to_string(1767225600 + 100 + 50))
+        << "restart stamps at its own start";
+}
+
+TEST(GameDataManager, CoolDownTimers) {
+    GameDataFixture f;
+    auto& g = f.gdm();
+    const int now = GameDataManager::Now();
+    g.insertTimer("fresh", now - 300);
+    g.insertTimer("stale", now - 301);
+    g.insertTimer("twice", now - 100);
+    g.insertTimer("twice", now - 10);
+    EXPECT_EQ(g.getInactiveTime("twice"), now - 10) << "a key has one timer: the newest";
+    EXPECT_EQ(g.getInactiveTime("none"), 0);
+    g.checkInactiveTime();
+    EXPECT_EQ(g.getInactiveTime("fresh"), now - 300) << "exactly 300 s old stays";
+    EXPECT_EQ(g.getInactiveTime("stale"), 0);
+    g.RemoveTimer("twice");
+    EXPECT_EQ(g.getInactiveTime("twice"), 0);
+    f.Restart(0);
+    EXPECT_EQ(f.gdm().getInactiveTime("fresh"), now - 300) << "timers survive a restart";
+}
+
+TEST(GameDataManager, MarkerLogEntriesShareOneKey) {
+    GameDataFixture f;
+    auto& g = f.gdm();
+    SimpleSupplyPoint a, b;
+    a.id = a.place_id = "Café";
+    b.id = b.place_id = "Library";
+    g.setMarkerState(a);
+    g.setMarkerState(b);
+    GDEMarkerInfoListData log("markerStateList");
+    ASSERT_TRUE(log.markerlist);
+    ASSERT_EQ(log.markerlist->size(), 2u);
+    EXPECT_EQ((*log.markerlist)[0].marker_place_id.get().value_or(""), "Library") << "all read back as the latest";
+    EXPECT_EQ((*log.markerlist)[1].marker_type.get().value_or(""), "MARKER");
+}
+
+TEST(GameDataManager, AdvertPacing) {
+    GameDataFixture f;
+    std::string answers;
+    for (int i = 0; i < 9; ++i) answers += f.gdm().CanShowAds() ? 'T' : 'f';
+    EXPECT_EQ(answers, "TffTffffT");
+}
+
+TEST(GameDataManager, ItemsSettingsFlagsAndKeys) {
+    GameDataFixture f;
+    auto& g = f.gdm();
+    g.addLure(-5);
+    EXPECT_EQ(g.getLure(), 0);
+    g.addCoin(-500);
+    EXPECT_EQ(g.getUser().User_coin.get(), -400) << "coins have no lower limit";
+    g.setSoundState(5);
+    EXPECT_EQ(g.getSoundState(), 1);
+    g.setSoundState(0);
+    EXPECT_EQ(g.getSoundState(), 0);
+    EXPECT_TRUE(g.IsFirstCatch());
+    g.setIsFirstCatch(true);
+    EXPECT_FALSE(g.IsFirstCatch());
+    EXPECT_FALSE(g.IsGuideShow());
+    g.setIsGuideShow(false);
+    EXPECT_TRUE(g.IsGuideShow()) << "the setter ignores its argument";
+    EXPECT_EQ(GameDataManager::getItemKey(20), "Tonkinese_3");
+    EXPECT_EQ(GameDataManager::getItemKey(21), "");
+    EXPECT_EQ(GameDataManager::getItemKey(-1), "");
+    EXPECT_EQ(g.getPokemonPowerUpData(7).Key(), "pokemonlevel7");
+    EXPECT_EQ(g.getPokemonPowerUpData(999).Key(), "pokemonlevel1");
+    f.Restart(0);
+    EXPECT_EQ(f.gdm().getUser().User_coin.get(), -400);
+    EXPECT_FALSE(f.gdm().IsFirstCatch());
+}
+
+TEST(GameDataManager, DistanceBetweenPoints) {
+    struct Case {
+        engine::Vector3 a, b;
+        double metres, tolerance;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0.001f, 0, 0}, 111.2, 0.1},
+        {{9.52f, 0, 47.14f}, {9.52f, 0, 47.14f}, 0.0, 1e-6},  // equal points: clamped, not NaN
+        {{0, 0, 0}, {0, 0, 0.001f}, 111.2, 0.1},
+    };
+    for (const auto& c : cases) {
+        double d = GameDataManager::DistanceBetweenPointsD(c.a, c.b);
+        EXPECT_FALSE(std::isnan(d));
+        EXPECT_NEAR(d, c.metres, c.tolerance);
+    }
+}
+
+TEST(PokemonInfo, CombatPowerTable) {
+    const int cases[][3] = {{1, 11, 12}, {1, 12, 13}, {1, 13, 14}, {2, 24, 22}, {5, 65, 47},
+                            {10, 130, 79}, {20, 260, 132}, {30, 390, 180}, {1, 1, 10}};
+    for (auto& c : cases) EXPECT_EQ(PokemonInfo::CountCP(c[0], c[1]), c[2]) << c[0] << "," << c[1];
+}
+
+TEST(PokemonInfo, GenerationStaysWithinTheTemplateForEveryTemplateAtLevelsOneAndThirtyNine) {
+    GameDataFixture f;
+    f.gdm();
+    for (int level : {0, 1, 39}) {
+        for (int id = 0; id < 21; ++id) {
+            GDEpokemonDataData t(PokemonTemplateKeys[static_cast<size_t>(id)]);
+            for (int draw = 0; draw < 20; ++draw) {
+                PokemonInfo p(id, level);
+                ASSERT_EQ(p.id, id);
+                EXPECT_GE(p.pokemonLevel, std::max(1, level - 1));
+                EXPECT_LE(p.pokemonLevel, std::max(1, level + 1));
+                if (level == 0) {
+                    EXPECT_EQ(p.pokemonLevel, 1);
+                }
+                EXPECT_GE(p.hp, 11 * p.pokemonLevel);
+                EXPECT_LE(p.hp, 13 * p.pokemonLevel);
+                EXPECT_EQ(p.close, p.hp);
+                EXPECT_GE(p.weight, t.Weight_range->front());
+                EXPECT_LE(p.weight, t.Weight_range->back());
+                EXPECT_GE(p.height, t.Height_range->front());
+                EXPECT_LE(p.height, t.Height_range->back());
+                const auto& genders = *t.gender_range;
+                EXPECT_NE(std::find(genders.begin(), genders.end(), p.gender), genders.end());
+                EXPECT_EQ(p.cp, PokemonInfo::CountCP(p.pokemonLevel, p.hp));
+                EXPECT_EQ(p.name, t.name.get().value_or(""));
+            }
+        }
+    }
+    PokemonInfo none(21, 5);
+    EXPECT_FALSE(none.pokemondata);
+    EXPECT_EQ(none.hp, 0);
+    PokemonInfo p(3, 5);
+    std::string text = p.ToString();
+    EXPECT_EQ(text.rfind("id:3, name:", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - p.unique_id.size() - 11), ", UniqueID:" + p.unique_id);
+    EXPECT_EQ(p.unique_id, "1767225600") << "the manual clock has no fraction; UTC has no offset";
+}
+
+TEST(PrefsKey, StartValuesAndStoredIndex) {
+    GameDataFixture f;
+    PrefsKey::Reset();
+    EXPECT_EQ(PrefsKey::SafeArea, (engine::Rect{0, 0, 480, 800}));
+    EXPECT_EQ(PrefsKey::BannerHeight, 50.0f);
+    EXPECT_EQ(CommonData::GetMoreAppIndex(), 0);
+    CommonData::SetMoreAppIndex(3);
+    f.Restart(0);
+    EXPECT_EQ(CommonData::GetMoreAppIndex(), 3);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A fresh data folder with the shipped data set, a booted engine on the manual clock, and the
+// game data manager on demand. Restart() closes and reopens as a new run of the game would.
+#include "engine/storage/storage.h"
+#include "engine/time/wall_clock.h"
+#include "game/core/game_data_config.h"
+#include "game/core/game_data_manager.h"
+#include "kits/store/game_data_store.h"
+#include "support/scene_fixture.h"
+#include "support/temp_dir.h"
+
+#include <memory>
+
+namespace testing_support {
+
+class GameDataFixture {
+public:
+    explicit GameDataFixture(int64_t startEpoch = 1767225600) { open(startEpoch); }
+    ~GameDataFixture() { close(); }
+
+    game::GameDataManager& gdm() { return *game::GameDataManager::Instance(); }
+    SceneFixture& scene() { return *scene_; }
+    // Quits the run (closing stamp), then starts a new one `secondsLater` on the wall clock.
+    void Restart(int64_t secondsLater) {
+        int64_t now = engine::WallClock::NowEpoch();
+        engine::Runtime::Shutdown();
+        close();
+        open(now + secondsLater);
+    }
+    // A new run without the clean shutdown (the process was killed).
+    void Kill(int64_t secondsLater) {
+        int64_t now = engine::WallClock::NowEpoch();
+        scene_.reset();
+        kits::GameDataStore::Unload();
+        engine::Storage::Close();
+        open(now + secondsLater);
+    }
+    const std::filesystem::path& dir() const { return dir_.path(); }
+
+private:
+    void open(int64_t epoch) {
+        auto options = SceneFixture::defaults();
+        options.startEpoch = epoch;
+        scene_ = std::make_unique<SceneFixture>("", options);
+        engine::Storage::Open(dir_.path());
+    }
+    void close() {
+        scene_.reset();
+        kits::GameDataStore::Unload();
+        engine::Storage::Close();
+    }
+    testsupport::TempDir dir_;
+    std::unique_ptr<SceneFixture> scene_;
+};
+
+}  // namespace testing_support
