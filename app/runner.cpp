@@ -17,6 +17,7 @@
 #include "engine/script/script_driver.h"
 #include "engine/storage/storage.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/widget_gallery.h"
 #include "game/core/data_set.h"
 #include "game/core/game_data_config.h"
 #include "kits/store/game_data_store.h"
@@ -38,6 +39,7 @@ void registerEverything() {
     done = true;
     engine::InstallEngineSystems();
     RegisterTestScene();
+    engine::RegisterWidgetGallery();
     kits::RegisterKits();
     game::RegisterGame();
 }

@@ -9,6 +9,8 @@ find_package(SQLite3 REQUIRED)
 find_package(SDL2 REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# Dear ImGui draws the widget toolkit and the immediate-mode GUI (Debian ships it as a static library).
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 if(PURRSUIT_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -11,6 +11,7 @@
 #include "engine/render/render_system.h"
 #include "engine/script/script_driver.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 void InstallEngineSystems() {
@@ -24,6 +25,7 @@ void InstallEngineSystems() {
     Sensors::Register();
     InstallPhysics();
     InstallAnimation();
+    InstallUI();
     // Presses on an object's own collider: a ray from the main camera through the pointer.
     Runtime::AddBootHook([] {
         Engine::Get().AddStage(Stage::Physics, [] {
