@@ -51,6 +51,7 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     cli.add_option("--permissions", opt.permissions, "Answer every permission question (script default granted)")
         ->check(CLI::IsMember({"granted", "denied"}));
     cli.add_option("--frames", opt.maxFrames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--quit-on-scene", opt.quitOnScene, "Stop after the first frame in which this scene is active");
     cli.footer("Script commands:\n" + engine::ScriptDriver::Usage());
     try {
         cli.parse(argc, argv);

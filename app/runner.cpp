@@ -125,6 +125,7 @@ int Run(int argc, char** argv) {
         if (stopRequested) engine::Application::Quit();
         if (eng.quitRequested()) break;
         if (opt.maxFrames > 0 && frames >= opt.maxFrames) break;
+        if (!opt.quitOnScene.empty() && engine::SceneManager::GetActiveScene()->name() == opt.quitOnScene) break;
     }
     std::cout.flush();
     engine::Runtime::Shutdown();
