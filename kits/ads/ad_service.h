@@ -65,6 +65,8 @@ public:
     // has restarted in between (a new boot of the engine).
     void ToMain(std::function<void()> work);
     uint64_t generation() const { return generation_; }
+    // Answers the service thread still has to give.
+    size_t pendingAnswers() const { return worker_ ? worker_->Pending() : 0; }
 
     AdPresenter& presenter() { return presenter_; }
     VideoServiceState& video() { return *video_; }
