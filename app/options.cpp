@@ -6,9 +6,11 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <random>
+#include <vector>
 
 namespace app {
 namespace {
@@ -32,6 +34,10 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     std::string tz;
     float dpi = 160;
     cli.add_flag("--headless", opt.headless, "Run without window or audio");
+    cli.add_flag("--fullscreen", opt.fullscreen, "Start in full screen (F11 toggles)");
+    std::vector<std::string> shot;
+    cli.add_option("--screenshot-at", shot, "Write a PNG of the screen at SECONDS of game time: --screenshot-at SECONDS FILE")
+        ->expected(2);
     cli.add_option("--script", opt.scriptPath, "Drive the game with a command script (manual clock)")->check(CLI::ExistingFile);
     cli.add_option("--data-dir", opt.dataDir, "Folder for the saved game (default $XDG_DATA_HOME/purrsuit)");
     cli.add_option("--data-set", opt.dataSetPath, "Static data set to use instead of the shipped one")->check(CLI::ExistingFile);
@@ -39,8 +45,11 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     cli.add_option("--now", now, "Wall clock start, epoch seconds (script default 1767225600); uses the manual clock");
     cli.add_option("--tz", tz, "Time zone, e.g. Europe/Vaduz (script default UTC)");
     cli.add_option("--size", size, "Window size WxH")->default_val("540x960");
-    cli.add_option("--dpi", dpi, "Screen dots per inch when the system reports none")->default_val(160)->check(CLI::Range(1.0f, 2000.0f));
+    auto* dpiOption = cli.add_option("--dpi", dpi, "Screen dots per inch (default: the system's, else 160)")
+                          ->default_val(160)->check(CLI::Range(1.0f, 2000.0f));
     cli.add_option("--scene", opt.firstScene, "Start in this scene")->default_val("SplashScene");
+    cli.add_option("--permissions", opt.permissions, "Answer every permission question (script default granted)")
+        ->check(CLI::IsMember({"granted", "denied"}));
     cli.add_option("--frames", opt.maxFrames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.footer("Script commands:\n" + engine::ScriptDriver::Usage());
     try {
@@ -48,6 +57,16 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     } catch (const CLI::ParseError& e) {
         int code = cli.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    opt.dpiGiven = dpiOption->count() > 0;
+    if (!shot.empty()) {
+        char* end = nullptr;
+        opt.screenshotAt = std::strtod(shot[0].c_str(), &end);
+        if (shot.size() != 2 || end != shot[0].c_str() + shot[0].size() || !(opt.screenshotAt >= 0) || shot[1].empty()) {
+            std::cerr << "purrsuit: --screenshot-at wants SECONDS FILE, e.g. --screenshot-at 2 shot.png\n";
+            return 2;
+        }
+        opt.screenshotFile = shot[1];
     }
     int w, h;
     if (!parseSize(size, w, h)) {
@@ -65,7 +84,8 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     if (seed >= 0) r.seed = static_cast<uint64_t>(seed);
     else if (scripted) r.seed = 1;
     else r.seed = std::random_device{}() ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    if (scripted) opt.headless = true;
+    if (scripted && opt.permissions.empty()) opt.permissions = "granted";
+    // A script runs in a window too when one can be had (still on the manual clock).
     return -1;
 }
 

@@ -12,6 +12,11 @@ struct Options {
     std::string dataSetPath;  // "" = the shipped data set
     std::string firstScene = "SplashScene";
     long maxFrames = 0;  // 0: until quit
+    std::string permissions;  // "granted" | "denied" | "" (ask the player)
+    bool fullscreen = false;
+    bool dpiGiven = false;           // --dpi on the command line: it wins over the system's
+    double screenshotAt = -1;        // --screenshot-at SECONDS FILE
+    std::string screenshotFile;
     engine::RuntimeOptions runtime;
 };
 

@@ -3,13 +3,21 @@
 #include "app/options.h"
 #include "app/test_scene.h"
 #include "engine/app/application.h"
+#include "engine/app/engine_systems.h"
+#include "engine/app/permissions.h"
 #include "engine/app/runtime.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/input/sensors.h"
+#include "engine/platform/window.h"
+#include "engine/render/render_system.h"
+#include "engine/time/time.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/script/script_driver.h"
 #include "engine/storage/storage.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/widget_gallery.h"
 #include "game/core/data_set.h"
 #include "game/core/game_data_config.h"
 #include "kits/store/game_data_store.h"
@@ -29,9 +37,9 @@ void registerEverything() {
     static bool done = false;
     if (done) return;
     done = true;
-    engine::RegisterEngineScriptCommands();
-    engine::InstallTweens();
+    engine::InstallEngineSystems();
     RegisterTestScene();
+    engine::RegisterWidgetGallery();
     kits::RegisterKits();
     game::RegisterGame();
 }
@@ -68,9 +76,27 @@ int Run(int argc, char** argv) {
     auto dataDir = engine::Storage::ResolveDataDir(opt.dataDir);
     if (auto opened = engine::Storage::Open(dataDir); !opened)
         engine::Log::Errorf("The saved game cannot be kept: {}", opened.message);
+    const bool scripted = !opt.scriptPath.empty();
+    if (!opt.headless) {
+        engine::WindowOptions wo;
+        wo.width = opt.runtime.width;
+        wo.height = opt.runtime.height;
+        wo.fullscreen = opt.fullscreen;
+        wo.dpi = opt.runtime.dpi;
+        // Scripts measure the screen as the command line says, whatever the display reports.
+        wo.forceDpi = opt.dpiGiven || scripted;
+        std::string why;
+        if (!engine::Window::Open(wo, why)) {
+            engine::Log::Infof("No window ({}): running headless", why);
+            opt.headless = true;
+        }
+    }
+    if (!opt.headless) engine::AudioSystem::OpenDevice();
     engine::Log::Infof("Purrsuit {} starting ({}, {} clock)", engine::Application::version(),
                        opt.headless ? "headless" : "window", opt.runtime.manualClock ? "manual" : "real");
-    if (!opt.headless) engine::Log::Info("No window support in this build yet: running headless");
+
+    engine::Permission::Reset();
+    if (!opt.permissions.empty()) engine::Permission::UseFixedAnswers(opt.permissions == "granted");
 
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -78,9 +104,22 @@ int Run(int argc, char** argv) {
 
     auto& eng = engine::Engine::Get();
     long frames = 0;
-    bool scripted = !opt.scriptPath.empty();
+    bool shotAsked = opt.screenshotAt < 0;
+    std::string shotError;
     while (true) {
+        engine::Window::PumpEvents();
         if (scripted && !script.BeforeFrame(std::cout)) break;
+        // The first frame whose time reaches the moment is the one written.
+        double next = engine::Time::timeAsDouble() + (opt.runtime.manualClock ? engine::Runtime::kTick : 0);
+        if (!shotAsked && next + 1e-9 >= opt.screenshotAt) {
+            shotAsked = true;
+            engine::RenderSystem::RequestScreenshot(opt.screenshotFile, [&shotError](bool ok, const std::string& message) {
+                if (!ok) {
+                    shotError = "purrsuit: --screenshot-at: " + message;
+                    engine::Application::Quit();
+                }
+            });
+        }
         engine::Runtime::Frame();
         ++frames;
         if (stopRequested) engine::Application::Quit();
@@ -91,8 +130,15 @@ int Run(int argc, char** argv) {
     engine::Runtime::Shutdown();
     kits::GameDataStore::Unload();
     engine::Storage::Close();
+    engine::AudioSystem::CloseDevice();
+    engine::Window::Close();
+    engine::RenderBackend::Install(nullptr);  // an offscreen context goes before the statics
     if (script.failed()) {
         std::cerr << script.failure() << "\n";
+        return 2;
+    }
+    if (!shotError.empty()) {
+        std::cerr << shotError << "\n";
         return 2;
     }
     engine::Log::Infof("Purrsuit stopped after {} frames", frames);

@@ -47,9 +47,14 @@ public:
     virtual void OnDisable() {}
     // When the component or its object is destroyed (only if it was awoken).
     virtual void OnDestroy() {}
+    // After a physics step, for the colliders of this object and of its rigid body's object;
+    // sent to disabled components too, so that a contact can enable one.
     virtual void OnTriggerEnter(Collider*) {}
+    // Every physics step while the overlap lasts.
+    virtual void OnTriggerStay(Collider*) {}
     virtual void OnTriggerExit(Collider*) {}
     virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
     // A press and release on this object's own collider.

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+class Gyroscope;
+class Compass;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -75,6 +78,10 @@ public:
     static void SetAxisSource(std::string_view name, float value);
 
     static constexpr float kMouseAxisSensitivity = 0.1f;
+
+    // The motion sensors (engine/input/sensors.h).
+    static Gyroscope& gyro();
+    static Compass& compass();
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@ void Time::Reset() {
     deltaTime_ = unscaledDeltaTime_ = 0;
     timeScale_ = 1;
     frameCount_ = 0;
+    fixedDeltaTime_ = 0.02f;
 }
 
 }  // namespace engine

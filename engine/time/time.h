@@ -15,6 +15,9 @@ public:
     static void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     static long frameCount() { return frameCount_; }
     static float realtimeSinceStartup() { return static_cast<float>(realtime_); }
+    // Length of one physics step in scaled seconds (50 Hz unless a scene changes it).
+    static float fixedDeltaTime() { return fixedDeltaTime_; }
+    static void setFixedDeltaTime(float step) { fixedDeltaTime_ = step > 0.0001f ? step : 0.0001f; }
 
     // Precise values for the engine's own schedulers.
     static double timeAsDouble() { return time_; }
@@ -33,6 +36,7 @@ private:
     static inline float unscaledDeltaTime_ = 0;
     static inline float timeScale_ = 1;
     static inline long frameCount_ = 0;
+    static inline float fixedDeltaTime_ = 0.02f;
 };
 
 }  // namespace engine

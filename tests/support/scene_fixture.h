@@ -1,5 +1,6 @@
 #pragma once
 // Builds a named scene headless on the manual clock and steps it frame by frame.
+#include "engine/app/engine_systems.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -16,6 +17,7 @@ public:
     // Boots a fresh engine (seed 1, 2026-01-01 00:00 UTC) and loads `scene` if given.
     explicit SceneFixture(const std::string& scene = "", engine::RuntimeOptions options = defaults()) {
         engine::Log::Clear();
+        engine::InstallEngineSystems();
         engine::Runtime::Boot(options);
         if (!scene.empty()) {
             engine::SceneManager::LoadScene(scene);

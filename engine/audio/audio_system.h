@@ -1,0 +1,43 @@
+#pragma once
+// The audio device and what was played. Headless (or with no sound card) the null device
+// advances the voices with the frame clock and nothing is heard; either way every play, one-shot,
+// pause and stop is recorded for tests and `dump audio`.
+#include "engine/audio/mixer.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AudioEvent {
+    long frame;
+    std::string action;  // "play", "oneshot", "pause", "unpause", "stop"
+    std::string clip;
+    std::string source;  // path of the source's object
+};
+
+class AudioSystem {
+public:
+    // Registers the boot hook (the per-frame audio stage) and `dump audio` (once).
+    static void Register();
+    // Opens the SDL audio device; without one, a log line and the null device.
+    static bool OpenDevice();
+    static void CloseDevice();
+    static bool deviceOpen();
+    static std::string deviceName();
+
+    static Mixer& mixer();
+    static void Record(const std::string& action, const std::string& clip, const std::string& source);
+    static const std::vector<AudioEvent>& record();
+    static void ClearRecord();
+    static void Dump(std::ostream& out);
+
+    // Sources that sync each frame (an enabled source adds itself).
+    static void Track(class AudioSource* source);
+    // Once per frame: sources to the mixer; the null device mixes the frame's time.
+    static void Tick();
+    static constexpr int kNullRate = 48000;
+};
+
+}  // namespace engine

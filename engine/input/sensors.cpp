@@ -1,0 +1,127 @@
+#include "engine/input/sensors.h"
+
+#include "engine/app/runtime.h"
+#include "engine/core/engine.h"
+#include "engine/input/cursor.h"
+#include "engine/input/input.h"
+#include "engine/math/mathf.h"
+#include "engine/script/script_driver.h"
+#include "engine/time/time.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace engine {
+namespace {
+Gyroscope gyroscope;
+Compass compassSensor;
+bool keyShake = false;  // the keys set the user acceleration, so they also clear it
+
+bool parseFloat(const std::string& s, float& out) {
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+}  // namespace
+
+void Gyroscope::setEnabled(bool on) {
+    if (on && !enabled_) lastSample_ = -1e9;  // the first reading is at once
+    enabled_ = on;
+}
+
+void Gyroscope::Tick(double now, float deltaTime) {
+    // The attitude follows the rotation rate (a device without its own fusion).
+    Vector3 turn = source.rate * deltaTime;
+    float angle = glm::length(turn);
+    if (angle > 0) source.attitude = glm::normalize(source.attitude * glm::angleAxis(angle, turn / angle));
+    if (now - lastSample_ + 1e-6 >= updateInterval_) {  // tolerant of float intervals
+        shown_ = source;
+        lastSample_ = now;
+    }
+}
+
+void Gyroscope::Reset() { *this = Gyroscope{}; }
+
+float Compass::trueHeading() const { return enabled_ ? Mathf::Repeat(magnetic_ + declination, 360) : 0; }
+void Compass::SetHeading(float degrees, float accuracy) {
+    magnetic_ = Mathf::Repeat(degrees, 360);
+    accuracy_ = accuracy;
+}
+void Compass::Turn(float degrees) { magnetic_ = Mathf::Repeat(magnetic_ + degrees, 360); }
+void Compass::Reset() { *this = Compass{}; }
+
+Gyroscope& Sensors::gyro() { return gyroscope; }
+Compass& Sensors::compass() { return compassSensor; }
+Gyroscope& Input::gyro() { return gyroscope; }
+Compass& Input::compass() { return compassSensor; }
+
+void Sensors::Tick() {
+    float dt = Time::unscaledDeltaTime();
+    float turn = 0;
+    if (Input::GetKey(KeyCode::Home)) turn -= 1;
+    if (Input::GetKey(KeyCode::End)) turn += 1;
+    if (turn != 0) compassSensor.Turn(turn * kKeyTurnDegreesPerSecond * dt);
+    float shake = 0;
+    if (Input::GetKey(KeyCode::PageUp)) shake += kKeyShakeG;
+    if (Input::GetKey(KeyCode::PageDown)) shake -= kKeyShakeG;
+    if (shake != 0 || keyShake) {
+        gyroscope.source.userAcceleration.y = shake;
+        keyShake = shake != 0;
+    }
+    gyroscope.Tick(Time::unscaledTimeAsDouble(), dt);
+}
+
+namespace {
+class Once : public ScriptStep {
+public:
+    explicit Once(std::function<void()> fn) : fn_(std::move(fn)) {}
+    Status Step(ScriptRun&) override {
+        fn_();
+        return Status::Done;
+    }
+
+private:
+    std::function<void()> fn_;
+};
+}  // namespace
+
+void Sensors::Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Runtime::AddBootHook([] {
+        gyroscope.Reset();
+        compassSensor.Reset();
+        Cursor::Reset();
+        keyShake = false;
+        Engine::Get().AddStage(Stage::Input, [] { Tick(); });
+    });
+    ScriptDriver::RegisterCommand(
+        "gyro", "gyro rate|accel|gravity|attitude X Y Z",
+        [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+            float v[3];
+            if (a.size() != 4 || !parseFloat(a[1], v[0]) || !parseFloat(a[2], v[1]) || !parseFloat(a[3], v[2])) {
+                e = "gyro takes rate (rad/s), accel (g), gravity (g) or attitude (Euler degrees), then X Y Z";
+                return nullptr;
+            }
+            Vector3 x{v[0], v[1], v[2]};
+            const std::string what = a[0];
+            if (what == "rate") return std::make_unique<Once>([x] { gyroscope.source.rate = x; });
+            if (what == "accel") return std::make_unique<Once>([x] { gyroscope.source.userAcceleration = x; });
+            if (what == "gravity") return std::make_unique<Once>([x] { gyroscope.source.gravity = x; });
+            if (what == "attitude") return std::make_unique<Once>([x] { gyroscope.source.attitude = Quat::Euler(x); });
+            e = fmt::format("gyro: unknown reading '{}' (rate, accel, gravity or attitude)", what);
+            return nullptr;
+        });
+    ScriptDriver::RegisterCommand("heading", "heading DEGREES [ACCURACY]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        float deg = 0, acc = 5;
+        if (a.empty() || a.size() > 2 || !parseFloat(a[0], deg) || (a.size() == 2 && (!parseFloat(a[1], acc) || acc < 0))) {
+            e = "heading takes the magnetic heading in degrees and an optional accuracy in degrees";
+            return nullptr;
+        }
+        return std::make_unique<Once>([deg, acc] { compassSensor.SetHeading(deg, acc); });
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/physics/rigidbody.h"
+
+#include "engine/core/transform.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+namespace {
+physics::World* world() { return physics::World::current(); }
+}  // namespace
+
+Rigidbody::~Rigidbody() {
+    if (world()) world()->Remove(this);
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    switch (mode) {
+        case ForceMode::Force: pending_.force += force; break;
+        case ForceMode::Acceleration: pending_.acceleration += force; break;
+        case ForceMode::Impulse: pending_.impulse += force; break;
+        case ForceMode::VelocityChange: pending_.velocityChange += force; break;
+    }
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    switch (mode) {
+        case ForceMode::Force: pending_.torque += torque; break;
+        case ForceMode::Acceleration: pending_.angularAcceleration += torque; break;
+        case ForceMode::Impulse: pending_.torqueImpulse += torque; break;
+        case ForceMode::VelocityChange: pending_.angularVelocityChange += torque; break;
+    }
+}
+
+void Rigidbody::MovePosition(const Vector3& p) {
+    pending_.hasPosition = true;
+    pending_.position = p;
+}
+
+void Rigidbody::MoveRotation(const Quaternion& q) {
+    pending_.hasRotation = true;
+    pending_.rotation = glm::normalize(q);
+}
+
+bool Rigidbody::IsSleeping() const {
+    btRigidBody* b = world() ? world()->BulletBody(this) : nullptr;
+    return b && !isKinematic && !b->isActive();
+}
+
+void Rigidbody::WakeUp() {
+    if (btRigidBody* b = world() ? world()->BulletBody(this) : nullptr) b->activate(true);
+}
+
+Vector3 Rigidbody::position() const { return transform()->position(); }
+Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
+
+void Rigidbody::OnEnable() {
+    if (world()) world()->Add(this);
+}
+void Rigidbody::OnDisable() {
+    if (world()) world()->Remove(this);
+}
+void Rigidbody::OnDestroy() {
+    if (world()) world()->Remove(this);
+}
+
+void Rigidbody::CopyStateFrom(const Component& other) {
+    if (auto* o = dynamic_cast<const Rigidbody*>(&other)) {
+        mass = o->mass;
+        drag = o->drag;
+        angularDrag = o->angularDrag;
+        useGravity = o->useGravity;
+        isKinematic = o->isKinematic;
+        constraints = o->constraints;
+        velocity = o->velocity;
+        angularVelocity = o->angularVelocity;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// A view into the scene. Cameras draw in order of `depth` (lowest first) into their viewport
+// `rect` (0..1 of the screen or of `targetTexture`). Screen points are pixels from the bottom
+// left, y up; their z is the distance in front of the camera along its forward axis (+z).
+#include "engine/core/component.h"
+#include "engine/math/ray.h"
+#include "engine/math/types.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    bool orthographic = false;
+    float orthographicSize = 5;  // half the view height in world units
+    float depth = 0;
+    unsigned cullingMask = ~0u;  // bit n = layer n
+    Rect rect{0, 0, 1, 1};
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    // This camera's own sky; null uses RenderSettings::skybox.
+    std::shared_ptr<Material> skybox;
+    // Draw into this texture instead of the screen.
+    std::shared_ptr<RenderTexture> targetTexture;
+
+    // The enabled camera tagged "MainCamera" (the one the scene set with SetMain wins while it is
+    // enabled); null when there is none.
+    static Camera* main();
+    static void SetMain(Camera* camera);
+    // Enabled cameras on active objects, ordered by depth (stable).
+    static std::vector<Camera*> allCameras();
+    static int allCamerasCount();
+
+    // Viewport in pixels of the screen (or the target texture).
+    Rect pixelRect() const;
+    int pixelWidth() const { return static_cast<int>(pixelRect().width); }
+    int pixelHeight() const { return static_cast<int>(pixelRect().height); }
+    float aspect() const;
+
+    Matrix4 projectionMatrix() const;
+    // World to the camera's own space (x right, y up, z forward); scale of the object ignored.
+    Matrix4 worldToCameraMatrix() const;
+    Matrix4 cameraToWorldMatrix() const;
+
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
+    Vector3 WorldToViewportPoint(const Vector3& world) const;
+    // (x, y) in pixels, z the distance in front of the camera.
+    Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+    Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+    Vector3 ScreenToViewportPoint(const Vector3& screen) const;
+    Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
+    // From the near plane through the point.
+    Ray ScreenPointToRay(const Vector3& screen) const;
+    Ray ScreenPointToRay(const Vector2& screen) const { return ScreenPointToRay(Vector3(screen, 0)); }
+    Ray ViewportPointToRay(const Vector3& viewport) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void DumpFields(FieldWriter& w) const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#include "engine/render/light.h"
+
+#include "engine/script/field_writer.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+std::vector<Ref<Light>>& lights() {
+    static std::vector<Ref<Light>> l;
+    return l;
+}
+void remove(Light* l) {
+    std::erase_if(lights(), [l](const Ref<Light>& r) { return !r || r.get() == l; });
+}
+}  // namespace
+
+void Light::OnEnable() {
+    remove(this);
+    lights().emplace_back(this);
+}
+void Light::OnDisable() { remove(this); }
+void Light::OnDestroy() { remove(this); }
+
+std::vector<Light*> Light::activeLights() {
+    std::vector<Light*> out;
+    for (auto& r : lights())
+        if (Light* l = r.get(); l && l->isActiveAndEnabled() && !l->destroyPending()) out.push_back(l);
+    return out;
+}
+
+void Light::DumpFields(FieldWriter& w) const {
+    w.Field("type", type == LightType::Directional ? "Directional" : "Point");
+    w.Field("intensity", intensity);
+}
+
+}  // namespace engine

@@ -1,0 +1,293 @@
+#include "engine/render/render_system.h"
+
+#include "engine/app/application.h"
+#include "engine/app/runtime.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/frustum.h"
+#include "engine/render/gl/gl_backend.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/script/script_driver.h"
+#include "engine/time/time.h"
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace engine {
+namespace {
+struct CameraVisibility {
+    Ref<Camera> camera;
+    std::vector<Ref<MeshRenderer>> visible;
+};
+
+struct Screenshot {
+    std::string path;
+    RenderSystem::ScreenshotDone done;
+};
+
+struct State {
+    std::vector<CameraVisibility> cull;
+    RenderRecord record;
+    std::function<void()> guiPass;
+    std::vector<Screenshot> screenshots;  // asked for this frame
+    std::vector<Ref<MeshRenderer>> changed;
+};
+State& st() {
+    static State s;
+    return s;
+}
+
+// Translation × rotation × scale built directly (no full matrix products), parents first.
+Matrix4 worldMatrix(const Transform* t) {
+    Matrix4 m = glm::mat4_cast(t->localRotation);
+    m[0] *= t->localScale.x;
+    m[1] *= t->localScale.y;
+    m[2] *= t->localScale.z;
+    m[3] = Vector4(t->localPosition, 1);
+    const Transform* p = t->parent();
+    return p ? worldMatrix(p) * m : m;
+}
+
+bool eligible(const MeshRenderer* r) {
+    // Awoken: objects of a scene still loading in the background are not drawn yet.
+    return r->awoken() && r->isActiveAndEnabled() && !r->destroyPending() && r->meshForDrawing() && r->sharedMaterial;
+}
+
+// Sends the hook to every live, awoken component of the object (hooks may destroy things).
+void sendVisibility(GameObject* o, bool visible) {
+    std::vector<Ref<Component>> targets;
+    for (auto& c : o->components()) targets.emplace_back(c.get());
+    for (auto& ref : targets) {
+        Component* c = ref.get();
+        if (!c || !c->awoken() || c->destroyPending()) continue;
+        if (visible) c->OnBecameVisible();
+        else c->OnBecameInvisible();
+    }
+}
+
+void defaultGui() { Engine::Get().RunOnGUI(); }
+}  // namespace
+
+void RenderSystem::Cull() {
+    State& s = st();
+    const auto& all = AllMeshRenderers();
+    s.changed.clear();
+    std::vector<MeshRenderer*> candidates;
+    candidates.reserve(all.size());
+    for (MeshRenderer* r : all) {
+        if (!eligible(r)) {
+            if (r->visible_) s.changed.emplace_back(r);
+            continue;
+        }
+        r->localToWorld_ = worldMatrix(r->transform());
+        r->worldBounds_ = r->meshForDrawing()->bounds().Transformed(r->localToWorld_);
+        r->culledOnce_ = true;
+        candidates.push_back(r);
+    }
+
+    s.cull.clear();
+    std::vector<char> seen(candidates.size(), 0);
+    for (Camera* cam : Camera::allCameras()) {
+        CameraVisibility cv{cam, {}};
+        Rect px = cam->pixelRect();
+        if (px.width >= 1 && px.height >= 1) {
+            Frustum f(cam->projectionMatrix() * cam->worldToCameraMatrix());
+            for (size_t i = 0; i < candidates.size(); ++i) {
+                MeshRenderer* r = candidates[i];
+                int layer = r->gameObject()->layer;
+                if (layer < 0 || layer > 31 || !((cam->cullingMask >> layer) & 1u)) continue;
+                if (!f.Intersects(r->worldBounds_)) continue;
+                seen[i] = 1;
+                cv.visible.emplace_back(r);
+            }
+        }
+        s.cull.push_back(std::move(cv));
+    }
+
+    // Flags first, hooks after, so a hook sees the whole frame's outcome.
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i]->visible_ != static_cast<bool>(seen[i])) s.changed.emplace_back(candidates[i]);
+    for (auto& ref : s.changed) ref->visible_ = !ref->visible_;
+    auto changed = std::move(s.changed);
+    s.changed.clear();
+    for (auto& ref : changed)
+        if (MeshRenderer* r = ref.get()) sendVisibility(r->gameObject(), r->visible_);
+}
+
+void RenderSystem::Render() {
+    State& s = st();
+    if (!s.screenshots.empty() && !RenderBackend::Current().drawsPixels()) {
+        std::string why = EnsurePixels();
+        if (!why.empty()) {
+            auto pending = std::move(s.screenshots);
+            s.screenshots.clear();
+            for (auto& p : pending) p.done(false, why);
+        }
+    }
+
+    RenderBackend& backend = RenderBackend::Current();
+    s.record = RenderRecord{};
+    s.record.frame = Time::frameCount();
+    backend.BeginFrame();
+    for (auto& cv : s.cull) {
+        const Camera* cam = cv.camera.get();
+        if (!cam || !cam->isActiveAndEnabled()) continue;
+        CameraPass pass{cam, {}, {}};
+        Vector3 eye = cam->transform()->position();
+        Vector3 fwd = cam->transform()->forward();
+        std::vector<std::pair<const MeshRenderer*, DrawItem>> items;
+        for (auto& ref : cv.visible) {
+            const MeshRenderer* r = ref.get();
+            if (!r || !eligible(r)) continue;
+            float d = glm::dot(r->worldBounds_.center - eye, fwd);
+            items.push_back({r, DrawItem{r->meshForDrawing(), r->sharedMaterial.get(), r->localToWorld_, d}});
+        }
+        std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+            const Material *ma = a.second.material, *mb = b.second.material;
+            if (ma->renderQueue != mb->renderQueue) return ma->renderQueue < mb->renderQueue;
+            if (ma->transparent()) {
+                if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+                return a.second.distance > b.second.distance;
+            }
+            return a.second.distance < b.second.distance;
+        });
+        RenderRecord::CameraDraw rec{cam->gameObject()->path(), {}};
+        for (auto& [r, item] : items) {
+            (item.material->transparent() ? pass.transparent : pass.opaque).push_back(item);
+            rec.drawn.push_back(r->gameObject()->path());
+        }
+        backend.Draw(pass);
+        s.record.cameras.push_back(std::move(rec));
+    }
+    // The immediate-mode GUI goes over every camera.
+    if (s.guiPass) s.guiPass();
+    else defaultGui();
+    backend.EndFrame();
+}
+
+void RenderSystem::FinishFrame() {
+    State& s = st();
+    RenderBackend& backend = RenderBackend::Current();
+    auto shots = std::move(s.screenshots);
+    s.screenshots.clear();
+    for (auto& shot : shots) {
+        if (!backend.drawsPixels()) {
+            shot.done(false, "no GL screen to read");
+            continue;
+        }
+        std::vector<uint8_t> rgba;
+        backend.ReadScreen(0, 0, Screen::width(), Screen::height(), rgba);
+        std::string why = WritePng(shot.path, Screen::width(), Screen::height(), rgba);
+        if (why.empty()) Log::Infof("Screenshot written: {} ({}x{})", shot.path, Screen::width(), Screen::height());
+        shot.done(why.empty(), why.empty() ? shot.path : why);
+    }
+    backend.Present();
+}
+
+const RenderRecord& RenderSystem::lastRecord() { return st().record; }
+
+void RenderSystem::DumpRecord(std::ostream& out) {
+    const auto& r = st().record;
+    out << "render frame " << r.frame << " backend " << RenderBackend::Current().description() << "\n";
+    for (auto& c : r.cameras) {
+        out << "camera " << c.camera << " drew " << c.drawn.size() << "\n";
+        for (auto& d : c.drawn) out << "  " << d << "\n";
+    }
+}
+
+void RenderSystem::SetGuiPass(std::function<void()> pass) { st().guiPass = std::move(pass); }
+
+void RenderSystem::RequestScreenshot(const std::string& path, ScreenshotDone done) {
+    st().screenshots.push_back({path, std::move(done)});
+}
+
+std::string RenderSystem::EnsurePixels() {
+    if (RenderBackend::Current().drawsPixels()) return "";
+    std::string error;
+    auto gl = CreateOffscreenGlBackend(error);
+    if (!gl) return "no offscreen GL context for a screenshot: " + error;
+    Log::Infof("Offscreen GL context: {}", gl->description());
+    RenderBackend::Install(std::move(gl));
+    return "";
+}
+
+std::string WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return "no pixels to write";
+    const int stride = w * 4;
+    // PNG rows go from the top.
+    stbi_flip_vertically_on_write(1);
+    int ok = stbi_write_png(path.c_str(), w, h, 4, rgba.data(), stride);
+    stbi_flip_vertically_on_write(0);
+    return ok ? "" : fmt::format("cannot write the PNG '{}'", path);
+}
+
+namespace {
+class ScreenshotStep : public ScriptStep {
+public:
+    explicit ScreenshotStep(std::string path) : path_(std::move(path)) {}
+    Status Step(ScriptRun& run) override {
+        if (!asked_) {
+            asked_ = true;
+            auto result = result_;
+            RenderSystem::RequestScreenshot(path_, [result](bool ok, const std::string& message) {
+                *result = {ok, message};
+            });
+            return Status::Wait;
+        }
+        if (!*result_) {
+            // The frame ran without taking it (the stage is missing): say so rather than hang.
+            run.fail("screenshot: the frame ended without a render stage");
+            return Status::Fail;
+        }
+        if (!(*result_)->first) {
+            run.fail("screenshot " + path_ + ": " + (*result_)->second);
+            return Status::Fail;
+        }
+        return Status::Done;
+    }
+
+private:
+    std::string path_;
+    bool asked_ = false;
+    std::shared_ptr<std::optional<std::pair<bool, std::string>>> result_ =
+        std::make_shared<std::optional<std::pair<bool, std::string>>>();
+};
+}  // namespace
+
+void RenderSystem::Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Runtime::AddBootHook([] {
+        RenderSettings::Reset();
+        st().cull.clear();
+        st().record = RenderRecord{};
+        Engine& e = Engine::Get();
+        e.AddStage(Stage::Visibility, [] { Cull(); });
+        e.AddStage(Stage::Render, [] { Render(); });
+        e.AddStage(Stage::EndOfFrame, [] { FinishFrame(); });
+        e.AddResetHook([] {
+            st().cull.clear();
+            auto pending = std::move(st().screenshots);
+            st().screenshots.clear();
+            for (auto& p : pending) p.done(false, "the engine was reset before the frame ended");
+        });
+    });
+    ScriptDriver::RegisterCommand("screenshot", "screenshot FILE", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        if (a.size() != 1 || a[0].empty()) {
+            e = "screenshot takes the path of the PNG to write";
+            return nullptr;
+        }
+        return std::make_unique<ScreenshotStep>(a[0]);
+    });
+    ScriptDriver::RegisterDump("render", [](std::ostream& out) { DumpRecord(out); });
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#include "engine/ui/sprite.h"
+
+#include "engine/log/log.h"
+#include "engine/math/mathf.h"
+#include "engine/script/field_writer.h"
+#include "engine/ui/ui_draw_context.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+const char* shapeName(SpriteShape s) {
+    static const char* names[] = {"Atlas", "Rectangle", "RoundedRectangle", "Circle", "Ring", "Triangle", "Diamond", "Star"};
+    return names[static_cast<int>(s)];
+}
+// The part of `r` that a fill amount shows.
+Rect filled(const Rect& r, float amount, FillDirection d) {
+    float a = std::clamp(amount, 0.0f, 1.0f);
+    return d == FillDirection::Horizontal ? Rect{r.x, r.y, r.width * a, r.height} : Rect{r.x, r.y, r.width, r.height * a};
+}
+}  // namespace
+
+void Sprite::SetSprite(SpriteAtlasRef a, std::string name) {
+    atlas = std::move(a);
+    spriteName = std::move(name);
+    shape = SpriteShape::Atlas;
+    if (!atlas || !atlas->find(spriteName)) Log::Warningf("Sprite {}: no frame '{}' in its atlas", gameObject()->path(), spriteName);
+}
+
+void Sprite::Draw(UIDrawContext& ctx) const {
+    const Rect& r = worldRect();
+    if (fillAmount <= 0) return;
+    bool partial = fillAmount < 1;
+    Rect shown = filled(r, fillAmount, fillDirection);
+    float k = worldScale();
+    if (shape == SpriteShape::Atlas) {
+        const SpriteAtlas::Frame* f = atlas ? atlas->find(spriteName) : nullptr;
+        if (!f || !atlas->texture || atlas->texture->width() == 0) return;
+        float tw = static_cast<float>(atlas->texture->width()), th = static_cast<float>(atlas->texture->height());
+        Vector2 uv0{f->x / tw, f->y / th}, uv1{(f->x + f->width) / tw, (f->y + f->height) / th};
+        float a = std::clamp(fillAmount, 0.0f, 1.0f);
+        if (fillDirection == FillDirection::Horizontal) uv1.x = uv0.x + (uv1.x - uv0.x) * a;
+        else uv0.y = uv1.y - (uv1.y - uv0.y) * a;  // fills from the bottom: keep the lower part
+        ctx.Image(atlas->texture.get(), shown, uv0, uv1, color);
+        return;
+    }
+    if (partial) ctx.PushClip(shown);
+    Vector2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    float radius = std::min(r.width, r.height) * 0.5f;
+    switch (shape) {
+        case SpriteShape::Atlas:
+        case SpriteShape::Rectangle: ctx.FillRect(r, color); break;
+        case SpriteShape::RoundedRectangle: ctx.FillRect(r, color, rounding * k); break;
+        case SpriteShape::Circle: ctx.FillCircle(c, radius, color); break;
+        case SpriteShape::Ring: ctx.StrokeCircle(c, radius - ringWidth * k * 0.5f, color, ringWidth * k); break;
+        case SpriteShape::Triangle: ctx.FillTriangle({r.x, r.y}, {r.xMax(), r.y}, {c.x, r.yMax()}, color); break;
+        case SpriteShape::Diamond:
+            ctx.FillTriangle({r.x, c.y}, {c.x, r.y}, {r.xMax(), c.y}, color);
+            ctx.FillTriangle({r.x, c.y}, {r.xMax(), c.y}, {c.x, r.yMax()}, color);
+            break;
+        case SpriteShape::Star: {
+            // Five points; each arm a triangle from the centre, so the fill stays convex.
+            Vector2 pts[10];
+            for (int i = 0; i < 10; ++i) {
+                float ang = Mathf::PI * 0.5f + static_cast<float>(i) * Mathf::PI / 5;
+                float rr = i % 2 == 0 ? radius : radius * 0.45f;
+                pts[i] = {c.x + std::cos(ang) * rr * r.width / (2 * radius), c.y + std::sin(ang) * rr * r.height / (2 * radius)};
+            }
+            for (int i = 0; i < 10; ++i) ctx.FillTriangle(c, pts[(i + 1) % 10], pts[i], color);
+            break;
+        }
+    }
+    if (partial) ctx.PopClip();
+}
+
+void Sprite::DumpFields(FieldWriter& w) const {
+    w.Field("shape", shapeName(shape));
+    if (shape == SpriteShape::Atlas) w.Field("spriteName", spriteName);
+    if (fillAmount != 1) w.Field("fillAmount", fillAmount);
+    Widget::DumpFields(w);
+}
+
+void TextureWidget::Draw(UIDrawContext& ctx) const {
+    if (!texture || texture->width() == 0) return;
+    ctx.Image(texture.get(), worldRect(), {uvRect.x, uvRect.y}, {uvRect.xMax(), uvRect.yMax()}, color);
+}
+
+void TextureWidget::DumpFields(FieldWriter& w) const {
+    w.Field("texture", texture ? texture->name : std::string("none"));
+    Widget::DumpFields(w);
+}
+
+void ProgressBar::SetValue(float v, bool notify) {
+    float next = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
+    if (next == value_) return;
+    value_ = next;
+    if (notify) onChange.Invoke(value_);
+}
+
+void ProgressBar::Draw(UIDrawContext& ctx) const {
+    const Rect& r = worldRect();
+    float k = worldScale();
+    ctx.FillRect(r, {backgroundColor.r * color.r, backgroundColor.g * color.g, backgroundColor.b * color.b, backgroundColor.a * color.a}, rounding * k);
+    if (value_ <= 0) return;
+    ctx.FillRect(filled(r, value_, FillDirection::Horizontal),
+                 {fillColor.r * color.r, fillColor.g * color.g, fillColor.b * color.b, fillColor.a * color.a}, rounding * k);
+}
+
+void ProgressBar::DumpFields(FieldWriter& w) const {
+    w.Field("value", value_);
+    Widget::DumpFields(w);
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/ui/ui_root.h"
+
+#include "engine/core/engine.h"
+#include "engine/script/field_writer.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+// Handles, so an engine reset (which sends no hooks) leaves nothing dangling.
+std::vector<Ref<UIRoot>>& registry() {
+    static std::vector<Ref<UIRoot>> r;
+    return r;
+}
+void drop(UIRoot* r) {
+    std::erase_if(registry(), [r](const Ref<UIRoot>& x) { return !x || x.get() == r; });
+}
+}  // namespace
+
+void UIRoot::OnEnable() {
+    drop(this);
+    registry().emplace_back(this);
+}
+void UIRoot::OnDisable() { drop(this); }
+void UIRoot::OnDestroy() { drop(this); }
+
+std::vector<UIRoot*> UIRoot::Active() {
+    std::vector<UIRoot*> out;
+    std::erase_if(registry(), [](const Ref<UIRoot>& x) { return !x; });
+    for (auto& r : registry())
+        if (!r->destroyPending() && r->isActiveAndEnabled()) out.push_back(r.get());
+    std::stable_sort(out.begin(), out.end(), [](UIRoot* a, UIRoot* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void UIRoot::DumpFields(FieldWriter& w) const {
+    w.Field("kind", kind == UIRootKind::Toolkit ? "Toolkit" : "Canvas");
+    if (sortingOrder != 0) w.Field("sortingOrder", sortingOrder);
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+// The game in a window under a virtual display, and the same scene headless.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the game with `script`; returns its exit code, stdout in `out`.
+int runGame(const std::string& prefix, const std::string& flags, const std::string& script, std::string& out) {
+    std::string dir = ::testing::TempDir();
+    std::string scriptPath = dir + "/" + prefix + ".script", outPath = dir + "/" + prefix + ".out";
+    std::ofstream(scriptPath) << script;
+    std::string cmd = prefix == "window" ? "xvfb-run -a -s \"-screen 0 1280x1024x24\" " : "";
+    cmd += std::string(PURRSUIT_BINARY) + " " + flags + " --script " + scriptPath + " > " + outPath + " 2> " + outPath + ".err";
+    int code = std::system(cmd.c_str());
+    out = readFile(outPath);
+    return code;
+}
+
+// The lines of `dump render` after its header (the header names the backend).
+std::string cameraLines(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.rfind("camera ", 0) == 0 || line.rfind("  ", 0) == 0) kept += line + "\n";
+    return kept;
+}
+
+struct Png {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3]; }
+};
+
+bool loadPng(const std::string& path, Png& png) {
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &png.w, &png.h, &n, 3);
+    if (!data) return false;
+    png.rgb.assign(data, data + static_cast<size_t>(png.w) * static_cast<size_t>(png.h) * 3);
+    stbi_image_free(data);
+    return true;
+}
+
+const char* kScene = "load EngineTest\nscene EngineTest\nwait 1\n";
+
+TEST(WindowScreenshot, TestSceneInAWindowMatchesTheHeadlessRecord) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string shot = ::testing::TempDir() + "/engine_test_window.png";
+    std::remove(shot.c_str());
+    std::string windowOut, headlessOut;
+    ASSERT_EQ(runGame("window", "", std::string(kScene) + "screenshot " + shot + "\ndump render\nquit\n", windowOut), 0) << windowOut;
+    EXPECT_NE(windowOut.find("SDL x11 window"), std::string::npos) << windowOut;
+
+    Png png;
+    ASSERT_TRUE(loadPng(shot, png)) << shot;
+    EXPECT_EQ(png.w, 540);
+    EXPECT_EQ(png.h, 960);
+    // Sky above, ground below, the red cube in the middle of the view (the camera looks at it).
+    const unsigned char* centre = png.at(270, 480);
+    EXPECT_GT(centre[0], 2 * centre[1]);
+    EXPECT_GT(centre[0], 2 * centre[2]);
+    const unsigned char* sky = png.at(270, 40);
+    EXPECT_GT(sky[2], sky[0]);
+    const unsigned char* ground = png.at(270, 900);
+    EXPECT_GT(ground[1], ground[0]);
+    EXPECT_GT(ground[1], ground[2]);
+
+    ASSERT_EQ(runGame("headless", "--headless", std::string(kScene) + "dump render\nquit\n", headlessOut), 0) << headlessOut;
+    EXPECT_NE(headlessOut.find("backend null"), std::string::npos) << headlessOut;
+    EXPECT_EQ(cameraLines(headlessOut), cameraLines(windowOut));
+    EXPECT_NE(cameraLines(headlessOut).find("  Cube\n"), std::string::npos);
+}
+
+TEST(WindowScreenshot, HeadlessScreenshotUsesAnOffscreenContextOrSaysWhy) {
+    std::string shot = ::testing::TempDir() + "/engine_test_offscreen.png";
+    std::remove(shot.c_str());
+    std::string out;
+    int code = runGame("offscreen", "--headless --size 320x240", std::string(kScene) + "screenshot " + shot + "\nquit\n", out);
+    std::string err = readFile(::testing::TempDir() + "/offscreen.out.err");
+    if (code != 0) {
+        // No offscreen GL on this machine: the failure must say so.
+        EXPECT_NE(err.find("no offscreen GL context"), std::string::npos) << err;
+        GTEST_SKIP() << err;
+    }
+    Png png;
+    ASSERT_TRUE(loadPng(shot, png));
+    EXPECT_EQ(png.w, 320);
+    EXPECT_EQ(png.h, 240);
+    const unsigned char* centre = png.at(160, 120);
+    EXPECT_GT(centre[0], 2 * centre[1]);
+}
+
+}  // namespace
