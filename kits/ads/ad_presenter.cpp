@@ -7,7 +7,10 @@ namespace {
 constexpr int64_t micros(double seconds) { return static_cast<int64_t>(seconds * 1e6 + 0.5); }
 }  // namespace
 
-void AdPresenter::Present(ScreenAd ad) { screen_.push_back(std::move(ad)); }
+void AdPresenter::Present(ScreenAd ad) {
+    screen_.push_back(std::move(ad));
+    if (onContent) onContent();
+}
 
 double AdPresenter::shownSeconds(int64_t now) const {
     return top() ? static_cast<double>(now - top()->shownAt) / 1e6 : 0;

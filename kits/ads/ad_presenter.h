@@ -70,11 +70,16 @@ public:
     // Takes the adverts of a destroyed handle off the screen without an outcome.
     void Dismiss(const void* owner);
 
-    void AddBanner(std::shared_ptr<BannerStrip> banner) { banners_.push_back(std::move(banner)); }
+    void AddBanner(std::shared_ptr<BannerStrip> banner) {
+        banners_.push_back(std::move(banner));
+        if (onContent) onContent();
+    }
     void RemoveBanner(const BannerStrip* banner);
     const std::vector<std::shared_ptr<BannerStrip>>& banners() const { return banners_; }
 
     void Clear();
+    // Called when something comes to show (the service makes its overlay then).
+    std::function<void()> onContent;
 
 private:
     void end(size_t index, AdOutcome outcome);

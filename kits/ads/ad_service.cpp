@@ -5,6 +5,7 @@
 #include "engine/core/main_thread.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
+#include "kits/ads/ad_overlay.h"
 #include "kits/ads/video_ads.h"
 
 #include <cmath>
@@ -31,7 +32,9 @@ const char* AdFillName(AdFill fill) {
     return "?";
 }
 
-AdService::AdService() : video_(std::make_unique<VideoServiceState>()) {}
+AdService::AdService() : video_(std::make_unique<VideoServiceState>()) {
+    presenter_.onContent = [] { AdOverlay::Ensure(); };
+}
 
 AdService& AdService::Get() {
     static AdService service;
