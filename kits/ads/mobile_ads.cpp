@@ -89,7 +89,7 @@ void MobileAdsEventExecutor::ExecuteInUpdate(std::function<void()> work) { AdSer
 // --- banners ---------------------------------------------------------------------------------------
 
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
-    : strip_(std::make_shared<BannerStrip>()), size_(size) {
+    : strip_(std::make_shared<BannerStrip>()) {
     strip_->adUnitId = std::move(adUnitId);
     strip_->position = position;
     strip_->heightPixels = size.heightInPixels();
