@@ -1,5 +1,7 @@
 #include "kits/kits.h"
 
+#include "kits/ads/ads_kit.h"
+
 namespace kits {
-void RegisterKits() {}
+void RegisterKits() { ads::RegisterAdsKit(); }
 }  // namespace kits

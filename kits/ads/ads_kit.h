@@ -1,0 +1,14 @@
+#pragma once
+// Registers the advert service with the engine: its frame stage on every boot, the script
+// command `ads ok|fail|none|close|skip` and `dump ads`. Idempotent.
+#include <iosfwd>
+#include <string>
+
+namespace kits::ads {
+void RegisterAdsKit();
+// The runner's `--ads ok|fail|none`: how loads answer from the next boot on. False (with
+// `error` set) for any other value.
+bool ConfigureAdFill(const std::string& value, std::string& error);
+// What `dump ads` prints.
+void DumpAds(std::ostream& out);
+}  // namespace kits::ads
