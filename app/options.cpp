@@ -48,6 +48,8 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     auto* dpiOption = cli.add_option("--dpi", dpi, "Screen dots per inch (default: the system's, else 160)")
                           ->default_val(160)->check(CLI::Range(1.0f, 2000.0f));
     cli.add_option("--scene", opt.firstScene, "Start in this scene")->default_val("SplashScene");
+    cli.add_option("--ads", opt.ads, "Advert loads succeed, fail or never answer (for tests)")
+        ->check(CLI::IsMember({"ok", "fail", "none"}));
     cli.add_option("--permissions", opt.permissions, "Answer every permission question (script default granted)")
         ->check(CLI::IsMember({"granted", "denied"}));
     cli.add_option("--frames", opt.maxFrames, "Stop after this many frames")->check(CLI::NonNegativeNumber);

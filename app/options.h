@@ -13,6 +13,7 @@ struct Options {
     std::string firstScene = "SplashScene";
     long maxFrames = 0;  // 0: until quit
     std::string quitOnScene;  // stop once this scene is active (start-up timings)
+    std::string ads = "ok";  // the local advert service: ok | fail | none
     std::string permissions;  // "granted" | "denied" | "" (ask the player)
     bool fullscreen = false;
     bool dpiGiven = false;           // --dpi on the command line: it wins over the system's

@@ -22,6 +22,7 @@
 #include "game/core/game_data_config.h"
 #include "kits/store/game_data_store.h"
 #include "game/game.h"
+#include "kits/ads/ads_kit.h"
 #include "kits/kits.h"
 
 #include <atomic>
@@ -69,6 +70,12 @@ int Run(int argc, char** argv) {
         game::ConfigureDataSet(opt.dataSetPath.empty() ? game::DefaultDataSetPath() : std::filesystem::path(opt.dataSetPath));
     if (!dataSetError.empty()) {
         std::cerr << "purrsuit: " << dataSetError << "\n";
+        return 2;
+    }
+
+    std::string adsError;
+    if (!kits::ads::ConfigureAdFill(opt.ads, adsError)) {
+        std::cerr << "purrsuit: " << adsError << "\n";
         return 2;
     }
 

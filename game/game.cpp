@@ -1,10 +1,14 @@
 #include "game/game.h"
 
 #include "game/core/profile_dump.h"
+#include "game/scenes/boot_scenes.h"
+#include "game/scenes/map_scene.h"
 #include "game/scenes/placeholder_scenes.h"
 
 namespace game {
 void RegisterGame() {
+    RegisterBootScenes();
+    RegisterMapScene();
     RegisterSceneNames();
     RegisterProfileDump();
 }

@@ -1,0 +1,52 @@
+#include "game/boot/bootstrap_async_load.h"
+
+#include "engine/script/field_writer.h"
+#include "engine/time/time.h"
+#include "game/ads/mobile_ads_manager.h"
+
+#include <algorithm>
+
+namespace game {
+
+float BootstrapAsyncLoad::Approach(float from, float to, float amount) {
+    if (from < to) return std::min(to, from + amount);
+    return std::max(to, from - amount);
+}
+
+void BootstrapAsyncLoad::Start() {
+    if (!_sceneToLoad.empty()) StartCoroutine(LoadAsynchronously());
+}
+
+engine::Coroutine BootstrapAsyncLoad::LoadAsynchronously() {
+    if (progressbar) progressbar->fillAmount = 0;
+    _asyncOperation = engine::SceneManager::LoadSceneAsync(_sceneToLoad);
+    _asyncOperation->allowSceneActivation = false;
+    while (_asyncOperation->progress < 0.9f) {
+        _fillTarget = _asyncOperation->progress;
+        co_await engine::NextFrame{};
+    }
+    _fillTarget = 1;
+    // Exactly equal: the bar reaches the target through Approach, which lands on it.
+    while (progressbar && progressbar->fillAmount != _fillTarget) co_await engine::NextFrame{};
+    _asyncOperation->allowSceneActivation = true;
+}
+
+void BootstrapAsyncLoad::Update() {
+    if (!progressbar) return;
+    float fill = progressbar->fillAmount;
+    float step = engine::Time::deltaTime() * ProgressBarSpeed;
+    progressbar->fillAmount = fill < _fillTarget ? std::min(_fillTarget, fill + step) : std::max(_fillTarget, fill - step);
+    MobileAdsManager* ads = MobileAdsManager::Instance;
+    if (progressbar->fillAmount >= 0.2f && !IsShowAds && ads && ads->IsInterstitialReady()) {
+        IsShowAds = true;
+        ads->ShowInterstitialAds("");
+    }
+}
+
+void BootstrapAsyncLoad::DumpFields(engine::FieldWriter& w) const {
+    w.Field("fill", progressbar ? progressbar->fillAmount : 0.0f);
+    w.Field("_fillTarget", _fillTarget);
+    w.Field("IsShowAds", IsShowAds);
+}
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#include "game/boot/permission_dialog.h"
+
+#include "engine/app/permissions.h"
+#include "engine/ui/ui.h"
+
+namespace game {
+using namespace engine;
+
+std::string PermissionDialog::QuestionFor(const std::string& permission) {
+    if (permission == Permission::FineLocation)
+        return "Purrsuit moves your avatar with your real position. Allow it to use your location?";
+    if (permission == Permission::Camera)
+        return "Cats appear in front of your camera's picture when you catch them. Allow the camera?";
+    return "Allow " + permission + "?";
+}
+
+void PermissionDialog::Update() {
+    if (!asking.empty()) return;
+    auto pending = Permission::PendingRequests();
+    if (pending.empty()) return;
+    asking = pending.front();
+    if (question) question->text = QuestionFor(asking);
+    if (card) card->Show();
+}
+
+void PermissionDialog::Allow() {
+    Permission::Answer(asking, true);
+    asking.clear();
+    if (card) card->Hide();
+}
+
+void PermissionDialog::Deny() {
+    Permission::Answer(asking, false);
+    asking.clear();
+    if (card) card->Hide();
+}
+
+PermissionDialog* PermissionDialog::Create() {
+    UIRoot* root = UI::CreateRoot("PermissionRoot");
+    root->sortingOrder = 100;
+    auto* dialog = root->gameObject()->AddComponent<PermissionDialog>();
+    auto* card = UI::Create<Panel>("PermissionCard", root->transform(), {420, 300});
+    card->drawBackground = true;
+    card->rounding = 16;
+    card->blocksPointer = true;
+    card->color = {0.98f, 0.95f, 0.9f, 1};
+    auto* text = UI::Create<Label>("Question", card->transform(), {380, 160}, {0, 50});
+    text->style.wrap = true;
+    text->style.size = 22;
+    text->style.color = {0.2f, 0.15f, 0.1f, 1};
+    auto* allow = UI::Create<Button>("Allow", card->transform(), {170, 60}, {95, -95});
+    allow->text = "Allow";
+    allow->onClick.Add(dialog, &PermissionDialog::Allow, "PermissionDialog.Allow");
+    auto* deny = UI::Create<Button>("NotNow", card->transform(), {170, 60}, {-95, -95});
+    deny->text = "Not now";
+    deny->onClick.Add(dialog, &PermissionDialog::Deny, "PermissionDialog.Deny");
+    dialog->card = card;
+    dialog->question = text;
+    card->Hide();
+    DontDestroyOnLoad(root->gameObject());
+    return dialog;
+}
+
+}  // namespace game

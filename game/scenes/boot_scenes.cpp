@@ -1,0 +1,110 @@
+#include "game/scenes/boot_scenes.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui.h"
+#include "game/ads/analytics_manager.h"
+#include "game/ads/mobile_ads_manager.h"
+#include "game/ambience/sound_manager.h"
+#include "game/boot/bootstrap_async_load.h"
+#include "game/boot/permission_dialog.h"
+#include "game/boot/ui_splash.h"
+
+namespace game {
+namespace {
+using namespace engine;
+
+const Color kCream{0.99f, 0.93f, 0.82f, 1};
+const Color kBrown{0.35f, 0.22f, 0.14f, 1};
+
+void camera(const Color& background) {
+    auto* o = GameObject::Create("Main Camera");
+    o->setTag("MainCamera");
+    auto* cam = o->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = background;
+}
+
+Label* title(Transform* root, const std::string& text, Vector2 at, float size) {
+    auto* l = UI::Create<Label>("Title", root, {460, 80}, at);
+    l->text = text;
+    l->style.size = size;
+    l->style.font = FontStyle::Bold;
+    l->style.color = kBrown;
+    return l;
+}
+
+AudioSource* source(Transform* parent, const char* name, float volume, bool loop) {
+    auto* s = GameObject::Create(name, parent)->AddComponent<AudioSource>();
+    s->playOnAwake = false;
+    s->volume = volume;
+    s->loop = loop;
+    return s;
+}
+
+// The single instances that survive every scene load; each keeps only its first copy.
+// Scenes opened directly (tests, --scene) still get them; later scenes find them in place.
+void persistentManagers() {
+    if (GameObject::Find("PermissionRoot")) return;
+    GameObject::Create("MobileAdsManager")->AddComponent<MobileAdsManager>();
+    auto* analytics = GameObject::Create("AnalyticsManager");
+    analytics->AddComponent<AnalyticsManager>();
+    DontDestroyOnLoad(analytics);
+    auto* sound = GameObject::Create("SoundManager");
+    auto* sm = sound->AddComponent<SoundManager>();
+    sm->musicSource = source(sound->transform(), "Music", 0.6f, true);
+    sm->UIEFXSource = source(sound->transform(), "UIEffects", 1.0f, false);
+    sm->animalSource = source(sound->transform(), "AnimalSounds", 1.0f, false);
+    PermissionDialog::Create();
+}
+
+void buildSplash(Scene&) {
+    camera(kCream);
+    persistentManagers();
+    Transform* root = UI::CreateRoot("SplashRoot")->transform();
+    auto* back = UI::Create<Panel>("Background", root, {0, 0});
+    back->rectTransform()->SetStretch();
+    back->drawBackground = true;
+    back->color = kCream;
+    title(root, "Purrsuit", {0, 80}, 64);
+    auto* paw = UI::Create<Sprite>("Paw", root, {120, 120}, {0, -60});
+    paw->shape = SpriteShape::Circle;
+    paw->color = {0.95f, 0.6f, 0.3f, 1};
+    GameObject::Create("Splash")->AddComponent<UISplash>();
+}
+
+void buildLoading(Scene&) {
+    camera(kCream);
+    persistentManagers();
+    Transform* root = UI::CreateRoot("LoadingRoot")->transform();
+    auto* back = UI::Create<Panel>("Background", root, {0, 0});
+    back->rectTransform()->SetStretch();
+    back->drawBackground = true;
+    back->color = kCream;
+    title(root, "Purrsuit", {0, 120}, 56);
+    auto* hint = UI::Create<Label>("Hint", root, {440, 40}, {0, -40});
+    hint->text = "Finding the cats around you…";
+    hint->style.size = 22;
+    hint->style.color = kBrown;
+    auto* frame = UI::Create<Sprite>("BarFrame", root, {360, 28}, {0, -100});
+    frame->shape = SpriteShape::RoundedRectangle;
+    frame->color = {0.85f, 0.78f, 0.68f, 1};
+    auto* bar = UI::Create<Sprite>("ProgressBar", root, {352, 20}, {0, -100});
+    bar->shape = SpriteShape::RoundedRectangle;
+    bar->color = {0.95f, 0.55f, 0.25f, 1};
+    bar->fillAmount = 0;
+    auto* loader = GameObject::Create("Loader")->AddComponent<BootstrapAsyncLoad>();
+    loader->progressbar = bar;
+}
+}  // namespace
+
+void RegisterBootScenes() {
+    SceneManager::RegisterScene("SplashScene", buildSplash);
+    SceneManager::RegisterScene("LodingScene", buildLoading);
+}
+
+}  // namespace game

@@ -1,0 +1,5 @@
+#pragma once
+namespace game {
+// "SplashScene" (the first scene) and "LodingScene".
+void RegisterBootScenes();
+}
