@@ -3,6 +3,7 @@
 // xvfb-run); exits 3 without one, 1 with what went wrong.
 #include "engine/app/engine_systems.h"
 #include "engine/app/runtime.h"
+#include "engine/audio/audio_system.h"
 #include "engine/log/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_backend.h"
@@ -51,6 +52,9 @@ int main() {
         std::fprintf(stderr, "no window: %s\n", why.c_str());
         return 3;
     }
+    // As the game runs a window. (In sanitizer builds a window without the audio device open trips
+    // LeakSanitizer's thread-local-storage scan at exit.)
+    engine::AudioSystem::OpenDevice();
     auto* root = engine::UI::CreateRoot("Root");
     auto* field = engine::UI::Create<engine::TextInput>("Name", root->transform(), {300, 50});
     field->characterLimit = 6;
@@ -72,6 +76,7 @@ int main() {
     check(field->text() == "Zoë ok", "text typed without focus reached the field: '" + field->text() + "'");
 
     engine::Runtime::Shutdown();
+    engine::AudioSystem::CloseDevice();
     engine::Window::Close();
     engine::RenderBackend::Install(nullptr);
     return failures == 0 ? 0 : 1;
