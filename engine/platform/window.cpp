@@ -10,6 +10,8 @@
 #include "engine/platform/sdl_devices.h"
 #include "engine/platform/sdl_keys.h"
 #include "engine/render/gl/gl_backend.h"
+#include "engine/ui/text_input.h"
+#include "engine/ui/ui_input.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -130,6 +132,8 @@ void handle(const SDL_Event& e) {
             if (key != KeyCode::None) Input::Enqueue({down ? T::KeyDown : T::KeyUp, 0, {}, key});
             break;
         }
+        // Characters as the keyboard layout and input method compose them, in UTF-8.
+        case SDL_TEXTINPUT: UIInput::TypeText(e.text.text); break;
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             if (st.lock == CursorLockMode::Locked)
@@ -250,6 +254,11 @@ void Window::Close() {
 void Window::PumpEvents() {
     if (!st.window) return;
     applyCursor();
+    // Text events (and an input method's window) only while a text field has the focus.
+    if (bool typing = TextInput::Focused() != nullptr; typing != static_cast<bool>(SDL_IsTextInputActive())) {
+        if (typing) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         bool consumed = false;

@@ -9,6 +9,7 @@
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_layout.h"
+#include "engine/ui/ui_present.h"
 
 #include <fmt/format.h>
 
@@ -26,6 +27,7 @@ void InstallUI() {
     // The widgets and OnGUI draw in the renderer's GUI pass, after every camera.
     RenderSystem::Register();
     RenderSystem::SetGuiPass([] { UIDraw::Frame(); });
+    UIPresenter::Install();
     Runtime::AddBootHook([] {
         UIInput::Reset();
         Engine& e = Engine::Get();

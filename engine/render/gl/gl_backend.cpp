@@ -122,6 +122,8 @@ public:
 
     void Present() override { surface_->swap(); }
 
+    GlFrameTarget frameTarget() { return {alive_, surface_->framebuffer()}; }
+
 private:
     static std::string str(GLenum e) {
         const auto* s = glGetString(e);
@@ -240,6 +242,11 @@ private:
     std::string description_;
 };
 }  // namespace
+
+GlFrameTarget CurrentGlFrameTarget() {
+    auto* gl = dynamic_cast<GlBackend*>(&RenderBackend::Current());
+    return gl ? gl->frameTarget() : GlFrameTarget{};
+}
 
 std::unique_ptr<RenderBackend> CreateGlBackend(std::unique_ptr<GlSurface> surface, std::string& error) {
     auto b = std::make_unique<GlBackend>(std::move(surface));

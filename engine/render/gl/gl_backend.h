@@ -18,6 +18,15 @@ public:
     virtual std::string name() const = 0;
 };
 
+// The GL backend in use, for other drawing into its frame (the UI's presenter): the token of its
+// context, under which gl::Upload finds the textures the 3D passes already uploaded, and the
+// framebuffer of the screen. An empty token when the current backend is not GL.
+struct GlFrameTarget {
+    std::shared_ptr<bool> context;
+    unsigned framebuffer = 0;
+};
+GlFrameTarget CurrentGlFrameTarget();
+
 std::unique_ptr<RenderBackend> CreateGlBackend(std::unique_ptr<GlSurface> surface, std::string& error);
 // EGL without any display (Mesa's surfaceless platform), drawing into a framebuffer object.
 std::unique_ptr<RenderBackend> CreateOffscreenGlBackend(std::string& error);
