@@ -32,10 +32,10 @@ void build(Scene&) {
 
     auto* camObject = GameObject::Create("Main Camera");
     camObject->setTag("MainCamera");
-    camObject->transform()->localPosition = {0, 120, -160};
-    camObject->transform()->LookAt(Vector3{0, 0, 0});
+    camObject->transform()->localPosition = {0, 60, -200};
+    camObject->transform()->LookAt(Vector3{0, 0, 40});
     auto* cam = camObject->AddComponent<Camera>();
-    cam->farClipPlane = 1000;
+    cam->farClipPlane = 2000;
     cam->clearFlags = CameraClearFlags::Skybox;
 
     auto* sun = GameObject::Create("Directional Light");
@@ -46,7 +46,7 @@ void build(Scene&) {
     ground->SetColor("_Color", {0.45f, 0.62f, 0.38f, 1});
     auto* land = GameObject::Create("Land");
     land->setTag("Land");
-    land->transform()->localScale = {100, 1, 100};
+    land->transform()->localScale = {300, 1, 300};
     AddMeshRenderer(land, Primitives::Plane(), ground);
 
     // The darkening overlay: a see-through quad just in front of the camera.
@@ -60,7 +60,8 @@ void build(Scene&) {
 
     auto* sky = GameObject::Create("SkyManager")->AddComponent<SkyManager>();
     for (const Look& look : kLooks) {
-        sky->SkyMaterials.push_back(Material::CreateSky(look.top, look.horizon, look.bottom));
+        // Below the horizon the sky takes the fog's colour, so the fogged ground meets it seamlessly.
+        sky->SkyMaterials.push_back(Material::CreateSky(look.top, look.fog, look.fog));
         sky->FogColors.push_back(look.fog);
         sky->BlackColors.push_back(look.overlay);
     }
