@@ -12,6 +12,12 @@ public:
     static inline engine::Rect SafeArea{0, 0, 480, 800};
     static inline float BannerHeight = 50;
     static inline float MoreCloseTime = 0;
+
+    // The pointer is over a widget of the UI toolkit.
+    static bool IsMouseOverUI();
+    // The pointer is over an element of the canvas UI, or an overlay closed less than half a
+    // second of game time ago (its closing tap must not reach the map).
+    static bool IsMouseOverCanvas();
     // Back to the values before the splash measured the screen (tests, restarts).
     static void Reset() {
         IsShowNetMore = IsShowWarning = false;

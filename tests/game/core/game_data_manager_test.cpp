@@ -1,5 +1,9 @@
 // The game data manager's rules: experience, energy decay, timers, pacing, flags, distance.
 #include "engine/storage/storage.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/ui.h"
 #include "game/core/prefs_key.h"
 #include "game/core/simple_supply_point.h"
 #include "support/game_data_fixture.h"
@@ -247,4 +251,29 @@ TEST(PrefsKey, StartValuesAndStoredIndex) {
     CommonData::SetMoreAppIndex(3);
     f.Restart(0);
     EXPECT_EQ(CommonData::GetMoreAppIndex(), 3);
+}
+
+TEST(PrefsKey, PointerTests) {
+    testing_support::SceneFixture f;
+    PrefsKey::Reset();
+    auto* root = engine::UI::CreateRoot("HUD");
+    auto* button = engine::UI::Create<engine::Button>("Menu", root->transform(), {100, 60}, {0, 0});
+    (void)button;
+    auto* canvas = engine::UI::CreateRoot("Canvas", engine::UIRootKind::Canvas);
+    auto* panel = engine::UI::Create<engine::Panel>("Anchored", canvas->transform(), {100, 60}, {0, 200});
+    panel->blocksPointer = true;
+    auto moveTo = [&](engine::Vector2 p) {
+        engine::Input::Enqueue({engine::InputEvent::Type::MouseMove, 0, p});
+        f.step();
+    };
+    moveTo({270, 480});  // the screen's centre: the button
+    EXPECT_TRUE(PrefsKey::IsMouseOverUI());
+    EXPECT_TRUE(PrefsKey::IsMouseOverCanvas()) << "within half a second of MoreCloseTime 0";
+    f.stepSeconds(0.6);
+    moveTo({20, 20});
+    EXPECT_FALSE(PrefsKey::IsMouseOverUI());
+    EXPECT_FALSE(PrefsKey::IsMouseOverCanvas());
+    moveTo({270, 480 + 200 * 960.0f / 853.3333f});
+    EXPECT_TRUE(PrefsKey::IsMouseOverCanvas());
+    EXPECT_FALSE(PrefsKey::IsMouseOverUI()) << "a canvas element is not a toolkit widget";
 }
