@@ -72,20 +72,6 @@ void Sensors::Tick() {
     gyroscope.Tick(Time::unscaledTimeAsDouble(), dt);
 }
 
-namespace {
-class Once : public ScriptStep {
-public:
-    explicit Once(std::function<void()> fn) : fn_(std::move(fn)) {}
-    Status Step(ScriptRun&) override {
-        fn_();
-        return Status::Done;
-    }
-
-private:
-    std::function<void()> fn_;
-};
-}  // namespace
-
 void Sensors::Register() {
     static bool done = false;
     if (done) return;
@@ -107,10 +93,10 @@ void Sensors::Register() {
             }
             Vector3 x{v[0], v[1], v[2]};
             const std::string what = a[0];
-            if (what == "rate") return std::make_unique<Once>([x] { gyroscope.source.rate = x; });
-            if (what == "accel") return std::make_unique<Once>([x] { gyroscope.source.userAcceleration = x; });
-            if (what == "gravity") return std::make_unique<Once>([x] { gyroscope.source.gravity = x; });
-            if (what == "attitude") return std::make_unique<Once>([x] { gyroscope.source.attitude = Quat::Euler(x); });
+            if (what == "rate") return OnceStep([x] { gyroscope.source.rate = x; });
+            if (what == "accel") return OnceStep([x] { gyroscope.source.userAcceleration = x; });
+            if (what == "gravity") return OnceStep([x] { gyroscope.source.gravity = x; });
+            if (what == "attitude") return OnceStep([x] { gyroscope.source.attitude = Quat::Euler(x); });
             e = fmt::format("gyro: unknown reading '{}' (rate, accel, gravity or attitude)", what);
             return nullptr;
         });
@@ -120,7 +106,7 @@ void Sensors::Register() {
             e = "heading takes the magnetic heading in degrees and an optional accuracy in degrees";
             return nullptr;
         }
-        return std::make_unique<Once>([deg, acc] { compassSensor.SetHeading(deg, acc); });
+        return OnceStep([deg, acc] { compassSensor.SetHeading(deg, acc); });
     });
 }
 

@@ -30,19 +30,6 @@ bool parseLong(const std::string& s, long long& out) {
 }
 long framesFor(double seconds) { return std::lround(seconds * Runtime::kTicksPerSecond); }
 
-// Runs `fn` once.
-class Once : public ScriptStep {
-public:
-    explicit Once(std::function<void()> fn) : fn_(std::move(fn)) {}
-    Status Step(ScriptRun&) override {
-        fn_();
-        return Status::Done;
-    }
-
-private:
-    std::function<void()> fn_;
-};
-
 class WaitFrames : public ScriptStep {
 public:
     explicit WaitFrames(long frames) : left_(frames) {}
@@ -150,6 +137,21 @@ std::unique_ptr<ScriptStep> bad(std::string& error, std::string why) {
 }
 }  // namespace
 
+std::unique_ptr<ScriptStep> OnceStep(std::function<void()> fn) {
+    class Once : public ScriptStep {
+    public:
+        explicit Once(std::function<void()> f) : fn_(std::move(f)) {}
+        Status Step(ScriptRun&) override {
+            fn_();
+            return Status::Done;
+        }
+
+    private:
+        std::function<void()> fn_;
+    };
+    return std::make_unique<Once>(std::move(fn));
+}
+
 void DumpScene(std::ostream& out) {
     for (Scene* scene : Engine::Get().loadedScenes()) {
         out << "scene " << scene->name() << "\n";
@@ -195,7 +197,7 @@ void RegisterEngineScriptCommands() {
     ScriptDriver::RegisterCommand("load", "load NAME", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         if (a.size() != 1) return bad(e, "load takes a scene name");
         std::string name = a[0];
-        return std::make_unique<Once>([name] { SceneManager::LoadScene(name); });
+        return OnceStep([name] { SceneManager::LoadScene(name); });
     });
     ScriptDriver::RegisterCommand("tap", "tap X Y", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         double x, y;
@@ -225,19 +227,19 @@ void RegisterEngineScriptCommands() {
             (a.size() == 3 && (!parseDouble(a[2], acc) || acc < 0)))
             return bad(e, "fix takes a latitude, a longitude and an optional accuracy in metres");
         if (lat < -90 || lat > 90 || lon < -180 || lon > 180) return bad(e, "latitude or longitude out of range");
-        return std::make_unique<Once>([lat, lon, acc] {
+        return OnceStep([lat, lon, acc] {
             LocationService::Post({lat, lon, static_cast<float>(acc), WallClock::NowEpoch()});
         });
     });
     ScriptDriver::RegisterCommand("set-time", "set-time EPOCH", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         long long t;
         if (a.size() != 1 || !parseLong(a[0], t)) return bad(e, "set-time takes epoch seconds");
-        return std::make_unique<Once>([t] { WallClock::Set(t); });
+        return OnceStep([t] { WallClock::Set(t); });
     });
     ScriptDriver::RegisterCommand("focus", "focus on|off", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return bad(e, "focus takes on or off");
         bool on = a[0] == "on";
-        return std::make_unique<Once>([on] {
+        return OnceStep([on] {
             Application::setFocused(on);
             Engine::Get().SendApplicationFocus(on);
             Engine::Get().SendApplicationPause(!on);
@@ -271,7 +273,7 @@ void RegisterEngineScriptCommands() {
     });
     ScriptDriver::RegisterCommand("quit", "quit", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         if (!a.empty()) return bad(e, "quit takes nothing");
-        return std::make_unique<Once>([] { Application::Quit(); });
+        return OnceStep([] { Application::Quit(); });
     });
     ScriptDriver::RegisterDump("scene", [](std::ostream& out) { DumpScene(out); });
     ScriptDriver::RegisterDump("log", [](std::ostream& out) {

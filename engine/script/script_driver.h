@@ -75,6 +75,9 @@ private:
     std::unique_ptr<ScriptRun> run_;
 };
 
+// A step that runs `fn` once and goes on in the same frame.
+std::unique_ptr<ScriptStep> OnceStep(std::function<void()> fn);
+
 // Registers the engine's own commands (wait, frames, scene, tap, swipe, key, fix, set-time,
 // focus, load, quit, echo, expect-log, dump scene, dump log).
 void RegisterEngineScriptCommands();

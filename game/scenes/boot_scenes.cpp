@@ -62,15 +62,21 @@ void persistentManagers() {
     PermissionDialog::Create();
 }
 
-void buildSplash(Scene&) {
+// Camera, the single instances and a cream screen with the title: what both start-up scenes share.
+Transform* startUpScreen(const std::string& rootName, Vector2 titleAt, float titleSize) {
     camera(kCream);
     persistentManagers();
-    Transform* root = UI::CreateRoot("SplashRoot")->transform();
+    Transform* root = UI::CreateRoot(rootName)->transform();
     auto* back = UI::Create<Panel>("Background", root, {0, 0});
     back->rectTransform()->SetStretch();
     back->drawBackground = true;
     back->color = kCream;
-    title(root, "Purrsuit", {0, 80}, 64);
+    title(root, "Purrsuit", titleAt, titleSize);
+    return root;
+}
+
+void buildSplash(Scene&) {
+    Transform* root = startUpScreen("SplashRoot", {0, 80}, 64);
     auto* paw = UI::Create<Sprite>("Paw", root, {120, 120}, {0, -60});
     paw->shape = SpriteShape::Circle;
     paw->color = {0.95f, 0.6f, 0.3f, 1};
@@ -78,14 +84,7 @@ void buildSplash(Scene&) {
 }
 
 void buildLoading(Scene&) {
-    camera(kCream);
-    persistentManagers();
-    Transform* root = UI::CreateRoot("LoadingRoot")->transform();
-    auto* back = UI::Create<Panel>("Background", root, {0, 0});
-    back->rectTransform()->SetStretch();
-    back->drawBackground = true;
-    back->color = kCream;
-    title(root, "Purrsuit", {0, 120}, 56);
+    Transform* root = startUpScreen("LoadingRoot", {0, 120}, 56);
     auto* hint = UI::Create<Label>("Hint", root, {440, 40}, {0, -40});
     hint->text = "Finding the cats around you…";
     hint->style.size = 22;

@@ -1,4 +1,6 @@
 // The game binary run by script: same bytes every run, clear failures, exit codes.
+#include "support/process.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,20 +11,10 @@
 #include <sys/wait.h>
 
 namespace {
-struct Result {
-    int code;
-    std::string out;
-};
+using Result = testing_support::ProcessResult;
 
 Result run(const std::string& args) {
-    std::string cmd = std::string(PURRSUIT_BINARY) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless " + args + " 2>/dev/null");
 }
 
 std::string writeScript(const std::string& name, const std::string& text) {
@@ -53,5 +45,5 @@ TEST(Runner, BadUsageAndFailedScriptsExitWithTwo) {
     EXPECT_EQ(run("--script " + writeScript("fail.script", "expect-log \"never said\" 0.2\n")).code, 2);
     EXPECT_EQ(run("--version").code, 0);
     EXPECT_EQ(run("--help").code, 0);
-    EXPECT_EQ(run("--headless --frames 3").code, 0) << "the plain run starts the loop";
+    EXPECT_EQ(run("--frames 3").code, 0) << "the plain run starts the loop";
 }

@@ -1,5 +1,7 @@
 // From a fresh data folder, a script sees the loading bar fill and the map scene come in,
 // whatever the advert service does.
+#include "support/process.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,15 +19,10 @@ std::string runScript(const std::string& script, const std::string& extra, int& 
     std::ofstream(dir / "start.script") << script;
     std::string cmd = std::string(PURRSUIT_BINARY) + " --headless --script " + (dir / "start.script").string() +
                       " --data-dir " + (dir / "data").string() + " " + extra + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int status = pclose(p);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto result = testing_support::RunCommand(cmd);
+    code = result.code;
     std::filesystem::remove_all(dir);
-    return out;
+    return result.out;
 }
 }  // namespace
 

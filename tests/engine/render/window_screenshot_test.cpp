@@ -1,4 +1,6 @@
 // The game in a window under a virtual display, and the same scene headless.
+#include "support/process.h"
+
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -12,12 +14,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::ReadFile;
 
 // Runs the game with `script`; returns its exit code, stdout in `out`.
 int runGame(const std::string& prefix, const std::string& flags, const std::string& script, std::string& out) {
@@ -27,7 +24,7 @@ int runGame(const std::string& prefix, const std::string& flags, const std::stri
     std::string cmd = prefix == "window" ? "xvfb-run -a -s \"-screen 0 1280x1024x24\" " : "";
     cmd += std::string(PURRSUIT_BINARY) + " " + flags + " --script " + scriptPath + " > " + outPath + " 2> " + outPath + ".err";
     int code = std::system(cmd.c_str());
-    out = readFile(outPath);
+    out = ReadFile(outPath);
     return code;
 }
 
@@ -90,7 +87,7 @@ TEST(WindowScreenshot, HeadlessScreenshotUsesAnOffscreenContextOrSaysWhy) {
     std::remove(shot.c_str());
     std::string out;
     int code = runGame("offscreen", "--headless --size 320x240", std::string(kScene) + "screenshot " + shot + "\nquit\n", out);
-    std::string err = readFile(::testing::TempDir() + "/offscreen.out.err");
+    std::string err = ReadFile(::testing::TempDir() + "/offscreen.out.err");
     if (code != 0) {
         // No offscreen GL on this machine: the failure must say so.
         EXPECT_NE(err.find("no offscreen GL context"), std::string::npos) << err;

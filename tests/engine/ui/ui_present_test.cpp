@@ -1,6 +1,8 @@
 // The UI on screen: the widget gallery drawn by the GL presenter in a window under a virtual
 // display (portrait and wide), and headless on the offscreen context a screenshot makes. Each
 // picture is checked where `dump ui` of the same run says the widgets are.
+#include "support/process.h"
+
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -17,12 +19,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::ReadFile;
 
 struct PixelRect {
     float x, y, w, h;  // window pixels from the top left
@@ -63,7 +60,7 @@ int shootGallery(Where where, const std::string& size, Picture& pic) {
     cmd += std::string(PURRSUIT_BINARY) + (where == Where::Offscreen ? " --headless" : "") + " --scene UIGallery --size " + size +
            " --script " + scriptPath + " > " + outPath + " 2>&1";
     int code = std::system(cmd.c_str());
-    pic.log = readFile(outPath);
+    pic.log = ReadFile(outPath);
     if (code != 0) return code;
 
     int n = 0;
