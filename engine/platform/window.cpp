@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -192,6 +193,15 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = fmt::format("no display ({})", SDL_GetError());
+        return false;
+    }
+    // Without a display SDL may fall back to a window nobody sees; that is the headless case,
+    // unless the player asked for such a driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+    if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error = fmt::format("no display (only SDL's {} video driver)", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
