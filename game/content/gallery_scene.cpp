@@ -55,8 +55,8 @@ void buildGallery(Scene&) {
     // Small props along the front, furniture along the back.
     const char* small[] = {"Props/Ball", "Props/YarnBall", "Props/Bone", "Props/Candy", "Props/RewardBox", "Props/FoodBowl"};
     const float smallScale[] = {1.4f, 1.4f, 1.4f, 1.4f, 0.8f, 1.4f};
-    for (int k = 0; k < 6; ++k) place(small[k], {2.2f - 0.88f * static_cast<float>(k), 0.1f, 1.9f}, 0, smallScale[k]);
-    if (auto* ring = place("Props/CatchRing", {-2.9f, 0.35f, 1.9f}, 0, 0.65f)) ring->transform()->setEulerAngles({70, 0, 0});
+    for (int k = 0; k < 6; ++k) place(small[k], {2.6f - 0.88f * static_cast<float>(k), 0.1f, 1.9f}, 0, smallScale[k]);
+    if (auto* ring = place("Props/CatchRing", {-2.75f, 0.3f, 1.5f}, 0, 0.5f)) ring->transform()->setEulerAngles({70, 0, 0});
     const char* big[] = {"Props/Tree", "Props/SupplyPoint", "Props/Bench", "Props/CatTower", "Props/Lamp", "Props/Fence"};
     const float bigX[] = {4.6f, 2.8f, 1.0f, -0.9f, -2.6f, -4.4f};
     for (int k = 0; k < 6; ++k) place(big[k], {bigX[k], 0, -4.6f});
