@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace game {
 void FollowPart::Start() {
@@ -36,8 +37,12 @@ struct Palette {
     Color skin, lip;
 };
 
+// Painted once per name (every copy of a figure shares its faces).
 std::shared_ptr<Texture2D> paintSphere(const std::string& name, const std::function<Color(float dx, float dy)>& at) {
-    auto t = Texture2D::Create(256, 128);
+    static std::map<std::string, std::shared_ptr<Texture2D>> painted;
+    auto& slot = painted[name];
+    if (slot) return slot;
+    auto t = slot = Texture2D::Create(256, 128);
     t->name = name;
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 256; ++x)

@@ -4,11 +4,14 @@
 #include "engine/math/mathf.h"
 #include "engine/render/mesh_renderer.h"
 
+#include <fmt/format.h>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace game::content {
 using namespace engine;
@@ -20,8 +23,35 @@ bool degenerate(const Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
 }
 }  // namespace
 
+namespace {
+// Exact text of the floats, so equal shapes share a key and different ones never do.
+std::string shapeKey(const std::string& kind, const std::string& name, std::initializer_list<float> values,
+                     const std::vector<Vector2>& points = {}) {
+    std::string key = kind + "|" + name;
+    for (float v : values) key += fmt::format("|{:a}", v);
+    for (const auto& p : points) key += fmt::format("|{:a},{:a}", p.x, p.y);
+    return key;
+}
+
+std::shared_ptr<Mesh> buildLathe(const std::string& name, const std::vector<Vector2>& profile, int segments, float xScale,
+                                 float zScale, Vector3 offset);
+std::shared_ptr<Mesh> buildTorus(const std::string& name, float R, float r, int segments, int sides);
+}  // namespace
+
 std::shared_ptr<Mesh> Lathe(const std::string& name, const std::vector<Vector2>& profile, int segments, float xScale,
                             float zScale, Vector3 offset) {
+    std::string key = shapeKey("lathe", name, {static_cast<float>(segments), xScale, zScale, offset.x, offset.y, offset.z}, profile);
+    return CachedMesh(key, [&] { return buildLathe(name, profile, segments, xScale, zScale, offset); });
+}
+
+std::shared_ptr<Mesh> Torus(const std::string& name, float R, float r, int segments, int sides) {
+    std::string key = shapeKey("torus", name, {R, r, static_cast<float>(segments), static_cast<float>(sides)});
+    return CachedMesh(key, [&] { return buildTorus(name, R, r, segments, sides); });
+}
+
+namespace {
+std::shared_ptr<Mesh> buildLathe(const std::string& name, const std::vector<Vector2>& profile, int segments, float xScale,
+                                 float zScale, Vector3 offset) {
     auto m = Mesh::Create(name);
     const int rows = static_cast<int>(profile.size());
     segments = std::max(segments, 3);
@@ -58,6 +88,7 @@ std::shared_ptr<Mesh> Lathe(const std::string& name, const std::vector<Vector2>&
     m->RecalculateBounds();
     return m;
 }
+}  // namespace
 
 std::shared_ptr<Mesh> Ellipsoid(const std::string& name, Vector3 radii, Vector3 centre, int rings, int segments) {
     std::vector<Vector2> profile;
@@ -93,14 +124,18 @@ std::shared_ptr<Mesh> Cylinder(const std::string& name, float r, float height, i
 }
 
 std::shared_ptr<Mesh> Box(const std::string& name, Vector3 size, Vector3 centre) {
-    auto m = Primitives::Cube();
-    m->name = name;
-    for (auto& v : m->vertices) v = centre + v * size;
-    m->RecalculateBounds();
-    return m;
+    std::string key = shapeKey("box", name, {size.x, size.y, size.z, centre.x, centre.y, centre.z});
+    return CachedMesh(key, [&] {
+        auto m = Primitives::Cube();
+        m->name = name;
+        for (auto& v : m->vertices) v = centre + v * size;
+        m->RecalculateBounds();
+        return m;
+    });
 }
 
-std::shared_ptr<Mesh> Torus(const std::string& name, float R, float r, int segments, int sides) {
+namespace {
+std::shared_ptr<Mesh> buildTorus(const std::string& name, float R, float r, int segments, int sides) {
     auto m = Mesh::Create(name);
     for (int i = 0; i <= segments; ++i) {
         float a = static_cast<float>(i) / static_cast<float>(segments) * 2 * Mathf::PI;
@@ -127,6 +162,17 @@ std::shared_ptr<Mesh> Torus(const std::string& name, float R, float r, int segme
         }
     m->RecalculateBounds();
     return m;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> CachedMesh(const std::string& key, const std::function<std::shared_ptr<Mesh>()>& make) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<Mesh>> cache;
+    std::lock_guard lock(mutex);
+    auto& slot = cache[key];
+    if (!slot) slot = make();
+    return slot;
 }
 
 std::shared_ptr<Material> Lit(const Color& c, const std::string& name) {

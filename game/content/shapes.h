@@ -1,10 +1,13 @@
 #pragma once
 // Mesh builders for the procedural models. Geometry is built at its final size (no scale on
-// the part's transform), so the children of an animated part are never sheared.
+// the part's transform), so the children of an animated part are never sheared. Each shape
+// is made once per name and parameters and then shared: change a copy (MeshFilter::mesh()),
+// never the mesh handed out here.
 #include "engine/math/types.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +47,10 @@ std::shared_ptr<Mesh> Box(const std::string& name, Vector3 size, Vector3 centre 
 std::shared_ptr<Mesh> Torus(const std::string& name, float R, float r, int segments = 32, int sides = 10);
 
 std::shared_ptr<engine::Material> Lit(const Color& c, const std::string& name = "Lit");
+
+// A mesh made once per key and shared by every model that asks for it again (the props and
+// figures build their parts from here, so a new copy costs no geometry).
+std::shared_ptr<Mesh> CachedMesh(const std::string& key, const std::function<std::shared_ptr<Mesh>()>& make);
 
 // A child part with its mesh and material at a local pose (Euler degrees).
 engine::GameObject* AddPart(engine::Transform* parent, const std::string& name, std::shared_ptr<Mesh> mesh,
