@@ -60,6 +60,10 @@ const std::vector<std::string>& TemplatePaths() {
     return paths;
 }
 
+std::future<void> SynthesizeSoundsOnWorker() {
+    return std::async(std::launch::async, [] { engine::Resources::SynthesizeAllClips(); });
+}
+
 void RegisterContent() {
     static bool done = false;
     if (done) return;

@@ -203,6 +203,7 @@ TEST(Content, EffectsPlayAndDieOutWhileTheMarkerWaitsForATap) {
 
 TEST(Content, SoundsAreMadeOnFirstLoadAndLoopsAreWholeBars) {
     ContentFixture f;
+    auto worker = SynthesizeSoundsOnWorker();  // racing the loads below: each clip is made once
     std::set<size_t> cryLengths;
     for (const auto& path : SoundPaths()) {
         auto clip = Resources::LoadClip(path);
@@ -219,6 +220,7 @@ TEST(Content, SoundsAreMadeOnFirstLoadAndLoopsAreWholeBars) {
     for (int b = 0; b < kBreedCount; ++b) EXPECT_TRUE(Resources::Has(CryPath(b)));
     // 8 bars of 4 beats at 104 beats a minute.
     EXPECT_EQ(Resources::LoadClip("Sounds/BGM_Map")->frames(), static_cast<size_t>(8 * 4 * 60.0f / 104 * kSoundRate));
+    worker.get();
 }
 
 }  // namespace
