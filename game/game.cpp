@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "game/content/content.h"
 #include "game/core/profile_dump.h"
 #include "game/scenes/boot_scenes.h"
 #include "game/scenes/map_scene.h"
@@ -11,5 +12,7 @@ void RegisterGame() {
     RegisterMapScene();
     RegisterSceneNames();
     RegisterProfileDump();
+    content::RegisterContent();
+    content::RegisterGallery();
 }
 }  // namespace game
