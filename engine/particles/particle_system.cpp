@@ -1,5 +1,7 @@
 #include "engine/particles/particle_system.h"
 
+#include "engine/physics/physics.h"
+
 #include "engine/core/game_object.h"
 #include "engine/math/mathf.h"
 #include "engine/random/random.h"
@@ -17,7 +19,6 @@
 
 namespace engine {
 namespace {
-constexpr float kGravity = 9.81f;
 // A cycle shorter than this would spin the emission loop without end.
 constexpr float kMinDuration = 0.05f;
 }  // namespace
@@ -80,7 +81,8 @@ bool ParticleSystem::IsAlive() const { return (playing_ && emitting_) || !partic
 
 void ParticleSystem::Simulate(float dt) {
     if (paused_ || dt <= 0) return;
-    const Vector3 gravity{0, -kGravity * main.gravityModifier, 0};
+    // The scene's gravity, as bodies feel it.
+    const Vector3 gravity = Physics::gravity * main.gravityModifier;
     for (auto& p : particles_) {
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;

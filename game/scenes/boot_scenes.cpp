@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "game/ads/analytics_manager.h"
 #include "game/ads/mobile_ads_manager.h"
+#include "game/ambience/scene_music.h"
 #include "game/ambience/sound_manager.h"
 #include "game/boot/bootstrap_async_load.h"
 #include "game/boot/permission_dialog.h"
@@ -98,6 +99,7 @@ void buildLoading(Scene&) {
     bar->fillAmount = 0;
     auto* loader = GameObject::Create("Loader")->AddComponent<BootstrapAsyncLoad>();
     loader->progressbar = bar;
+    loader->gameObject()->AddComponent<SoundWarmUp>();
 }
 }  // namespace
 

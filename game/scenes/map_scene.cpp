@@ -6,6 +6,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
+#include "game/ambience/scene_music.h"
 #include "game/ambience/sky_manager.h"
 
 namespace game {
@@ -66,6 +67,7 @@ void build(Scene&) {
         sky->BlackColors.push_back(look.overlay);
     }
     sky->BlackRender = overlayRenderer;
+    GameObject::Create("Music")->AddComponent<SceneMusic>()->clipPath = "Sounds/BGM_Map";
 }
 }  // namespace
 

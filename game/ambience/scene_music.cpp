@@ -1,0 +1,23 @@
+#include "game/ambience/scene_music.h"
+
+#include "engine/resources/resources.h"
+#include "engine/script/field_writer.h"
+#include "game/ambience/sound_manager.h"
+#include "game/content/content.h"
+
+#include <future>
+
+namespace game {
+
+void SceneMusic::Start() {
+    if (SoundManager* sm = SoundManager::instance.get()) sm->PlayBGM(engine::Resources::LoadClip(clipPath));
+}
+
+void SceneMusic::DumpFields(engine::FieldWriter& w) const { w.Field("clipPath", clipPath); }
+
+void SoundWarmUp::Start() {
+    // Once per run; the future is kept so the worker's end is never waited for on a frame.
+    static std::future<void> warming = content::SynthesizeSoundsOnWorker();
+}
+
+}  // namespace game
