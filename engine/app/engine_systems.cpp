@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics.h"
+#include "engine/app/object_commands.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -19,6 +20,7 @@ void InstallEngineSystems() {
     if (done) return;
     done = true;
     RegisterEngineScriptCommands();
+    RegisterObjectCommands();
     InstallTweens();
     RenderSystem::Register();
     AudioSystem::Register();

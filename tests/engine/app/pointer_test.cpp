@@ -43,3 +43,32 @@ TEST(Pointer, TapOnAColliderCallsItsOwnPointerHooks) {
     EXPECT_EQ(p->ups, 1);
     EXPECT_EQ(q->downs, 0);
 }
+
+TEST(Pointer, TapObjectByPathNameAndNearestTag) {
+    testing_support::SceneFixture f;
+    auto* cam = GameObject::Create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform()->localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>();
+    auto make = [](const char* name, Vector3 at) {
+        auto* o = GameObject::Create(name);
+        o->setTag("Pokemon");
+        o->transform()->localPosition = at;
+        o->AddComponent<BoxCollider>();
+        return o->AddComponent<Pressable>();
+    };
+    auto* near = make("Near/Cat", {1, 0, 0});
+    auto* far = make("Far", {-3, 0, 4});
+    ScriptDriver d;
+    std::string error;
+    ASSERT_TRUE(d.LoadText("tap-object tag:Pokemon\ntap-object name:Near/Cat\ntap-object Far\nwait 0.1\n", "t.script", error)) << error;
+    std::ostringstream out;
+    while (d.BeforeFrame(out)) f.step();
+    EXPECT_FALSE(d.failed()) << d.failure();
+    EXPECT_EQ(near->downs, 2);
+    EXPECT_EQ(far->downs, 1);
+    ScriptDriver bad;
+    ASSERT_TRUE(bad.LoadText("tap-object Nobody\n", "b.script", error));
+    while (bad.BeforeFrame(out)) f.step();
+    EXPECT_EQ(bad.failure(), "b.script:1: tap-object: no active object 'Nobody'");
+}
