@@ -70,15 +70,14 @@ void TweenManager::Complete(Id id) {
     if (!core->killed() && core->autoKill) kill(id.slot, false);
 }
 
-int TweenManager::KillTweensOf(const Object* target, bool complete) {
-    if (!target) return 0;
+int TweenManager::killWhere(const std::function<bool(const TweenCore&)>& match, bool complete) {
     int killed = 0;
     ++stepping_;
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
         uint32_t slot = order_[i];
         TweenCore* core = slots_[slot].core.get();
-        if (core && !core->killed() && core->isTarget(target)) {
+        if (core && !core->killed() && match(*core)) {
             kill(slot, complete);
             ++killed;
         }
@@ -88,21 +87,13 @@ int TweenManager::KillTweensOf(const Object* target, bool complete) {
     return killed;
 }
 
+int TweenManager::KillTweensOf(const Object* target, bool complete) {
+    if (!target) return 0;
+    return killWhere([target](const TweenCore& core) { return core.isTarget(target); }, complete);
+}
+
 int TweenManager::KillAll(bool complete) {
-    int killed = 0;
-    ++stepping_;
-    const size_t n = order_.size();
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t slot = order_[i];
-        TweenCore* core = slots_[slot].core.get();
-        if (core && !core->killed()) {
-            kill(slot, complete);
-            ++killed;
-        }
-    }
-    --stepping_;
-    if (stepping_ == 0) compact();
-    return killed;
+    return killWhere([](const TweenCore&) { return true; }, complete);
 }
 
 int TweenManager::CountTweensOf(const Object* target) const {

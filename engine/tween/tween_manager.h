@@ -6,6 +6,7 @@
 #include "engine/tween/tween_core.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     void SetInstalled(bool installed);
 
 private:
+    // Kills every live tween `match` accepts; safe from inside tween callbacks.
+    int killWhere(const std::function<bool(const TweenCore&)>& match, bool complete);
     struct Slot {
         std::unique_ptr<TweenCore> core;
         uint32_t generation = 1;
