@@ -1,7 +1,9 @@
 // Start-up: banner height, the loading bar's approach, and the road from splash to map.
 #include "engine/ui/sprite.h"
 #include "game/ads/mobile_ads_manager.h"
+#include "engine/app/permissions.h"
 #include "game/boot/bootstrap_async_load.h"
+#include "game/boot/permission_dialog.h"
 #include "game/boot/ui_splash.h"
 #include "game/core/prefs_key.h"
 #include "game/game.h"
@@ -102,4 +104,25 @@ TEST(StartUp, AReadyInterstitialIsShownOnceWhileTheBarFills) {
     ASSERT_TRUE(f.stepUntil([&] { return loader->progressbar->fillAmount >= 0.2f; }, 60));
     EXPECT_TRUE(loader->IsShowAds) << "asked in the frame the bar passed 0.2";
     EXPECT_TRUE(f.stepUntil([&] { return f.activeScene() == "MapScene"; }, 120)) << "the load goes on behind the advert";
+}
+
+TEST(PermissionDialog, AsksEachQuestionOnceAndKeepsTheAnswer) {
+    testing_support::GameDataFixture data;
+    engine::Permission::Reset();
+    auto* dialog = PermissionDialog::Create();
+    engine::Permission::RequestUserPermission(engine::Permission::FineLocation);
+    engine::Permission::RequestUserPermission(engine::Permission::Camera);
+    data.scene().step();
+    ASSERT_TRUE(dialog->card->gameObject()->activeSelf());
+    EXPECT_EQ(dialog->asking, engine::Permission::FineLocation);
+    dialog->Allow();
+    data.scene().step();
+    EXPECT_EQ(dialog->asking, engine::Permission::Camera) << "the next question follows";
+    dialog->Deny();
+    data.scene().step();
+    EXPECT_FALSE(dialog->card->gameObject()->activeSelf());
+    EXPECT_TRUE(engine::Permission::HasUserAuthorizedPermission(engine::Permission::FineLocation));
+    engine::Permission::RequestUserPermission(engine::Permission::Camera);
+    EXPECT_TRUE(engine::Permission::PendingRequests().empty()) << "a refusal is not asked again";
+    engine::Permission::Reset();
 }
