@@ -12,7 +12,7 @@ void Time::BeginFrame(double realDelta) {
     double scaled = step * timeScale_;
     time_ += scaled;
     deltaTime_ = static_cast<float>(scaled);
-    ++frameCount_;
+    frameCount_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Time::Reset() {

@@ -1,6 +1,7 @@
 #pragma once
 // Frame time as the game reads it. The engine loop advances it once per frame from the
 // injected clock (real, or the manual fixed-step clock of tests and scripts).
+#include <atomic>
 #include <cstdint>
 
 namespace engine {
@@ -13,7 +14,7 @@ public:
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }
     static float timeScale() { return timeScale_; }
     static void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
-    static long frameCount() { return frameCount_; }
+    static long frameCount() { return frameCount_.load(std::memory_order_relaxed); }
     static float realtimeSinceStartup() { return static_cast<float>(realtime_); }
     // Length of one physics step in scaled seconds (50 Hz unless a scene changes it).
     static float fixedDeltaTime() { return fixedDeltaTime_; }
@@ -35,7 +36,8 @@ private:
     static inline float deltaTime_ = 0;
     static inline float unscaledDeltaTime_ = 0;
     static inline float timeScale_ = 1;
-    static inline long frameCount_ = 0;
+    // Atomic: the log stamps lines written by worker threads with it.
+    static inline std::atomic<long> frameCount_{0};
     static inline float fixedDeltaTime_ = 0.02f;
 };
 
