@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 using namespace engine;
 
 namespace {
@@ -21,12 +23,13 @@ void boot() {
     Runtime::Boot({.manualClock = true});
 }
 
-void BM_InstantiateCat(benchmark::State& state) {
+// Copies of one template, each destroyed outside the timing.
+void instantiateLoop(benchmark::State& state, const std::string& path) {
     boot();
-    auto cat = Resources::Load(game::content::AnimalPath(4));
-    Destroy(Instantiate(cat));  // the look's assets, once
+    auto resource = Resources::Load(path);
+    Destroy(Instantiate(resource));  // the look's assets, once
     for (auto _ : state) {
-        GameObject* o = Instantiate(cat);
+        GameObject* o = Instantiate(resource);
         benchmark::DoNotOptimize(o);
         state.PauseTiming();
         Destroy(o);
@@ -35,22 +38,11 @@ void BM_InstantiateCat(benchmark::State& state) {
     }
     Engine::Reset();
 }
+
+void BM_InstantiateCat(benchmark::State& state) { instantiateLoop(state, game::content::AnimalPath(4)); }
 BENCHMARK(BM_InstantiateCat)->Unit(benchmark::kMicrosecond);
 
-void BM_InstantiateFigure(benchmark::State& state) {
-    boot();
-    auto girl = Resources::Load("girl_character");
-    Destroy(Instantiate(girl));
-    for (auto _ : state) {
-        GameObject* o = Instantiate(girl);
-        benchmark::DoNotOptimize(o);
-        state.PauseTiming();
-        Destroy(o);
-        Runtime::Frame();
-        state.ResumeTiming();
-    }
-    Engine::Reset();
-}
+void BM_InstantiateFigure(benchmark::State& state) { instantiateLoop(state, "girl_character"); }
 BENCHMARK(BM_InstantiateFigure)->Unit(benchmark::kMicrosecond);
 
 void BM_SynthesizeMusicLoop(benchmark::State& state) {

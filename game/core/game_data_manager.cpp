@@ -260,12 +260,13 @@ void GameDataManager::updatePokemonsHp() {
     if (elapsed >= kDecayStepSeconds) {
         const int n = elapsed / kDecayStepSeconds;
         const float factor = 1.0f + (-0.1f * static_cast<float>(n));
-        for (auto& animal : getPokemonDataList()) {
+        std::vector<GDEpokemonDataData> animals = getPokemonDataList();
+        for (auto& animal : animals) {
             float decayed = static_cast<float>(animal.close.get()) * factor;
             int value = std::isfinite(decayed) ? static_cast<int>(decayed) : 0;
             animal.close = value <= 0 ? 0 : value;
         }
-        getPokemonDataList();  // the kept list shows the decayed values
+        pokemondatas = std::move(animals);  // the kept list shows the decayed values
     }
     Save();
 }
