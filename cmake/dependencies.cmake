@@ -18,3 +18,11 @@ if(PURRSUIT_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# Street map data (libosmium is header-only; it reads .osm.pbf through protozero and zlib,
+# .osm through expat, compressed .osm through bz2), map geometry through GEOS's C API, and
+# the device location service through libgps.
+find_package(ZLIB REQUIRED)
+find_package(BZip2 REQUIRED)
+find_package(EXPAT REQUIRED)
+pkg_check_modules(GEOS REQUIRED IMPORTED_TARGET geos)
+pkg_check_modules(LIBGPS REQUIRED IMPORTED_TARGET libgps)
