@@ -1,0 +1,91 @@
+#pragma once
+// What a map source hands the tile builder for one tile: every feature that touches the tile,
+// in Web Mercator metres, unclipped (the builder clips them to the tile). Sources fill these on
+// a worker thread; nothing here refers to scene objects.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kits/mapkit/geo.h"
+
+namespace mapkit {
+
+using Polyline = std::vector<MercatorPoint>;
+using Ring = std::vector<MercatorPoint>;  // closed: the last point repeats the first
+
+// Road classes by the width a player recognises, narrowest first.
+enum class RoadClass : uint8_t {
+    Footway,      // footway, path, pedestrian-only ways, steps, bridleway, cycleway
+    Track,
+    Service,
+    Residential,  // residential, living_street, unclassified, road
+    Tertiary,
+    Secondary,
+    Primary,      // primary, trunk, motorway and their links
+    Railway,      // rail, light rail, tram
+};
+
+struct Road {
+    RoadClass roadClass = RoadClass::Residential;
+    Polyline line;
+    std::string name;
+    int8_t layer = 0;  // OSM layer: bridges above, tunnels below
+    bool tunnel = false;
+};
+
+struct Polygon {
+    Ring outer;
+    std::vector<Ring> holes;
+};
+
+struct Building {
+    Polygon footprint;
+    float height = 0;     // metres above ground of the roof
+    float minHeight = 0;  // metres above ground of the lowest part (building:part, overhangs)
+};
+
+enum class AreaKind : uint8_t {
+    Water,       // natural=water, waterway=riverbank, landuse=reservoir, basin
+    Park,        // leisure=park, garden, playground; landuse=recreation_ground, village_green
+    Grass,       // landuse=grass, meadow; natural=grassland, heath, scrub
+    Forest,      // landuse=forest, natural=wood
+    Farmland,    // landuse=farmland, orchard, vineyard, allotments
+    Pitch,       // leisure=pitch, sports_centre, stadium, track
+    Residential,
+    Commercial,  // commercial, retail
+    Industrial,  // industrial, railway, construction, brownfield
+    Sand,        // natural=sand, beach, bare_rock, scree
+    Cemetery,    // landuse=cemetery, amenity=grave_yard
+    Parking,     // amenity=parking (paved ground; never a point of interest)
+};
+
+struct Area {
+    AreaKind kind = AreaKind::Park;
+    Polygon shape;
+    int8_t layer = 0;
+};
+
+// Linear water (rivers, streams, canals) drawn as ribbons like roads.
+struct Waterway {
+    Polyline line;
+    float width = 3;  // metres
+};
+
+// A named place a player would walk to; it becomes a supply point on the map.
+struct PointOfInterest {
+    std::string key;       // stable and unique: survives reloads and restarts
+    std::string name;      // the place's own name, shown to the player
+    std::string category;  // "amenity=cafe", "tourism=museum", ...
+    MercatorPoint position;
+};
+
+struct TileFeatures {
+    TileId tile;
+    std::vector<Road> roads;
+    std::vector<Waterway> waterways;
+    std::vector<Area> areas;
+    std::vector<Building> buildings;
+    std::vector<PointOfInterest> pois;
+};
+
+}  // namespace mapkit
