@@ -17,6 +17,7 @@
 #include "engine/script/script_driver.h"
 #include "engine/storage/storage.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/ui_fonts.h"
 #include "engine/ui/widget_gallery.h"
 #include "game/core/data_set.h"
 #include "game/core/game_data_config.h"
@@ -26,6 +27,7 @@
 #include "kits/kits.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 
@@ -47,10 +49,13 @@ void registerEverything() {
 }  // namespace
 
 int Run(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     registerEverything();
     Options opt;
     int parsed = ParseOptions(argc, argv, opt);
     if (parsed >= 0) return parsed;
+    // The glyphs rasterise while the window opens.
+    engine::UIFonts::Prepare();
 
     engine::ScriptDriver script;
     if (!opt.scriptPath.empty()) {
@@ -98,7 +103,8 @@ int Run(int argc, char** argv) {
             opt.headless = true;
         }
     }
-    if (!opt.headless) engine::AudioSystem::OpenDevice();
+    // The driver probe takes tens of milliseconds (more without a sound card): not before the first frame.
+    if (!opt.headless) engine::AudioSystem::OpenDeviceInBackground();
     engine::Log::Infof("Purrsuit {} starting ({}, {} clock)", engine::Application::version(),
                        opt.headless ? "headless" : "window", opt.runtime.manualClock ? "manual" : "real");
 
@@ -128,7 +134,12 @@ int Run(int argc, char** argv) {
             });
         }
         engine::Runtime::Frame();
-        ++frames;
+        if (++frames == 1) {
+            // The start-up bench reads this line beside the bare SDL program's.
+            auto wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+            engine::Log::Infof("First frame presented {:.1f} ms into the run (wall clock {:.6f})",
+                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(), wall);
+        }
         if (stopRequested) engine::Application::Quit();
         if (eng.quitRequested()) break;
         if (opt.maxFrames > 0 && frames >= opt.maxFrames) break;

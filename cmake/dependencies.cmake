@@ -11,6 +11,8 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # Dear ImGui draws the widget toolkit and the immediate-mode GUI (Debian ships it as a static library).
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+# ALSA only to keep its own messages off stderr while SDL probes for a sound card.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 if(PURRSUIT_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -8,20 +8,34 @@
 #include "engine/time/time.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace engine {
 namespace {
+// What a probe found: an open (still paused) device, or why there is none.
+struct Probe {
+    SDL_AudioDeviceID device = 0;
+    SDL_AudioSpec spec{};
+    std::string driver;
+    std::string failure;
+};
+
 struct State {
     Mixer mixer;
     std::vector<AudioEvent> record;
     std::vector<Ref<AudioSource>> sources;
     SDL_AudioDeviceID device = 0;
-    SDL_AudioSpec spec{};
+    std::atomic<int> channels{2}, freq{AudioSystem::kNullRate};  // read by the device's callback
     std::string name = "null";
     double nullFrames = 0;  // fractional frames the null device owes
     std::vector<float> scratch;
+    std::thread opener;
+    std::atomic<bool> probed{false};  // the opener's result is ready
+    Probe probe;                      // written by the opener before `probed`
 };
 State& st() {
     static State s;
@@ -30,9 +44,64 @@ State& st() {
 
 void callback(void*, Uint8* stream, int bytes) {
     State& s = st();
-    int channels = s.spec.channels;
+    int channels = s.channels.load(std::memory_order_relaxed);
     int frames = bytes / static_cast<int>(sizeof(float)) / channels;
-    s.mixer.Mix(reinterpret_cast<float*>(stream), frames, channels, s.spec.freq);
+    s.mixer.Mix(reinterpret_cast<float*>(stream), frames, channels, s.freq.load(std::memory_order_relaxed));
+}
+
+// ALSA writes its own lines to stderr while SDL probes for a card (eight of them when there
+// is none); our one log line says what became of the device.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// May run on the opener thread: touches only SDL's audio subsystem and the returned value.
+Probe openDevice() {
+    Probe p;
+    snd_lib_error_set_handler(quietAlsa);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        p.failure = fmt::format("No audio ({}): sounds go to the null device", SDL_GetError());
+        return p;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = callback;
+    p.device = SDL_OpenAudioDevice(nullptr, 0, &want, &p.spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!p.device) {
+        p.failure = fmt::format("No audio device ({}): sounds go to the null device", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return p;
+    }
+    p.driver = SDL_GetCurrentAudioDriver();
+    return p;
+}
+
+// Main thread: the device takes over from the null device (it starts paused, so nothing was
+// mixed twice).
+bool adopt(Probe p) {
+    State& s = st();
+    if (!p.device) {
+        Log::Info(p.failure);
+        return false;
+    }
+    s.channels = p.spec.channels;
+    s.freq = p.spec.freq;
+    s.device = p.device;
+    s.name = "SDL " + p.driver;
+    Log::Infof("Audio: {} at {} Hz, {} channels", s.name, p.spec.freq, static_cast<int>(p.spec.channels));
+    SDL_PauseAudioDevice(s.device, 0);
+    return true;
+}
+
+// Takes the opener's result once it is there; `wait` blocks until it is.
+void collectProbe(bool wait) {
+    State& s = st();
+    if (!s.opener.joinable() || (!wait && !s.probed.load(std::memory_order_acquire))) return;
+    s.opener.join();
+    s.probed = false;
+    adopt(std::move(s.probe));
+    s.probe = {};
 }
 }  // namespace
 
@@ -53,6 +122,7 @@ void AudioSystem::Track(AudioSource* source) {
 
 void AudioSystem::Tick() {
     State& s = st();
+    collectProbe(false);
     std::erase_if(s.sources, [](const Ref<AudioSource>& r) { return !r; });
     for (auto& r : s.sources) r->SyncToMixer();
     s.mixer.SetMaster(AudioListener::volume, AudioListener::pause);
@@ -68,31 +138,23 @@ void AudioSystem::Tick() {
 
 bool AudioSystem::OpenDevice() {
     State& s = st();
+    collectProbe(true);
     if (s.device) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Infof("No audio ({}): sounds go to the null device", SDL_GetError());
-        return false;
-    }
-    SDL_AudioSpec want{};
-    want.freq = 48000;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = callback;
-    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &s.spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!s.device) {
-        Log::Infof("No audio device ({}): sounds go to the null device", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    s.name = std::string("SDL ") + SDL_GetCurrentAudioDriver();
-    Log::Infof("Audio: {} at {} Hz, {} channels", s.name, s.spec.freq, static_cast<int>(s.spec.channels));
-    SDL_PauseAudioDevice(s.device, 0);
-    return true;
+    return adopt(openDevice());
+}
+
+void AudioSystem::OpenDeviceInBackground() {
+    State& s = st();
+    if (s.device || s.opener.joinable()) return;
+    s.opener = std::thread([&s] {
+        s.probe = openDevice();
+        s.probed.store(true, std::memory_order_release);
+    });
 }
 
 void AudioSystem::CloseDevice() {
     State& s = st();
+    collectProbe(true);
     if (!s.device) return;
     SDL_CloseAudioDevice(s.device);
     s.device = 0;
@@ -101,6 +163,7 @@ void AudioSystem::CloseDevice() {
 }
 
 bool AudioSystem::deviceOpen() { return st().device != 0; }
+bool AudioSystem::deviceOpening() { return st().opener.joinable(); }
 std::string AudioSystem::deviceName() { return st().name; }
 
 void AudioSystem::Dump(std::ostream& out) {

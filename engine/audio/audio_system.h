@@ -23,8 +23,15 @@ public:
     static void Register();
     // Opens the SDL audio device; without one, a log line and the null device.
     static bool OpenDevice();
+    // The same on a worker thread, so the first frame never waits for the driver probe. Until
+    // the device is open the null device keeps the voices moving in frame time: a sound started
+    // before is heard from where it has got to by then (its beginning is lost, never its timing),
+    // and one that ended before is not heard at all. The frame's audio stage takes the device on.
+    static void OpenDeviceInBackground();
+    // Waits for a probe still running, then closes the device.
     static void CloseDevice();
     static bool deviceOpen();
+    static bool deviceOpening();
     static std::string deviceName();
 
     static Mixer& mixer();

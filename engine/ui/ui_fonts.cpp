@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -52,43 +54,84 @@ ImFont* load(ImFontAtlas* atlas, const std::string& path, float size, int oversa
     cfg.PixelSnapH = oversample == 1;
     return atlas->AddFontFromFileTTF(path.c_str(), size, &cfg, kRanges);
 }
+
+struct BuiltAtlas {
+    std::unique_ptr<ImFontAtlas> atlas;
+    ImFont *regular = nullptr, *bold = nullptr, *gui = nullptr;
+    bool found = false;
+    std::shared_ptr<Texture2D> pixels;
+};
+
+// Needs no Dear ImGui context, so it may run on a worker thread while none exists.
+BuiltAtlas build() {
+    BuiltAtlas b;
+    b.atlas = std::make_unique<ImFontAtlas>();
+    ImFontAtlas* atlas = b.atlas.get();
+    std::string regularPath = findFont("DejaVuSans.ttf"), boldPath = findFont("DejaVuSans-Bold.ttf");
+    if (!regularPath.empty()) {
+        b.gui = load(atlas, regularPath, UIFonts::kGuiSize, 2);
+        b.regular = load(atlas, regularPath, UIFonts::kBaseSize, 1);
+        b.bold = boldPath.empty() ? b.regular : load(atlas, boldPath, UIFonts::kBaseSize, 1);
+    }
+    b.found = b.regular && b.gui && b.bold;
+    if (!b.found) {
+        atlas->Clear();
+        b.gui = b.regular = b.bold = atlas->AddFontDefault();
+    }
+    atlas->Build();
+    unsigned char* alpha = nullptr;
+    int w = 0, h = 0;
+    atlas->GetTexDataAsAlpha8(&alpha, &w, &h);
+    // White with the glyph coverage as alpha, as Dear ImGui's own RGBA form of the atlas; rows
+    // bottom first, as Texture2D keeps every picture.
+    b.pixels = Texture2D::Create(w, h);
+    b.pixels->name = "ui-font-atlas";
+    auto& rows = b.pixels->rgbaMutable();
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* src = alpha + static_cast<size_t>(y) * static_cast<size_t>(w);
+        uint8_t* dst = rows.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4;
+        for (int x = 0; x < w; ++x, dst += 4) {
+            dst[0] = dst[1] = dst[2] = 255;
+            dst[3] = src[x];
+        }
+    }
+    b.pixels->Apply();
+    // The texture holds the pixels now; the atlas keeps only the glyph tables (megabytes less).
+    atlas->ClearTexData();
+    atlas->ClearInputData();
+    atlas->SetTexID(static_cast<ImTextureID>(static_cast<Texture*>(b.pixels.get())));
+    return b;
+}
+
+std::future<BuiltAtlas>& prepared() {
+    static std::future<BuiltAtlas> f;
+    return f;
+}
 }  // namespace
+
+void UIFonts::Prepare() {
+    if (ImGui::GetCurrentContext() || prepared().valid()) return;
+    prepared() = std::async(std::launch::async, build);
+}
 
 void UIFonts::Ensure() {
     if (ImGui::GetCurrentContext()) return;
-    ImGui::CreateContext();
+    BuiltAtlas b = prepared().valid() ? prepared().get() : build();
+    if (!b.found)
+        Log::Warning("UI fonts: DejaVuSans.ttf not found under /usr/share/fonts (install fonts-dejavu-core); "
+                     "using the built-in font, which has no accented letters");
+    // The context shares the atlas and never frees it; both live for the process.
+    ImGui::CreateContext(b.atlas.release());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    ImFontAtlas* atlas = io.Fonts;
-    std::string regularPath = findFont("DejaVuSans.ttf"), boldPath = findFont("DejaVuSans-Bold.ttf");
-    if (!regularPath.empty()) {
-        gui = load(atlas, regularPath, kGuiSize, 2);
-        regular = load(atlas, regularPath, kBaseSize, 1);
-        bold = boldPath.empty() ? regular : load(atlas, boldPath, kBaseSize, 1);
-    }
-    found = regular && gui && bold;
-    if (!found) {
-        Log::Warning("UI fonts: DejaVuSans.ttf not found under /usr/share/fonts (install fonts-dejavu-core); "
-                     "using the built-in font, which has no accented letters");
-        atlas->Clear();
-        gui = regular = bold = atlas->AddFontDefault();
-    }
+    gui = b.gui;
+    regular = b.regular;
+    bold = b.bold;
+    found = b.found;
+    atlasPixels = std::move(b.pixels);
     io.FontDefault = gui;
-    atlas->Build();
-    unsigned char* px = nullptr;
-    int w = 0, h = 0;
-    atlas->GetTexDataAsRGBA32(&px, &w, &h);
-    // Texture2D keeps rows bottom first: the atlas goes in upside down, as every picture does.
-    atlasPixels = Texture2D::Create(w, h);
-    atlasPixels->name = "ui-font-atlas";
-    auto& rows = atlasPixels->rgbaMutable();
-    const size_t stride = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::copy_n(px + static_cast<size_t>(y) * stride, stride, rows.begin() + static_cast<long>(static_cast<size_t>(h - 1 - y) * stride));
-    atlasPixels->Apply();
-    atlas->SetTexID(static_cast<ImTextureID>(static_cast<Texture*>(atlasPixels.get())));
 }
 
 Texture* UIFonts::atlasTexture() {

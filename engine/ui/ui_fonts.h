@@ -15,6 +15,9 @@ class UIFonts {
 public:
     // Creates the Dear ImGui context and builds the atlas on first use; both live for the process.
     static void Ensure();
+    // Starts building the atlas on a worker thread (a tenth of a second of rasterising), so it
+    // is ready by the first frame while the window opens; Ensure takes it from there.
+    static void Prepare();
     static ImFont* Get(FontStyle style);
     // The immediate-mode GUI's small font.
     static ImFont* Gui();
