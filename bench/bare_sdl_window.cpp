@@ -1,8 +1,10 @@
 // The floor for a windowed cold start: a bare SDL2 program that opens a window, makes a GL 3.3
-// context, clears and presents one frame, and exits. The start-up bench runs it beside the game.
+// context, clears and presents one frame, and exits. The start-up bench runs it beside the game
+// and reads the same "First frame presented" line from both.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdio>
 
 int main(int, char**) {
@@ -22,6 +24,8 @@ int main(int, char**) {
     glClearColor(0.9f, 0.8f, 0.7f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(w);
+    const double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::printf("First frame presented (wall clock %.6f)\n", wall);
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(w);
     SDL_Quit();

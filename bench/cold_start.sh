@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Cold-start timings of the whole process (hyperfine):
-#  1. headless, process start to the first frame of the splash, fresh and existing data folder;
-#  2. in a window under Xvfb, against a bare SDL2 + GL program presenting one frame;
-#  3. real clock, process start to "MapScene" active.
-# Usage: bench/cold_start.sh [BUILD_DIR]   (default build/normal)
+# Cold-start timings of the whole process:
+#  1. headless, process start to the first frame of the splash, fresh and existing data folder (hyperfine);
+#  2. in a window under Xvfb: launch to the first presented frame and peak memory, the game against
+#     a bare SDL2 + GL program presenting one frame, in alternating pairs of runs, with the ratios;
+#  3. real clock, process start to "MapScene" active (hyperfine).
+# Usage: bench/cold_start.sh [BUILD_DIR] [PAIRS]   (default build/normal, 20 pairs)
 set -euo pipefail
+export LC_ALL=C  # EPOCHREALTIME and awk both with a decimal point
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/normal}
+pairs=${2:-20}
 game=$build/app/purrsuit
 bare=$build/bench/bare_sdl_window
 command -v hyperfine >/dev/null || apt-get install -y -q hyperfine >/dev/null
 command -v Xvfb >/dev/null || apt-get install -y -q xvfb >/dev/null
+[ -x /usr/bin/time ] || apt-get install -y -q time >/dev/null
 work=$(mktemp -d)
 trap 'kill ${xvfb:-0} 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -19,13 +23,49 @@ hyperfine -N --warmup 3 --runs 30 \
   --prepare "rm -rf $work/fresh" -n "fresh data folder" "$game --headless --frames 1 --data-dir $work/fresh" \
   -n "existing data folder" "$game --headless --frames 1 --data-dir $work/existing"
 
-echo "== window under Xvfb: the game's first presented frame against a bare SDL2 program"
-Xvfb :77 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# One run: milliseconds from launch to the "First frame presented (... wall clock T)" line both
+# programs print, and the peak resident memory in MB.
+first_frame() {
+  local t0 wall
+  t0=$EPOCHREALTIME
+  if ! /usr/bin/time -f "%M" -o "$work/rss" "$@" >"$work/out" 2>&1; then
+    echo "failed: $*" >&2
+    tail -5 "$work/out" >&2
+    exit 1
+  fi
+  wall=$(grep -o 'First frame presented.*wall clock [0-9.]*' "$work/out" | grep -o '[0-9.]*$' | tail -1)
+  [ -n "$wall" ] || { echo "no first-frame line from $1" >&2; exit 1; }
+  awk -v a="$t0" -v b="$wall" -v kb="$(tail -1 "$work/rss")" 'BEGIN { printf "%.1f %.1f\n", (b - a) * 1000, kb / 1024 }'
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "== window under Xvfb: launch to the first presented frame, the game against a bare SDL2 program"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-sleep 1
-DISPLAY=:77 hyperfine -N --warmup 3 --runs 20 \
-  -n "bare SDL2 + GL, one frame" "$bare" \
-  -n "purrsuit, first frame" "$game --frames 1 --data-dir $work/existing"
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+for _ in 1 2 3; do first_frame "$bare" >/dev/null; first_frame "$game" --frames 1 --data-dir "$work/existing" >/dev/null; done
+: >"$work/pairs"
+for i in $(seq "$pairs"); do
+  # Alternate which goes first, so a drift in the machine's load falls on both alike.
+  if ((i % 2)); then
+    b=$(first_frame "$bare"); g=$(first_frame "$game" --frames 1 --data-dir "$work/existing")
+  else
+    g=$(first_frame "$game" --frames 1 --data-dir "$work/existing"); b=$(first_frame "$bare")
+  fi
+  echo "$g $b" >>"$work/pairs"
+done
+gm=$(awk '{ print $1 }' "$work/pairs" | median)
+bm=$(awk '{ print $3 }' "$work/pairs" | median)
+pr=$(awk '{ printf "%.3f\n", $1 / $3 }' "$work/pairs" | median)
+gmem=$(awk '{ print $2 }' "$work/pairs" | median)
+bmem=$(awk '{ print $4 }' "$work/pairs" | median)
+printf "%-28s %10s %10s %10s\n" "($pairs pairs, medians)" "purrsuit" "bare SDL2" "ratio"
+printf "%-28s %8.1f ms %7.1f ms %9.2fx   (median of the pairs' ratios %.2fx)\n" "first presented frame" "$gm" "$bm" \
+  "$(awk -v g="$gm" -v b="$bm" 'BEGIN { print g / b }')" "$pr"
+printf "%-28s %8.1f MB %7.1f MB %9.2fx\n" "peak resident memory" "$gmem" "$bmem" "$(awk -v g="$gmem" -v b="$bmem" 'BEGIN { print g / b }')"
+kill $xvfb 2>/dev/null || true
+unset DISPLAY
 
 echo "== real clock: process start to MapScene active"
 hyperfine -N --warmup 2 --runs 10 -n "to MapScene" "$game --headless --quit-on-scene MapScene --data-dir $work/existing"

@@ -7,11 +7,14 @@
 #include "game/boot/ui_splash.h"
 #include "game/core/prefs_key.h"
 #include "game/game.h"
+#include "kits/ads/ad_service.h"
 #include "kits/ads/ads_kit.h"
 #include "kits/kits.h"
 #include "support/game_data_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace game;
 
@@ -64,10 +67,11 @@ TEST(StartUp, SplashMeasuresAndTheLoadingBarFillsBeforeTheMapComesIn) {
     ASSERT_EQ(f.activeScene(), "LodingScene");
     auto* loader = f.find<BootstrapAsyncLoad>();
     ASSERT_NE(loader, nullptr);
-    std::vector<float> fills;
+    std::vector<float> fills, targets;
     int frames = 0;
     while (f.activeScene() == "LodingScene" && frames < 600) {
         fills.push_back(loader->progressbar->fillAmount);
+        targets.push_back(loader->fillTarget());
         f.step();
         ++frames;
     }
@@ -76,6 +80,24 @@ TEST(StartUp, SplashMeasuresAndTheLoadingBarFillsBeforeTheMapComesIn) {
     EXPECT_EQ(fills.front(), 0.0f);
     EXPECT_EQ(fills.back(), 1.0f);
     EXPECT_GE(frames, 30) << "at 2 units a second the bar needs at least half a second";
+    // Every frame moves the bar 2 units a second towards the target of the frame before: no
+    // slower, no faster, and never past it.
+    const float step = 2.0f / 60.0f;
+    for (size_t i = 0; i + 1 < fills.size(); ++i)
+        ASSERT_NEAR(fills[i + 1], BootstrapAsyncLoad::Approach(fills[i], targets[i], step), 1e-6f) << "frame " << i + 1;
+}
+
+TEST(StartUp, TheSplashAsksForLocationAndCamera) {
+    Boot boot("none");
+    auto& f = boot.f();
+    engine::Permission::Reset();
+    engine::SceneManager::LoadScene("SplashScene");
+    f.step();
+    // Asked in this order, without waiting for an answer; the dialog shows them one at a time.
+    EXPECT_EQ(engine::Permission::PendingRequests(), (std::vector<std::string>{engine::Permission::FineLocation, engine::Permission::Camera}));
+    f.step();
+    EXPECT_EQ(f.activeScene(), "LodingScene") << "the answers are not waited for";
+    engine::Permission::Reset();
 }
 
 TEST(StartUp, EveryAdvertModeReachesTheMap) {
@@ -104,6 +126,38 @@ TEST(StartUp, AReadyInterstitialIsShownOnceWhileTheBarFills) {
     ASSERT_TRUE(f.stepUntil([&] { return loader->progressbar->fillAmount >= 0.2f; }, 60));
     EXPECT_TRUE(loader->IsShowAds) << "asked in the frame the bar passed 0.2";
     EXPECT_TRUE(f.stepUntil([&] { return f.activeScene() == "MapScene"; }, 120)) << "the load goes on behind the advert";
+}
+
+TEST(StartUp, AnInterstitialReadyOnlyAfterTheBarPassedOneFifthIsShownThenAndOnlyOnce) {
+    Boot boot("ok");
+    auto& f = boot.f();
+    BootstrapAsyncLoad::_sceneToLoad = "";
+    engine::SceneManager::LoadScene("LodingScene");
+    ASSERT_TRUE(f.stepUntil([] { return MobileAdsManager::Instance && MobileAdsManager::Instance->IsInterstitialReady(); }, 300));
+    // Keep the loaded advert back until the bar is past 0.2, so none is ready when it crosses.
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
+    auto held = std::move(ads->interstitial);
+    BootstrapAsyncLoad::_sceneToLoad = "MapScene";
+    engine::SceneManager::LoadScene("LodingScene");
+    f.step();
+    auto* loader = f.find<BootstrapAsyncLoad>();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(f.stepUntil([&] { return loader->progressbar->fillAmount >= 0.2f; }, 60));
+    f.step(3);
+    EXPECT_FALSE(loader->IsShowAds);
+    ASSERT_EQ(f.activeScene(), "LodingScene");
+    ASSERT_LT(loader->progressbar->fillAmount, 1.0f);
+    ads->interstitial = std::move(held);
+    f.step();
+    EXPECT_TRUE(loader->IsShowAds) << "the test is repeated every frame: the first one with an advert ready shows it";
+    auto interstitialsShown = [] {
+        const auto& stack = kits::ads::AdService::Get().presenter().stack();
+        return std::count_if(stack.begin(), stack.end(), [](const kits::ads::ScreenAd& a) { return a.kind == kits::ads::ScreenAd::Kind::Interstitial; });
+    };
+    f.step(2);
+    EXPECT_EQ(interstitialsShown(), 1);
+    ASSERT_TRUE(f.stepUntil([&] { return f.activeScene() == "MapScene"; }, 120));
+    EXPECT_EQ(interstitialsShown(), 1) << "no later frame shows another";
 }
 
 TEST(PermissionDialog, AsksEachQuestionOnceAndKeepsTheAnswer) {
