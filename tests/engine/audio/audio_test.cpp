@@ -2,10 +2,14 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/log/log.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -99,6 +103,44 @@ TEST(Mixer, PitchVolumeMuteAndClipping) {
     m.Mix(later, 8, 1, 8000);
     EXPECT_FLOAT_EQ(later[5], 1);  // 2 × 0.9 clipped
     EXPECT_EQ(AudioClip::Create("bad", {0.1f}, 3, 8000), nullptr);
+}
+
+// The device opens on a worker thread: sounds played meanwhile keep their timing on the null
+// device and carry on on the real one; with no device at all one log line of ours says so.
+TEST(Audio, DeviceOpensInTheBackgroundWhileSoundsPlay) {
+    struct Case {
+        const char* driver;
+        bool opens;
+        const char* line;
+    };
+    for (const Case& c : {Case{"dummy", true, "Audio: SDL dummy at"}, Case{"no-such-driver", false, "No audio ("}}) {
+        MediaFixture f;
+        Log::Clear();
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        AudioSource* a = source("Speaker", tone("long", 5.0f));
+        a->Play();
+        AudioSystem::OpenDeviceInBackground();
+        f.step(6);  // frames go on whatever the probe is doing
+        EXPECT_GE(a->time(), 0.1f - 1e-3f) << c.driver << ": the null device keeps the sound moving";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (AudioSystem::deviceOpening() && std::chrono::steady_clock::now() < deadline) {
+            f.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(AudioSystem::deviceOpening()) << c.driver;
+        EXPECT_EQ(AudioSystem::deviceOpen(), c.opens) << c.driver;
+        EXPECT_EQ(AudioSystem::deviceName(), c.opens ? std::string("SDL ") + c.driver : std::string("null"));
+        EXPECT_TRUE(a->isPlaying()) << c.driver << ": the sound started before goes on";
+        int lines = 0;
+        for (auto& e : Log::Entries()) lines += e.text.rfind("Audio:", 0) == 0 || e.text.rfind("No audio", 0) == 0;
+        EXPECT_EQ(lines, 1) << c.driver;
+        EXPECT_TRUE(Log::Contains(c.line)) << c.driver;
+        AudioSystem::CloseDevice();
+        EXPECT_FALSE(AudioSystem::deviceOpen());
+        f.step(2);
+        EXPECT_TRUE(a->isPlaying()) << c.driver << ": back on the null device";
+        unsetenv("SDL_AUDIODRIVER");
+    }
 }
 
 }  // namespace
