@@ -23,6 +23,7 @@
 #include "game/core/game_data_config.h"
 #include "kits/store/game_data_store.h"
 #include "game/game.h"
+#include "game/scenes/boot_scenes.h"
 #include "kits/ads/ads_kit.h"
 #include "kits/kits.h"
 
@@ -113,7 +114,7 @@ int Run(int argc, char** argv) {
 
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
-    engine::SceneManager::LoadScene(opt.firstScene);
+    game::StartIn(opt.firstScene);
 
     auto& eng = engine::Engine::Get();
     long frames = 0;
@@ -137,7 +138,7 @@ int Run(int argc, char** argv) {
         if (++frames == 1) {
             // The start-up bench reads this line beside the bare SDL program's.
             auto wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-            engine::Log::Infof("First frame presented {:.1f} ms into the run (wall clock {:.6f})",
+            engine::Log::Infof("First frame {} {:.1f} ms into the run (wall clock {:.6f})", opt.headless ? "done" : "presented",
                                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(), wall);
         }
         if (stopRequested) engine::Application::Quit();

@@ -6,6 +6,12 @@
 #include "game/core/prefs_key.h"
 
 namespace game {
+namespace {
+float bannerHeightNow() {
+    return UISplash::BannerHeightFor(engine::Screen::dpi(), static_cast<float>(engine::Screen::width()),
+                                     static_cast<float>(engine::Screen::height()));
+}
+}  // namespace
 
 void UISplash::Awake() {
     PrefsKey::SafeArea = engine::Screen::safeArea();
@@ -23,9 +29,13 @@ float UISplash::BannerHeightFor(float dpi, float w, float h) {
 void UISplash::Start() {
     if (!engine::Permission::HasUserAuthorizedPermission(engine::Permission::Camera))
         engine::Permission::RequestUserPermission(engine::Permission::Camera);
-    PrefsKey::BannerHeight = BannerHeightFor(engine::Screen::dpi(), static_cast<float>(engine::Screen::width()),
-                                             static_cast<float>(engine::Screen::height()));
+    PrefsKey::BannerHeight = bannerHeightNow();
     engine::SceneManager::LoadScene("LodingScene");
+}
+
+void UISplash::MeasureScreen() {
+    PrefsKey::SafeArea = engine::Screen::safeArea();
+    PrefsKey::BannerHeight = bannerHeightNow();
 }
 
 }  // namespace game

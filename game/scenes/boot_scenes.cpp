@@ -47,9 +47,9 @@ AudioSource* source(Transform* parent, const char* name, float volume, bool loop
     return s;
 }
 
-// The single instances that survive every scene load; each keeps only its first copy.
-// Scenes opened directly (tests, --scene) still get them; later scenes find them in place.
-void persistentManagers() {
+}  // namespace
+
+void BuildPersistentScene() {
     if (GameObject::Find("PermissionRoot")) return;
     GameObject::Create("MobileAdsManager")->AddComponent<MobileAdsManager>();
     auto* analytics = GameObject::Create("AnalyticsManager");
@@ -63,10 +63,18 @@ void persistentManagers() {
     PermissionDialog::Create();
 }
 
+void StartIn(const std::string& scene) {
+    SceneManager::LoadScene(scene);
+    if (scene == "SplashScene") return;  // the splash does both itself
+    BuildPersistentScene();
+    UISplash::MeasureScreen();
+}
+
+namespace {
 // Camera, the single instances and a cream screen with the title: what both start-up scenes share.
 Transform* startUpScreen(const std::string& rootName, Vector2 titleAt, float titleSize) {
     camera(kCream);
-    persistentManagers();
+    BuildPersistentScene();
     Transform* root = UI::CreateRoot(rootName)->transform();
     auto* back = UI::Create<Panel>("Background", root, {0, 0});
     back->rectTransform()->SetStretch();

@@ -7,6 +7,7 @@
 #include "game/boot/ui_splash.h"
 #include "game/core/prefs_key.h"
 #include "game/game.h"
+#include "game/scenes/boot_scenes.h"
 #include "kits/ads/ad_service.h"
 #include "kits/ads/ads_kit.h"
 #include "kits/kits.h"
@@ -158,6 +159,44 @@ TEST(StartUp, AnInterstitialReadyOnlyAfterTheBarPassedOneFifthIsShownThenAndOnly
     EXPECT_EQ(interstitialsShown(), 1);
     ASSERT_TRUE(f.stepUntil([&] { return f.activeScene() == "MapScene"; }, 120));
     EXPECT_EQ(interstitialsShown(), 1) << "no later frame shows another";
+}
+
+namespace {
+// Paths of the persistent scene's objects, sorted.
+std::vector<std::string> persistentObjects() {
+    std::vector<std::string> paths;
+    engine::Engine::Get().persistentScene()->ForEachObject([&](engine::GameObject* o) { paths.push_back(o->path()); });
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+}  // namespace
+
+TEST(StartUp, ASceneStartedDirectlyHasThePersistentSceneOfAStartUp) {
+    std::vector<std::string> afterStartUp;
+    float bannerAfterStartUp = 0;
+    int frames = 0;
+    {
+        Boot boot("none");
+        auto& f = boot.f();
+        StartIn("SplashScene");
+        for (; f.activeScene() != "MapScene" && frames < 120; ++frames) f.step();
+        ASSERT_EQ(f.activeScene(), "MapScene");
+        afterStartUp = persistentObjects();
+        bannerAfterStartUp = PrefsKey::BannerHeight;
+    }
+    ASSERT_FALSE(afterStartUp.empty());
+    for (const char* scene : {"MapScene", "LodingScene"}) {
+        Boot boot("none");
+        auto& f = boot.f();
+        StartIn(scene);
+        f.step();
+        EXPECT_EQ(f.activeScene(), scene);
+        f.step(frames - 1);  // the advert services put their overlay up in their own time
+        EXPECT_EQ(f.activeScene(), "MapScene");
+        EXPECT_EQ(persistentObjects(), afterStartUp) << scene;
+        EXPECT_EQ(PrefsKey::BannerHeight, bannerAfterStartUp) << scene;
+        EXPECT_NE(MobileAdsManager::Instance.get(), nullptr) << scene;
+    }
 }
 
 TEST(PermissionDialog, AsksEachQuestionOnceAndKeepsTheAnswer) {
