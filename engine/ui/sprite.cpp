@@ -19,6 +19,16 @@ Rect filled(const Rect& r, float amount, FillDirection d) {
     float a = std::clamp(amount, 0.0f, 1.0f);
     return d == FillDirection::Horizontal ? Rect{r.x, r.y, r.width * a, r.height} : Rect{r.x, r.y, r.width, r.height * a};
 }
+// Texture coordinates of a frame. A bilinear lookup at the frame's edge blends in the
+// neighbouring frame's texels, a stripe as wide as half the scale-up; half a texel in from
+// each side the outermost texels are read at their centres, and nothing beyond.
+void frameUV(const SpriteAtlas::Frame& f, const Texture& t, Vector2& uv0, Vector2& uv1) {
+    const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
+    const float inset = t.filterMode == FilterMode::Bilinear ? 0.5f : 0.0f;
+    const float ix = std::min(inset, static_cast<float>(f.width) * 0.5f), iy = std::min(inset, static_cast<float>(f.height) * 0.5f);
+    uv0 = {(static_cast<float>(f.x) + ix) / tw, (static_cast<float>(f.y) + iy) / th};
+    uv1 = {(static_cast<float>(f.x + f.width) - ix) / tw, (static_cast<float>(f.y + f.height) - iy) / th};
+}
 }  // namespace
 
 void Sprite::SetSprite(SpriteAtlasRef a, std::string name) {
@@ -37,8 +47,8 @@ void Sprite::Draw(UIDrawContext& ctx) const {
     if (shape == SpriteShape::Atlas) {
         const SpriteAtlas::Frame* f = atlas ? atlas->find(spriteName) : nullptr;
         if (!f || !atlas->texture || atlas->texture->width() == 0) return;
-        float tw = static_cast<float>(atlas->texture->width()), th = static_cast<float>(atlas->texture->height());
-        Vector2 uv0{f->x / tw, f->y / th}, uv1{(f->x + f->width) / tw, (f->y + f->height) / th};
+        Vector2 uv0, uv1;
+        frameUV(*f, *atlas->texture, uv0, uv1);
         float a = std::clamp(fillAmount, 0.0f, 1.0f);
         if (fillDirection == FillDirection::Horizontal) uv1.x = uv0.x + (uv1.x - uv0.x) * a;
         else uv0.y = uv1.y - (uv1.y - uv0.y) * a;  // fills from the bottom: keep the lower part

@@ -107,6 +107,15 @@ void checkGallery(const Picture& pic, int width, int height) {
     EXPECT_GT(top.r, top.b + 60) << "top-left of the picture";
     EXPECT_GT(bottom.b, bottom.r + 60) << "bottom-left of the picture";
 
+    // Atlas frames show nothing of their neighbours, however far they are scaled up: the paw
+    // frame's right edge stays paw-coloured beside the pale frame, the pale one's left edge pale.
+    const PixelRect& paw = pic.widget("GalleryRoot/AtlasPaw");
+    const PixelRect& cream = pic.widget("GalleryRoot/AtlasCream");
+    for (int dx = 1; dx <= 3; ++dx) {
+        expectColour(pic, static_cast<int>(paw.x + paw.w) - dx, paw.py(0.5f), {219, 120, 61}, "paw frame's right edge");
+        expectColour(pic, static_cast<int>(cream.x) + dx - 1, cream.py(0.5f), {250, 240, 209}, "pale frame's left edge");
+    }
+
     // The title's glyphs come from the font atlas: its yellow (1, 0.85, 0.3) fills part of the box.
     const PixelRect& title = pic.widget("GalleryRoot/Title");
     int yellow = 0, all = 0;
