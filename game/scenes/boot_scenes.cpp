@@ -51,6 +51,8 @@ AudioSource* source(Transform* parent, const char* name, float volume, bool loop
 
 void BuildPersistentScene() {
     if (GameObject::Find("PermissionRoot")) return;
+    // Outside a scene build too, the objects wake only once they are wired up.
+    Engine::ConstructionScope building;
     GameObject::Create("MobileAdsManager")->AddComponent<MobileAdsManager>();
     auto* analytics = GameObject::Create("AnalyticsManager");
     analytics->AddComponent<AnalyticsManager>();

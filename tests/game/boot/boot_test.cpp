@@ -2,6 +2,7 @@
 #include "engine/ui/sprite.h"
 #include "game/ads/mobile_ads_manager.h"
 #include "engine/app/permissions.h"
+#include "game/ambience/sound_manager.h"
 #include "game/boot/bootstrap_async_load.h"
 #include "game/boot/permission_dialog.h"
 #include "game/boot/ui_splash.h"
@@ -196,6 +197,8 @@ TEST(StartUp, ASceneStartedDirectlyHasThePersistentSceneOfAStartUp) {
         EXPECT_EQ(persistentObjects(), afterStartUp) << scene;
         EXPECT_EQ(PrefsKey::BannerHeight, bannerAfterStartUp) << scene;
         EXPECT_NE(MobileAdsManager::Instance.get(), nullptr) << scene;
+        ASSERT_NE(SoundManager::instance.get(), nullptr) << scene;
+        EXPECT_EQ(SoundManager::instance->CurrentMaxVolume, 0.6f) << scene << ": woke with its music source in place";
     }
 }
 
