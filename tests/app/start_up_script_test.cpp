@@ -47,3 +47,11 @@ TEST(StartUpScript, LoadingBarFillsThenTheMapIsActiveForEveryAdvertMode) {
         EXPECT_NE(out.find("SkyManager | Untagged | active"), std::string::npos) << ads;
     }
 }
+
+TEST(StartUpScript, AScriptStartedInTheMapHasThePersistentManagers) {
+    int code = 0;
+    std::string out = runScript("frames 2\ndump scene\nquit\n", "--scene MapScene", code);
+    EXPECT_EQ(code, 0) << out;
+    for (const char* object : {"MobileAdsManager | ", "AnalyticsManager | ", "SoundManager | ", "PermissionRoot | "})
+        EXPECT_NE(out.find(std::string("\n") + object), std::string::npos) << object << "\n" << out;
+}
