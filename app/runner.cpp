@@ -104,8 +104,6 @@ int Run(int argc, char** argv) {
             opt.headless = true;
         }
     }
-    // The driver probe takes tens of milliseconds (more without a sound card): not before the first frame.
-    if (!opt.headless) engine::AudioSystem::OpenDeviceInBackground();
     engine::Log::Infof("Purrsuit {} starting ({}, {} clock)", engine::Application::version(),
                        opt.headless ? "headless" : "window", opt.runtime.manualClock ? "manual" : "real");
 
@@ -140,6 +138,9 @@ int Run(int argc, char** argv) {
             auto wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
             engine::Log::Infof("First frame {} {:.1f} ms into the run (wall clock {:.6f})", opt.headless ? "done" : "presented",
                                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(), wall);
+            // The driver probe takes tens of milliseconds (more without a sound card): on a worker,
+            // and only once the first frame is out, so it takes nothing from it.
+            if (!opt.headless) engine::AudioSystem::OpenDeviceInBackground();
         }
         if (stopRequested) engine::Application::Quit();
         if (eng.quitRequested()) break;
