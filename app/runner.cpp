@@ -2,7 +2,7 @@
 
 #include "app/options.h"
 #include "app/test_scene.h"
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/app/engine_systems.h"
 #include "engine/app/permissions.h"
 #include "engine/app/runtime.h"

@@ -1,7 +1,7 @@
 // Frame time of 2,000 lit meshes with fog and a sky, on the GL the machine offers: a window
 // when a display exists (run under xvfb-run for Mesa's llvmpipe), else an offscreen context.
 // The label names the GPU and driver.
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/platform/window.h"

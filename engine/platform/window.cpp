@@ -1,17 +1,15 @@
 #include "engine/platform/window.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/core/engine.h"
 #include "engine/input/cursor.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/platform/pin_libraries.h"
+#include "engine/render/gl/pin_libraries.h"
 #include "engine/platform/pinch_emulator.h"
 #include "engine/platform/sdl_devices.h"
 #include "engine/platform/sdl_keys.h"
 #include "engine/render/gl/gl_backend.h"
-#include "engine/ui/text_input.h"
-#include "engine/ui/ui_input.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -134,7 +132,7 @@ void handle(const SDL_Event& e) {
             break;
         }
         // Characters as the keyboard layout and input method compose them, in UTF-8.
-        case SDL_TEXTINPUT: UIInput::TypeText(e.text.text); break;
+        case SDL_TEXTINPUT: Input::EnqueueText(e.text.text); break;
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             if (st.lock == CursorLockMode::Locked)
@@ -264,8 +262,8 @@ void Window::Close() {
 void Window::PumpEvents() {
     if (!st.window) return;
     applyCursor();
-    // Text events (and an input method's window) only while a text field has the focus.
-    if (bool typing = TextInput::Focused() != nullptr; typing != static_cast<bool>(SDL_IsTextInputActive())) {
+    // Text events (and an input method's window) only while something wants typed text.
+    if (bool typing = Input::textWanted(); typing != static_cast<bool>(SDL_IsTextInputActive())) {
         if (typing) SDL_StartTextInput();
         else SDL_StopTextInput();
     }

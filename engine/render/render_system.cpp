@@ -1,7 +1,7 @@
 #include "engine/render/render_system.h"
 
-#include "engine/app/application.h"
-#include "engine/app/runtime.h"
+#include "engine/host/application.h"
+#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
@@ -265,7 +265,7 @@ void RenderSystem::Register() {
     static bool done = false;
     if (done) return;
     done = true;
-    Runtime::AddBootHook([] {
+    BootHooks::Add([] {
         RenderSettings::Reset();
         st().cull.clear();
         st().record = RenderRecord{};

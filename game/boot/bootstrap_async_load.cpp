@@ -36,7 +36,7 @@ void BootstrapAsyncLoad::Update() {
     float fill = progressbar->fillAmount;
     float step = engine::Time::deltaTime() * ProgressBarSpeed;
     progressbar->fillAmount = fill < _fillTarget ? std::min(_fillTarget, fill + step) : std::max(_fillTarget, fill - step);
-    MobileAdsManager* ads = MobileAdsManager::Instance;
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
     if (progressbar->fillAmount >= 0.2f && !IsShowAds && ads && ads->IsInterstitialReady()) {
         IsShowAds = true;
         ads->ShowInterstitialAds("");

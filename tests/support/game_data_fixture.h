@@ -49,7 +49,7 @@ private:
         kits::GameDataStore::Unload();
         engine::Storage::Close();
     }
-    testsupport::TempDir dir_;
+    testing_support::TempDir dir_;
     std::unique_ptr<SceneFixture> scene_;
 };
 

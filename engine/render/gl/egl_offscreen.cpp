@@ -1,7 +1,7 @@
 // An offscreen GL context for headless screenshots: EGL on Mesa's surfaceless platform (no
 // display server), drawing into a framebuffer object the size of the screen.
-#include "engine/app/application.h"
-#include "engine/platform/pin_libraries.h"
+#include "engine/host/application.h"
+#include "engine/render/gl/pin_libraries.h"
 #include "engine/render/gl/gl_backend.h"
 
 #include <epoxy/egl.h>

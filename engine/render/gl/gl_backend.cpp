@@ -1,6 +1,6 @@
 #include "engine/render/gl/gl_backend.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_resources.h"

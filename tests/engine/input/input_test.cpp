@@ -1,5 +1,5 @@
 // Touch phases and axes from scripted input, through the same queue a person's input takes.
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/script/script_driver.h"
 #include "support/scene_fixture.h"

@@ -1,6 +1,6 @@
 #include "../render/render_fixture.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/platform/pinch_emulator.h"
 #include "engine/script/script_driver.h"
