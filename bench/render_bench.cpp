@@ -24,12 +24,11 @@ void BM_Frame(benchmark::State& state) {
     RuntimeOptions o;
     o.manualClock = true;
     Runtime::Boot(o);
-    std::string why;
     WindowOptions wo;
     wo.vsync = false;  // measure drawing, not the display's rate
-    bool window = std::getenv("DISPLAY") && Window::Open(wo, why);
-    if (!window && !(why = RenderSystem::EnsurePixels()).empty()) {
-        state.SkipWithError(why.c_str());
+    bool window = std::getenv("DISPLAY") && Window::Open(wo).ok();
+    if (auto pixels = window ? Result<>::Ok() : RenderSystem::EnsurePixels(); !pixels) {
+        state.SkipWithError(pixels.message().c_str());
         return;
     }
     RenderSettings::skybox = Material::CreateSky({0.2f, 0.4f, 0.8f, 1}, {0.8f, 0.85f, 0.9f, 1}, {0.5f, 0.5f, 0.5f, 1});

@@ -183,24 +183,22 @@ void handle(const SDL_Event& e) {
 }
 }  // namespace
 
-bool Window::Open(const WindowOptions& o, std::string& error) {
-    if (st.window) return true;
+Result<> Window::Open(const WindowOptions& o) {
+    if (st.window) return {};
     // Touches stay touches and the mouse stays the mouse: the input core makes finger 0 itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = fmt::format("no display ({})", SDL_GetError());
-        return false;
+        return Result<>::Fail(fmt::format("no display ({})", SDL_GetError()));
     }
     // Without a display SDL may fall back to a window nobody sees; that is the headless case,
     // unless the player asked for such a driver by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
     if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
-        error = fmt::format("no display (only SDL's {} video driver)", driver);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return false;
+        return Result<>::Fail(fmt::format("no display (only SDL's {} video driver)", driver));
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -212,15 +210,15 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     st.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!st.window) {
-        error = fmt::format("cannot open a window ({})", SDL_GetError());
+        auto failed = Result<>::Fail(fmt::format("cannot open a window ({})", SDL_GetError()));
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return false;
+        return failed;
     }
     st.context = SDL_GL_CreateContext(st.window);
     if (!st.context) {
-        error = fmt::format("no OpenGL 3.3 core context ({})", SDL_GetError());
+        auto failed = Result<>::Fail(fmt::format("no OpenGL 3.3 core context ({})", SDL_GetError()));
         Close();
-        return false;
+        return failed;
     }
     SDL_GL_MakeCurrent(st.window, st.context);
     PinLoadedLibraries();
@@ -230,18 +228,17 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     float ddpi = 0;
     bool systemDpi = SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(st.window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0;
     Screen::SetDpi(systemDpi && !o.forceDpi ? ddpi : o.dpi);
-    auto backend = CreateGlBackend(std::make_unique<SdlSurface>(st.window), error);
+    auto backend = CreateGlBackend(std::make_unique<SdlSurface>(st.window));
     if (!backend) {
-        error = "OpenGL set-up failed: " + error;
         Close();
-        return false;
+        return Result<>::Fail("OpenGL set-up failed: " + backend.message());
     }
-    Log::Infof("Window {}x{} pixels, {} dpi, {}", Screen::width(), Screen::height(), Screen::dpi(), backend->description());
-    RenderBackend::Install(std::move(backend));
+    Log::Infof("Window {}x{} pixels, {} dpi, {}", Screen::width(), Screen::height(), Screen::dpi(), (*backend)->description());
+    RenderBackend::Install(std::move(*backend));
     st.devices.Open();
     st.focused = true;
     st.minimized = false;
-    return true;
+    return {};
 }
 
 bool Window::isOpen() { return st.window != nullptr; }

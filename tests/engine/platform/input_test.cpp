@@ -19,8 +19,8 @@ struct ScriptedFrames {
     std::ostringstream out;
     explicit ScriptedFrames(const std::string& text) {
         RegisterEngineScriptCommands();
-        std::string error;
-        EXPECT_TRUE(driver.LoadText(text, "test", error)) << error;
+        auto loaded = driver.LoadText(text, "test");
+        EXPECT_TRUE(loaded) << loaded.message();
     }
     // Frames until the script ends; `each` sees the state of every frame.
     void run(MediaFixture& f, const std::function<void()>& each) {
