@@ -33,9 +33,7 @@ engine::Coroutine BootstrapAsyncLoad::LoadAsynchronously() {
 
 void BootstrapAsyncLoad::Update() {
     if (!progressbar) return;
-    float fill = progressbar->fillAmount;
-    float step = engine::Time::deltaTime() * ProgressBarSpeed;
-    progressbar->fillAmount = fill < _fillTarget ? std::min(_fillTarget, fill + step) : std::max(_fillTarget, fill - step);
+    progressbar->fillAmount = Approach(progressbar->fillAmount, _fillTarget, engine::Time::deltaTime() * ProgressBarSpeed);
     MobileAdsManager* ads = MobileAdsManager::Instance.get();
     if (progressbar->fillAmount >= 0.2f && !IsShowAds && ads && ads->IsInterstitialReady()) {
         IsShowAds = true;

@@ -50,7 +50,7 @@ AudioSource* source(Transform* parent, const char* name, float volume, bool loop
 // The single instances that survive every scene load; each keeps only its first copy.
 // Scenes opened directly (tests, --scene) still get them; later scenes find them in place.
 void persistentManagers() {
-    if (GameObject::Find("PermissionRoot")) return;
+    if (MobileAdsManager::Instance) return;  // kept from an earlier start-up scene
     GameObject::Create("MobileAdsManager")->AddComponent<MobileAdsManager>();
     auto* analytics = GameObject::Create("AnalyticsManager");
     analytics->AddComponent<AnalyticsManager>();

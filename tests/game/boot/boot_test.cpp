@@ -46,7 +46,6 @@ struct Boot {
         auto fill = kits::ads::ConfigureAdFill(ads);
         EXPECT_TRUE(fill) << fill.message();
         data.Restart(0);
-        PrefsKey::Reset();
     }
     testing_support::SceneFixture& f() { return data.scene(); }
 };
