@@ -84,6 +84,21 @@ TEST(Input, KeysDriveTheAxesAndMouseAxisFollowsThePointer) {
     EXPECT_GT(smoothed, -1.0f) << "the smoothed axis ramps at 3 units per second";
 }
 
+TEST(Input, TypedTextArrivesWithTheNextFrameAndLastsOneFrame) {
+    SceneFixture f;
+    Input::EnqueueText("Zo");
+    Input::EnqueueText("ë");
+    EXPECT_EQ(Input::inputString(), "") << "not before the frame takes it";
+    f.step();
+    EXPECT_EQ(Input::inputString(), "Zoë");
+    f.step();
+    EXPECT_EQ(Input::inputString(), "");
+    Input::EnqueueText("x");
+    Input::Reset();
+    f.step();
+    EXPECT_EQ(Input::inputString(), "") << "a reset drops what was queued";
+}
+
 TEST(ScriptDriver, BadLinesNameFileAndLine) {
     RegisterEngineScriptCommands();
     struct Case {
