@@ -1,6 +1,6 @@
 #include "app/options.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/script/script_driver.h"
 
 #include <CLI/CLI.hpp>

@@ -2,7 +2,7 @@
 
 #include "app/options.h"
 #include "app/test_scene.h"
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/app/engine_systems.h"
 #include "engine/app/permissions.h"
 #include "engine/app/runtime.h"
@@ -60,9 +60,8 @@ int Run(int argc, char** argv) {
 
     engine::ScriptDriver script;
     if (!opt.scriptPath.empty()) {
-        std::string error;
-        if (!script.Load(opt.scriptPath, error)) {
-            std::cerr << error << "\n";
+        if (auto loaded = script.Load(opt.scriptPath); !loaded) {
+            std::cerr << loaded.message() << "\n";
             return 2;
         }
     }
@@ -72,16 +71,15 @@ int Run(int argc, char** argv) {
     }
 
     // A broken data set stops start-up: the game cannot run on half a table.
-    std::string dataSetError =
+    auto dataSet =
         game::ConfigureDataSet(opt.dataSetPath.empty() ? game::DefaultDataSetPath() : std::filesystem::path(opt.dataSetPath));
-    if (!dataSetError.empty()) {
-        std::cerr << "purrsuit: " << dataSetError << "\n";
+    if (!dataSet) {
+        std::cerr << "purrsuit: " << dataSet.message() << "\n";
         return 2;
     }
 
-    std::string adsError;
-    if (!kits::ads::ConfigureAdFill(opt.ads, adsError)) {
-        std::cerr << "purrsuit: " << adsError << "\n";
+    if (auto fill = kits::ads::ConfigureAdFill(opt.ads); !fill) {
+        std::cerr << "purrsuit: " << fill.message() << "\n";
         return 2;
     }
 
@@ -98,9 +96,8 @@ int Run(int argc, char** argv) {
         wo.dpi = opt.runtime.dpi;
         // Scripts measure the screen as the command line says, whatever the display reports.
         wo.forceDpi = opt.dpiGiven || scripted;
-        std::string why;
-        if (!engine::Window::Open(wo, why)) {
-            engine::Log::Infof("No window ({}): running headless", why);
+        if (auto opened = engine::Window::Open(wo); !opened) {
+            engine::Log::Infof("No window ({}): running headless", opened.message());
             opt.headless = true;
         }
     }

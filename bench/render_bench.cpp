@@ -1,7 +1,7 @@
 // Frame time of 2,000 lit meshes with fog and a sky, on the GL the machine offers: a window
 // when a display exists (run under xvfb-run for Mesa's llvmpipe), else an offscreen context.
 // The label names the GPU and driver.
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/platform/window.h"
@@ -24,12 +24,11 @@ void BM_Frame(benchmark::State& state) {
     RuntimeOptions o;
     o.manualClock = true;
     Runtime::Boot(o);
-    std::string why;
     WindowOptions wo;
     wo.vsync = false;  // measure drawing, not the display's rate
-    bool window = std::getenv("DISPLAY") && Window::Open(wo, why);
-    if (!window && !(why = RenderSystem::EnsurePixels()).empty()) {
-        state.SkipWithError(why.c_str());
+    bool window = std::getenv("DISPLAY") && Window::Open(wo).ok();
+    if (auto pixels = window ? Result<>::Ok() : RenderSystem::EnsurePixels(); !pixels) {
+        state.SkipWithError(pixels.message().c_str());
         return;
     }
     RenderSettings::skybox = Material::CreateSky({0.2f, 0.4f, 0.8f, 1}, {0.8f, 0.85f, 0.9f, 1}, {0.5f, 0.5f, 0.5f, 1});

@@ -2,12 +2,14 @@
 
 #include "game/content/content.h"
 #include "game/core/profile_dump.h"
+#include "game/core/run_statics.h"
 #include "game/scenes/boot_scenes.h"
 #include "game/scenes/map_scene.h"
 #include "game/scenes/placeholder_scenes.h"
 
 namespace game {
 void RegisterGame() {
+    InstallStaticResets();
     RegisterBootScenes();
     RegisterMapScene();
     RegisterSceneNames();

@@ -1,7 +1,7 @@
 #include "engine/anim/animator.h"
 
 #include "engine/anim/animation_events.h"
-#include "engine/app/runtime.h"
+#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
@@ -349,7 +349,7 @@ void InstallAnimation() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    Runtime::AddBootHook([] { Engine::Get().AddStage(Stage::Tweens, tickAll); });
+    BootHooks::Add([] { Engine::Get().AddStage(Stage::Tweens, tickAll); });
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics.h"
 #include "engine/app/object_commands.h"
-#include "engine/app/runtime.h"
+#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/input/sensors.h"
@@ -29,7 +29,7 @@ void InstallEngineSystems() {
     InstallAnimation();
     InstallUI();
     // Presses on an object's own collider: a ray from the main camera through the pointer.
-    Runtime::AddBootHook([] {
+    BootHooks::Add([] {
         Engine::Get().AddStage(Stage::Physics, [] {
             if (Input::GetMouseButtonDown(0)) {
                 if (Camera* cam = Camera::main()) Physics::PointerDown(cam->ScreenPointToRay(Input::mousePosition()));

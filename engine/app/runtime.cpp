@@ -1,6 +1,7 @@
 #include "engine/app/runtime.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
+#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/main_thread.h"
 #include "engine/input/input.h"
@@ -18,13 +19,7 @@ namespace {
 RuntimeOptions opts;
 std::chrono::steady_clock::time_point lastFrame;
 bool firstFrame = true;
-std::vector<std::function<void()>>& bootHooks() {
-    static std::vector<std::function<void()>> h;
-    return h;
-}
 }  // namespace
-
-void Runtime::AddBootHook(std::function<void()> hook) { bootHooks().push_back(std::move(hook)); }
 
 void Runtime::Boot(const RuntimeOptions& options) {
     opts = options;
@@ -45,7 +40,7 @@ void Runtime::Boot(const RuntimeOptions& options) {
         MainThread::Drain();
     });
     SceneManager::Install();
-    for (auto& hook : bootHooks()) hook();
+    BootHooks::RunAll();
     firstFrame = true;
 }
 

@@ -22,7 +22,8 @@ public:
     static constexpr double kTick = 1.0 / kTicksPerSecond;
 
     // Fresh engine: clears every object, seeds random numbers, sets the clocks and the screen,
-    // installs the core frame stages. Registered scenes and templates stay.
+    // installs the core frame stages, then runs the boot hooks (engine/host/boot_hooks.h).
+    // Registered scenes and templates stay.
     static void Boot(const RuntimeOptions& options);
     static const RuntimeOptions& options();
     static bool manualClock();
@@ -30,8 +31,6 @@ public:
     static void Frame();
     // Runs OnApplicationQuit and OnDestroy everywhere.
     static void Shutdown();
-    // Boot hooks: subsystems install their stages on every boot (physics, tweens, rendering).
-    static void AddBootHook(std::function<void()> hook);
 };
 
 }  // namespace engine

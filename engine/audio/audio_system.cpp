@@ -1,6 +1,6 @@
 #include "engine/audio/audio_system.h"
 
-#include "engine/app/runtime.h"
+#include "engine/host/boot_hooks.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -175,7 +175,7 @@ void AudioSystem::Register() {
     static bool done = false;
     if (done) return;
     done = true;
-    Runtime::AddBootHook([] {
+    BootHooks::Add([] {
         State& s = st();
         s.mixer.StopAll();
         s.record.clear();

@@ -34,6 +34,10 @@ CoroutineHandle Component::StartCoroutine(Coroutine coroutine) {
     return Scheduler::Get().StartCoroutine(this, std::move(coroutine));
 }
 
+std::string Component::DebugName() const {
+    return gameObject_ ? TypeName() + " on '" + gameObject_->name + "'" : TypeName();
+}
+
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;

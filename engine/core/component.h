@@ -34,18 +34,32 @@ public:
     bool isActiveAndEnabled() const;
 
     // --- hooks ---------------------------------------------------------------------------------
-    // When the object first becomes active (after its scene or template is fully built).
+    // Frame order: input, scene activation, pending Starts, physics (trigger and collision
+    // hooks), Update, due invokes and coroutines, tweens, LateUpdate, visibility, rendering with
+    // OnGUI, end-of-frame coroutines, then the destructions queued during the frame.
+    //
+    // When the object first becomes active, after its scene or template is fully built (so every
+    // object of that tree exists and can be looked up); also for a component added to a live object.
     virtual void Awake() {}
     // Each time the component becomes enabled on an active object; right after Awake the first time.
     virtual void OnEnable() {}
-    // Once, before the first Update of this component.
+    // Once, before the component's first Update: at the next pending-Starts step (before
+    // physics) after it is first enabled on an active object, so a scene activated this frame
+    // starts this frame. Every component awoken with it has had its Awake.
     virtual void Start() {}
+    // Every frame while enabled on an active object, after physics. Components started during
+    // this frame's Update loop tick from the next frame on.
     virtual void Update() {}
+    // Every frame like Update, after the coroutines and tweens of the frame have moved things:
+    // for what follows them (cameras, labels over objects).
     virtual void LateUpdate() {}
     // While drawing the immediate-mode GUI of this frame.
     virtual void OnGUI() {}
+    // When the component is disabled or its object deactivated (only if OnEnable was sent), and
+    // before OnDestroy; the object and its components still exist.
     virtual void OnDisable() {}
-    // When the component or its object is destroyed (only if it was awoken).
+    // When the component or its object is destroyed (only if it was awoken), at the end of the
+    // frame; every component of the object has had its OnDisable, its children still exist.
     virtual void OnDestroy() {}
     // After a physics step, for the colliders of this object and of its rigid body's object;
     // sent to disabled components too, so that a contact can enable one.
@@ -55,16 +69,30 @@ public:
     virtual void OnTriggerExit(Collider*) {}
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnCollisionExit(const Collision&) {}
+    // After LateUpdate, when a renderer of this object comes into or leaves the view of every
+    // camera (culling); sent to awoken components that are not being destroyed.
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
     // A press and release on this object's own collider.
     virtual void OnPointerDown() {}
     virtual void OnPointerUp() {}
+    // When the application quits, to every awoken component of the loaded scenes, before the
+    // scenes are torn down (OnDisable and OnDestroy follow).
     virtual void OnApplicationQuit() {}
+    // When the window is minimised (true) or restored (false), or a script changes the focus;
+    // to every awoken component of the active objects, between frames.
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // When the window gains or loses the focus; to the same components as OnApplicationPause.
     virtual void OnApplicationFocus(bool /*focused*/) {}
 
     // --- scheduling ------------------------------------------------------------------------------
+    // When they stop:
+    // - Deactivating the object stops its components' coroutines; their invokes go on.
+    // - Disabling a component stops neither: it only stops Update and LateUpdate.
+    // - Destroying the component or its object stops both, right after OnDestroy.
+    // - StartCoroutine on an inactive object is refused (a warning in the log).
+    // Invokes run after Update in the order they fall due; coroutines resume right after them
+    // (or at the end of the frame, for those waiting for it).
     template <typename C>
     void Invoke(void (C::*fn)(), float delay) {
         auto* self = static_cast<C*>(this);
@@ -98,6 +126,7 @@ public:
     // --- engine-facing -------------------------------------------------------------------------
     // Class name without namespace, as dumps show it.
     std::string TypeName() const;
+    std::string DebugName() const override;
     // Fields that dumps show, `name=value`; components that carry documented state override it.
     virtual void DumpFields(FieldWriter&) const {}
     // Copies the state a clone must keep (see Instantiate of a live object).

@@ -105,11 +105,36 @@ void Engine::awaken(Component* c) {
         c->awoken_ = true;
         c->Awake();
     }
-    if (c->enabled_ && !c->enableNotified_ && c->gameObject()->activeInHierarchy() && !c->destroyPending()) {
-        c->enableNotified_ = true;
-        c->OnEnable();
-        queueStart(c);
-    }
+    if (c->enabled_ && !c->enableNotified_ && c->gameObject()->activeInHierarchy() && !c->destroyPending()) notifyEnable(c);
+}
+
+void Engine::notifyEnable(Component* c) {
+    c->enableNotified_ = true;
+    c->OnEnable();
+    queueStart(c);
+}
+
+void Engine::notifyDisable(Component* c) {
+    if (!c->enableNotified_) return;
+    c->enableNotified_ = false;
+    c->OnDisable();
+}
+
+// The end of a component's life, after its OnDisable: OnDestroy (only if it was awoken), then
+// its sequences stop and its invokes are cancelled, so none of them runs on a dead component.
+void Engine::endComponent(Component* c) {
+    if (c->awoken_) c->OnDestroy();
+    Scheduler::Get().StopAllCoroutines(c);
+    Scheduler::Get().CancelInvoke(c);
+    c->markDestroyPending();
+}
+
+void Engine::purgeTickLists() {
+    auto dead = [](Component* c) { return c->destroyPending(); };
+    std::erase_if(updaters_, dead);
+    std::erase_if(lateUpdaters_, dead);
+    std::erase_if(guiDrawers_, dead);
+    tickListsDirty_ = false;
 }
 
 void Engine::queueStart(Component* c) {
@@ -131,23 +156,14 @@ void Engine::OnDeactivated(GameObject* o) {
         Component* c = owned.get();
         // Deactivating stops the sequences, not the invokes.
         Scheduler::Get().StopAllCoroutines(c);
-        if (c->enableNotified_) {
-            c->enableNotified_ = false;
-            c->OnDisable();
-        }
+        notifyDisable(c);
     }
 }
 
 void Engine::OnComponentEnabled(Component* c, bool enabled) {
     if (!c->awoken_ || !c->gameObject()->activeInHierarchy() || !hooksAllowed(c->gameObject())) return;
-    if (enabled && !c->enableNotified_) {
-        c->enableNotified_ = true;
-        c->OnEnable();
-        queueStart(c);
-    } else if (!enabled && c->enableNotified_) {
-        c->enableNotified_ = false;
-        c->OnDisable();
-    }
+    if (enabled && !c->enableNotified_) notifyEnable(c);
+    else if (!enabled) notifyDisable(c);
 }
 
 void Engine::runPendingStarts() {
@@ -166,29 +182,16 @@ void Engine::runPendingStarts() {
     }
 }
 
-void Engine::runUpdates() {
-    const size_t n = updaters_.size();
+void Engine::runTicks(const std::vector<Component*>& list, void (Component::*hook)()) {
+    // Only those there when the loop began: a component started during it ticks next frame.
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = updaters_[i];
-        if (c && c->enabled_ && c->gameObject_->activeInHierarchy_) c->Update();
+        Component* c = list[i];
+        if (c && c->enabled_ && c->gameObject_->activeInHierarchy_) (c->*hook)();
     }
 }
 
-void Engine::runLateUpdates() {
-    const size_t n = lateUpdaters_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = lateUpdaters_[i];
-        if (c && c->enabled_ && c->gameObject_->activeInHierarchy_) c->LateUpdate();
-    }
-}
-
-void Engine::RunOnGUI() {
-    const size_t n = guiDrawers_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = guiDrawers_[i];
-        if (c && c->enabled_ && c->gameObject_->activeInHierarchy_) c->OnGUI();
-    }
-}
+void Engine::RunOnGUI() { runTicks(guiDrawers_, &Component::OnGUI); }
 
 void Engine::Step(double realDelta) {
     Time::BeginFrame(realDelta);
@@ -196,11 +199,11 @@ void Engine::Step(double realDelta) {
     runStage(Stage::Activation);
     runPendingStarts();
     runStage(Stage::Physics);
-    runUpdates();
+    runTicks(updaters_, &Component::Update);
     Scheduler::Get().RunDueInvokes();
     Scheduler::Get().ResumeCoroutines();
     runStage(Stage::Tweens);
-    runLateUpdates();
+    runTicks(lateUpdaters_, &Component::LateUpdate);
     runStage(Stage::Visibility);
     runStage(Stage::Render);
     Scheduler::Get().ResumeEndOfFrame();
@@ -221,20 +224,10 @@ void Engine::QueueDestroy(Object* o, float delay) {
 void Engine::teardownTree(GameObject* o, bool sendDisable) {
     o->markDestroyPending();
     const bool wasActive = o->activeInHierarchy_;
-    for (auto& owned : o->components_) {
-        Component* c = owned.get();
-        if (sendDisable && wasActive && c->enableNotified_) {
-            c->enableNotified_ = false;
-            c->OnDisable();
-        }
-    }
-    for (auto& owned : o->components_) {
-        Component* c = owned.get();
-        if (c->awoken_) c->OnDestroy();
-        Scheduler::Get().StopAllCoroutines(c);
-        Scheduler::Get().CancelInvoke(c);
-        c->markDestroyPending();
-    }
+    // Every component of the object is disabled before the first is destroyed.
+    if (sendDisable && wasActive)
+        for (auto& owned : o->components_) notifyDisable(owned.get());
+    for (auto& owned : o->components_) endComponent(owned.get());
     for (size_t i = 0; i < o->children_.size(); ++i) teardownTree(o->children_[i].get(), sendDisable);
     for (auto& owned : o->components_) owned->endLife();
     o->endLife();
@@ -272,13 +265,8 @@ void Engine::processDestroyQueue() {
                 continue;
             }
             GameObject* owner = c->gameObject();
-            if (owner->activeInHierarchy_ && c->enableNotified_) {
-                c->enableNotified_ = false;
-                c->OnDisable();
-            }
-            if (c->awoken_) c->OnDestroy();
-            Scheduler::Get().StopAllCoroutines(c);
-            Scheduler::Get().CancelInvoke(c);
+            if (owner->activeInHierarchy_) notifyDisable(c);
+            endComponent(c);
             c->endLife();
             auto& list = owner->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -290,24 +278,14 @@ void Engine::processDestroyQueue() {
         }
     }
     destroyQueue_.clear();
-    if (tickListsDirty_) {
-        auto dead = [](Component* c) { return c->destroyPending(); };
-        std::erase_if(updaters_, dead);
-        std::erase_if(lateUpdaters_, dead);
-        std::erase_if(guiDrawers_, dead);
-        tickListsDirty_ = false;
-    }
+    if (tickListsDirty_) purgeTickLists();
     // Frames of stopped sequences go before the objects they point into.
     Scheduler::Get().DropStopped();
 }
 
 void Engine::teardownScene(Scene* s) {
     for (size_t i = 0; i < s->roots_.size(); ++i) teardownTree(s->roots_[i].get(), true);
-    auto dead = [](Component* c) { return c->destroyPending(); };
-    std::erase_if(updaters_, dead);
-    std::erase_if(lateUpdaters_, dead);
-    std::erase_if(guiDrawers_, dead);
-    tickListsDirty_ = false;
+    purgeTickLists();
 }
 
 void Engine::ActivateScene(std::unique_ptr<Scene> next) {

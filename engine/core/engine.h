@@ -6,7 +6,7 @@
 //   end-of-frame coroutines, deferred destruction.
 // Subsystems that live outside the core (physics, tweens, culling, rendering) plug into stages.
 #include "engine/core/game_object.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 
 #include <functional>
 #include <memory>
@@ -82,8 +82,11 @@ private:
     void awaken(Component* c);
     void queueStart(Component* c);
     void runPendingStarts();
-    void runUpdates();
-    void runLateUpdates();
+    void runTicks(const std::vector<Component*>& list, void (Component::*hook)());
+    void notifyEnable(Component* c);
+    void notifyDisable(Component* c);  // OnDisable, if OnEnable was the last sent
+    void endComponent(Component* c);
+    void purgeTickLists();
     void processDestroyQueue();
     void teardownTree(GameObject* o, bool sendDisable);
     void teardownScene(Scene* s);

@@ -19,6 +19,7 @@ public:
     // Creates an object in the scene being built, or else the active scene; under `parent` if given.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     ~GameObject() override;
+    std::string DebugName() const override { return "GameObject '" + name + "'"; }
 
     std::string name;
     int layer = 0;
@@ -140,7 +141,7 @@ void DontDestroyOnLoad(GameObject* object);
 
 }  // namespace engine
 
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 template <typename F>

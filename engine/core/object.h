@@ -17,6 +17,8 @@ public:
     std::weak_ptr<const int> lifeToken() const { return life_; }
     // True once Destroy was called on it (it still exists until the end of the frame).
     bool destroyPending() const { return destroyPending_; }
+    // "GameObject 'Name'", "Button on 'Name'": what a debug message calls it.
+    virtual std::string DebugName() const;
 
 protected:
     friend class Engine;

@@ -22,8 +22,11 @@ struct State {
     bool mousePresent = true;
     float horizontal = 0, vertical = 0;  // smoothed
     std::map<std::string, float, std::less<>> axisSources;
+    std::string pendingText, frameText;
 };
 State st;
+// Survives Reset: the UI answers it for the whole run.
+std::function<bool()> textWantedQuery;
 
 constexpr std::array<std::string_view, static_cast<size_t>(KeyCode::Count)> kKeyNames = {
     "none", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s",
@@ -100,6 +103,10 @@ KeyCode KeyFromName(std::string_view name) {
 std::string_view KeyName(KeyCode key) { return kKeyNames[static_cast<size_t>(key)]; }
 
 void Input::Enqueue(const InputEvent& e) { st.queue.push_back(e); }
+void Input::EnqueueText(std::string_view utf8) { st.pendingText += utf8; }
+const std::string& Input::inputString() { return st.frameText; }
+void Input::SetTextWantedQuery(std::function<bool()> query) { textWantedQuery = std::move(query); }
+bool Input::textWanted() { return textWantedQuery && textWantedQuery(); }
 
 void Input::BeginFrame() {
     // Last frame's ends are gone; the rest are stationary until they move.
@@ -114,6 +121,8 @@ void Input::BeginFrame() {
     st.keyUp.fill(false);
     st.mouseDelta = {0, 0};
     st.wheel = {0, 0};
+    st.frameText = std::move(st.pendingText);
+    st.pendingText.clear();
 
     auto events = std::move(st.queue);
     st.queue.clear();

@@ -3,6 +3,7 @@
 // pixels with the origin at the bottom left, y up. The left mouse button is also finger 0.
 #include "engine/math/types.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,9 @@ class Input {
 public:
     // Queue side (any feeder; main thread).
     static void Enqueue(const InputEvent& e);
+    // Text as the keyboard layout and input method compose it (UTF-8); it reaches
+    // inputString() at the next BeginFrame, in the order typed.
+    static void EnqueueText(std::string_view utf8);
     // Frame side: applies the queued events; called once at the start of every frame.
     static void BeginFrame();
     static void Reset();
@@ -69,6 +73,12 @@ public:
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();
     static bool anyKeyDown();
+    // The text typed since the last frame (what the UI types into the focused field).
+    static const std::string& inputString();
+    // Whether anything wants typed text now; the window turns the platform's text input (and
+    // an input method's window) on and off by it. The UI answers it (a text field has the focus).
+    static void SetTextWantedQuery(std::function<bool()> query);
+    static bool textWanted();
 
     // "Horizontal", "Vertical" (arrows / WASD, smoothed), "Mouse X", "Mouse Y" (pointer movement
     // of this frame × 0.1 per pixel), "Mouse ScrollWheel".

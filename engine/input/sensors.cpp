@@ -1,6 +1,6 @@
 #include "engine/input/sensors.h"
 
-#include "engine/app/runtime.h"
+#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/input/cursor.h"
 #include "engine/input/input.h"
@@ -76,7 +76,7 @@ void Sensors::Register() {
     static bool done = false;
     if (done) return;
     done = true;
-    Runtime::AddBootHook([] {
+    BootHooks::Add([] {
         gyroscope.Reset();
         compassSensor.Reset();
         Cursor::Reset();

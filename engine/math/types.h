@@ -13,6 +13,9 @@ using Matrix4 = glm::mat4;
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     bool operator==(const Color&) const = default;
+    // Component-wise: a tint applied to a colour.
+    Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+    Color& operator*=(const Color& o) { return *this = *this * o; }
     static Color white() { return {1, 1, 1, 1}; }
     static Color black() { return {0, 0, 0, 1}; }
     static Color clear() { return {0, 0, 0, 0}; }

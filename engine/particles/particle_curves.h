@@ -33,6 +33,5 @@ struct Gradient {
 };
 
 Color LerpColor(const Color& a, const Color& b, float t);
-Color MultiplyColor(const Color& a, const Color& b);
 
 }  // namespace engine

@@ -207,7 +207,7 @@ void ParticleSystem::BuildMesh(const Vector3& right, const Vector3& up, const Ve
         const Particle& p = particles_[i];
         float t = p.age01();
         float size = p.startSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(t) : 1.0f);
-        Color c = colorOverLifetime.enabled ? MultiplyColor(p.startColor, colorOverLifetime.color.Evaluate(t)) : p.startColor;
+        Color c = colorOverLifetime.enabled ? p.startColor * colorOverLifetime.color.Evaluate(t) : p.startColor;
         Vector3 r = right * (size * 0.5f), u = up * (size * 0.5f);
         auto base = static_cast<uint32_t>(m.vertices.size());
         for (Vector3 corner : {centres[i] - r - u, centres[i] + r - u, centres[i] - r + u, centres[i] + r + u}) {

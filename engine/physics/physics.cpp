@@ -1,6 +1,6 @@
 #include "engine/physics/physics.h"
 
-#include "engine/app/runtime.h"
+#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_world.h"
@@ -76,7 +76,7 @@ void InstallPhysics() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    Runtime::AddBootHook([] {
+    BootHooks::Add([] {
         Physics::gravity = kDefaultGravity;
         physics::World::Create();
         Engine& e = Engine::Get();

@@ -88,7 +88,6 @@ void World::Add(Collider* c) {
     if (IsRegistered(c)) return;
     auto p = std::make_unique<ColliderProxy>();
     p->collider = c;
-    p->alive = c;
     p->isController = dynamic_cast<CharacterController*>(c) != nullptr;
     colliderIndex_[c] = colliders_.size();
     colliders_.push_back(std::move(p));
@@ -115,7 +114,6 @@ void World::Add(Rigidbody* rb) {
     if (bodyIndex_.count(rb)) return;
     auto p = std::make_unique<BodyProxy>();
     p->rb = rb;
-    p->alive = rb;
     p->compound = std::make_unique<btCompoundShape>(false);
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, p->compound.get());
     p->body = std::make_unique<btRigidBody>(info);

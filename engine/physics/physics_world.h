@@ -41,7 +41,6 @@ struct BodyProxy;
 
 struct ColliderProxy {
     Collider* collider = nullptr;
-    Ref<Collider> alive;
     bool isController = false;
     // What the Bullet side was built from.
     ColliderShape builtShape;
@@ -66,7 +65,6 @@ struct BodyChild {
 
 struct BodyProxy {
     Rigidbody* rb = nullptr;
-    Ref<Rigidbody> alive;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<BodyChild> children;

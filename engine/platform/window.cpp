@@ -1,17 +1,15 @@
 #include "engine/platform/window.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/core/engine.h"
 #include "engine/input/cursor.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/platform/pin_libraries.h"
+#include "engine/render/gl/pin_libraries.h"
 #include "engine/platform/pinch_emulator.h"
 #include "engine/platform/sdl_devices.h"
 #include "engine/platform/sdl_keys.h"
 #include "engine/render/gl/gl_backend.h"
-#include "engine/ui/text_input.h"
-#include "engine/ui/ui_input.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -134,7 +132,7 @@ void handle(const SDL_Event& e) {
             break;
         }
         // Characters as the keyboard layout and input method compose them, in UTF-8.
-        case SDL_TEXTINPUT: UIInput::TypeText(e.text.text); break;
+        case SDL_TEXTINPUT: Input::EnqueueText(e.text.text); break;
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             if (st.lock == CursorLockMode::Locked)
@@ -185,24 +183,22 @@ void handle(const SDL_Event& e) {
 }
 }  // namespace
 
-bool Window::Open(const WindowOptions& o, std::string& error) {
-    if (st.window) return true;
+Result<> Window::Open(const WindowOptions& o) {
+    if (st.window) return {};
     // Touches stay touches and the mouse stays the mouse: the input core makes finger 0 itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = fmt::format("no display ({})", SDL_GetError());
-        return false;
+        return Result<>::Fail(fmt::format("no display ({})", SDL_GetError()));
     }
     // Without a display SDL may fall back to a window nobody sees; that is the headless case,
     // unless the player asked for such a driver by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
     if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
-        error = fmt::format("no display (only SDL's {} video driver)", driver);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return false;
+        return Result<>::Fail(fmt::format("no display (only SDL's {} video driver)", driver));
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -214,15 +210,15 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     st.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!st.window) {
-        error = fmt::format("cannot open a window ({})", SDL_GetError());
+        auto failed = Result<>::Fail(fmt::format("cannot open a window ({})", SDL_GetError()));
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return false;
+        return failed;
     }
     st.context = SDL_GL_CreateContext(st.window);
     if (!st.context) {
-        error = fmt::format("no OpenGL 3.3 core context ({})", SDL_GetError());
+        auto failed = Result<>::Fail(fmt::format("no OpenGL 3.3 core context ({})", SDL_GetError()));
         Close();
-        return false;
+        return failed;
     }
     SDL_GL_MakeCurrent(st.window, st.context);
     PinLoadedLibraries();
@@ -232,18 +228,17 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     float ddpi = 0;
     bool systemDpi = SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(st.window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0;
     Screen::SetDpi(systemDpi && !o.forceDpi ? ddpi : o.dpi);
-    auto backend = CreateGlBackend(std::make_unique<SdlSurface>(st.window), error);
+    auto backend = CreateGlBackend(std::make_unique<SdlSurface>(st.window));
     if (!backend) {
-        error = "OpenGL set-up failed: " + error;
         Close();
-        return false;
+        return Result<>::Fail("OpenGL set-up failed: " + backend.message());
     }
-    Log::Infof("Window {}x{} pixels, {} dpi, {}", Screen::width(), Screen::height(), Screen::dpi(), backend->description());
-    RenderBackend::Install(std::move(backend));
+    Log::Infof("Window {}x{} pixels, {} dpi, {}", Screen::width(), Screen::height(), Screen::dpi(), (*backend)->description());
+    RenderBackend::Install(std::move(*backend));
     st.devices.Open();
     st.focused = true;
     st.minimized = false;
-    return true;
+    return {};
 }
 
 bool Window::isOpen() { return st.window != nullptr; }
@@ -264,8 +259,8 @@ void Window::Close() {
 void Window::PumpEvents() {
     if (!st.window) return;
     applyCursor();
-    // Text events (and an input method's window) only while a text field has the focus.
-    if (bool typing = TextInput::Focused() != nullptr; typing != static_cast<bool>(SDL_IsTextInputActive())) {
+    // Text events (and an input method's window) only while something wants typed text.
+    if (bool typing = Input::textWanted(); typing != static_cast<bool>(SDL_IsTextInputActive())) {
         if (typing) SDL_StartTextInput();
         else SDL_StopTextInput();
     }

@@ -2,6 +2,8 @@
 // The desktop window: SDL2 with an OpenGL 3.3 core context, HiDPI aware, vsync. Its event pump
 // (run before every frame) feeds engine::Input, the window focus and minimise to
 // OnApplicationFocus / OnApplicationPause, the size to Screen, and sensors and gamepads.
+#include "engine/core/result.h"
+
 #include <functional>
 #include <string>
 
@@ -22,8 +24,8 @@ struct WindowOptions {
 
 class Window {
 public:
-    // Opens the window and installs the GL backend; false with the reason (no display, no GL).
-    static bool Open(const WindowOptions& options, std::string& error);
+    // Opens the window and installs the GL backend; a failure says why (no display, no GL).
+    static Result<> Open(const WindowOptions& options);
     static bool isOpen();
     static void Close();
     // Platform events into the engine; call before each frame.

@@ -1,6 +1,6 @@
 #include "engine/render/camera.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/script/field_writer.h"

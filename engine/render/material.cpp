@@ -27,8 +27,7 @@ float Material::GetFloat(const std::string& property, float fallback) const {
 }
 
 Color Material::effectiveColor() const {
-    Color a = color(), b = GetColor("_TintColor");
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+    return color() * GetColor("_TintColor");
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/render/render_system.h"
 
-#include "engine/app/application.h"
-#include "engine/app/runtime.h"
+#include "engine/host/application.h"
+#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
@@ -124,11 +124,10 @@ void RenderSystem::Cull() {
 void RenderSystem::Render() {
     State& s = st();
     if (!s.screenshots.empty() && !RenderBackend::Current().drawsPixels()) {
-        std::string why = EnsurePixels();
-        if (!why.empty()) {
+        if (auto pixels = EnsurePixels(); !pixels) {
             auto pending = std::move(s.screenshots);
             s.screenshots.clear();
-            for (auto& p : pending) p.done(false, why);
+            for (auto& p : pending) p.done(false, pixels.message());
         }
     }
 
@@ -184,9 +183,9 @@ void RenderSystem::FinishFrame() {
         }
         std::vector<uint8_t> rgba;
         backend.ReadScreen(0, 0, Screen::width(), Screen::height(), rgba);
-        std::string why = WritePng(shot.path, Screen::width(), Screen::height(), rgba);
-        if (why.empty()) Log::Infof("Screenshot written: {} ({}x{})", shot.path, Screen::width(), Screen::height());
-        shot.done(why.empty(), why.empty() ? shot.path : why);
+        auto written = WritePng(shot.path, Screen::width(), Screen::height(), rgba);
+        if (written) Log::Infof("Screenshot written: {} ({}x{})", shot.path, Screen::width(), Screen::height());
+        shot.done(written.ok(), written ? shot.path : written.message());
     }
     backend.Present();
 }
@@ -208,24 +207,25 @@ void RenderSystem::RequestScreenshot(const std::string& path, ScreenshotDone don
     st().screenshots.push_back({path, std::move(done)});
 }
 
-std::string RenderSystem::EnsurePixels() {
-    if (RenderBackend::Current().drawsPixels()) return "";
-    std::string error;
-    auto gl = CreateOffscreenGlBackend(error);
-    if (!gl) return "no offscreen GL context for a screenshot: " + error;
-    Log::Infof("Offscreen GL context: {}", gl->description());
-    RenderBackend::Install(std::move(gl));
-    return "";
+Result<> RenderSystem::EnsurePixels() {
+    if (RenderBackend::Current().drawsPixels()) return {};
+    auto gl = CreateOffscreenGlBackend();
+    if (!gl) return Result<>::Fail("no offscreen GL context for a screenshot: " + gl.message());
+    Log::Infof("Offscreen GL context: {}", (*gl)->description());
+    RenderBackend::Install(std::move(*gl));
+    return {};
 }
 
-std::string WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
-    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return "no pixels to write";
+Result<> WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+        return Result<>::Fail("no pixels to write");
     const int stride = w * 4;
     // PNG rows go from the top.
     stbi_flip_vertically_on_write(1);
     int ok = stbi_write_png(path.c_str(), w, h, 4, rgba.data(), stride);
     stbi_flip_vertically_on_write(0);
-    return ok ? "" : fmt::format("cannot write the PNG '{}'", path);
+    if (!ok) return Result<>::Fail(fmt::format("cannot write the PNG '{}'", path));
+    return {};
 }
 
 namespace {
@@ -265,7 +265,7 @@ void RenderSystem::Register() {
     static bool done = false;
     if (done) return;
     done = true;
-    Runtime::AddBootHook([] {
+    BootHooks::Add([] {
         RenderSettings::Reset();
         st().cull.clear();
         st().record = RenderRecord{};

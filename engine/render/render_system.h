@@ -4,6 +4,7 @@
 //   Render:     one pass per camera (depth order) to the backend, then the GUI pass.
 //   EndOfFrame: screenshots (after end-of-frame coroutines read the screen), then present.
 // Culling and the record of what each camera drew run the same with or without a window.
+#include "engine/core/result.h"
 #include "engine/render/render_backend.h"
 
 #include <functional>
@@ -45,11 +46,11 @@ public:
     // Writes a PNG of this frame's screen at the end of the frame. Headless, an offscreen GL
     // context is made for it; when none can be had, `done` gets the reason.
     static void RequestScreenshot(const std::string& path, ScreenshotDone done);
-    // Tries to switch the null backend to an offscreen GL one; "" on success, else why not.
-    static std::string EnsurePixels();
+    // Tries to switch the null backend to an offscreen GL one; a failure says why not.
+    static Result<> EnsurePixels();
 };
 
-// Writes RGBA rows (bottom row first) as a PNG; "" on success, else the reason.
-std::string WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaBottomUp);
+// Writes RGBA rows (bottom row first) as a PNG.
+Result<> WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaBottomUp);
 
 }  // namespace engine

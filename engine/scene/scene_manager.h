@@ -2,7 +2,7 @@
 // Scenes by name. Each registered scene has a builder that creates its objects. A load takes
 // effect at the scene-activation step of the next frame; an asynchronous load builds the scene in
 // the background over a few frames (progress 0..0.9) and activates once allowed.
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 
 #include <functional>
 #include <memory>

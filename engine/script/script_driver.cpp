@@ -68,8 +68,8 @@ std::string ScriptDriver::Usage() {
     return out;
 }
 
-bool ScriptDriver::Tokenize(const std::string& line, Args& words, std::string& error) {
-    words.clear();
+Result<Args> ScriptDriver::Tokenize(const std::string& line) {
+    Args words;
     std::string cur;
     bool inWord = false, quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -91,26 +91,20 @@ bool ScriptDriver::Tokenize(const std::string& line, Args& words, std::string& e
             inWord = true;
         }
     }
-    if (quoted) {
-        error = "unclosed quote";
-        return false;
-    }
+    if (quoted) return Result<>::Fail("unclosed quote");
     if (inWord) words.push_back(std::move(cur));
-    return true;
+    return words;
 }
 
-bool ScriptDriver::Load(const std::string& path, std::string& error) {
+Result<> ScriptDriver::Load(const std::string& path) {
     std::ifstream in(path);
-    if (!in) {
-        error = fmt::format("{}: cannot open the script", path);
-        return false;
-    }
+    if (!in) return Result<>::Fail(fmt::format("{}: cannot open the script", path));
     std::stringstream text;
     text << in.rdbuf();
-    return LoadText(text.str(), path, error);
+    return LoadText(text.str(), path);
 }
 
-bool ScriptDriver::LoadText(const std::string& text, const std::string& fileName, std::string& error) {
+Result<> ScriptDriver::LoadText(const std::string& text, const std::string& fileName) {
     file_ = fileName;
     lines_.clear();
     next_ = 0;
@@ -121,27 +115,19 @@ bool ScriptDriver::LoadText(const std::string& text, const std::string& fileName
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        Args words;
+        auto words = Tokenize(line);
+        if (!words) return Result<>::Fail(fmt::format("{}:{}: {}", fileName, number, words.message()));
+        if (words->empty()) continue;
+        auto it = commands().find(words->front());
+        if (it == commands().end())
+            return Result<>::Fail(fmt::format("{}:{}: unknown command '{}'", fileName, number, words->front()));
+        Args args(words->begin() + 1, words->end());
         std::string why;
-        if (!Tokenize(line, words, why)) {
-            error = fmt::format("{}:{}: {}", fileName, number, why);
-            return false;
-        }
-        if (words.empty()) continue;
-        auto it = commands().find(words[0]);
-        if (it == commands().end()) {
-            error = fmt::format("{}:{}: unknown command '{}'", fileName, number, words[0]);
-            return false;
-        }
-        Args args(words.begin() + 1, words.end());
         auto step = it->second.factory(args, why);
-        if (!step) {
-            error = fmt::format("{}:{}: {} (usage: {})", fileName, number, why, it->second.usage);
-            return false;
-        }
+        if (!step) return Result<>::Fail(fmt::format("{}:{}: {} (usage: {})", fileName, number, why, it->second.usage));
         lines_.push_back({number, line, std::move(step)});
     }
-    return true;
+    return {};
 }
 
 bool ScriptDriver::BeforeFrame(std::ostream& out) {

@@ -2,6 +2,8 @@
 // The script driver: a small line-based language that drives the game on the manual clock
 // (time passing, taps, swipes, keys, location fixes, dumps). Each layer registers its own
 // commands; `dump WHAT` commands register a dumper. A command runs over one or more frames.
+#include "engine/core/result.h"
+
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -49,8 +51,8 @@ public:
     static std::string Usage();
 
     // Parses the whole script first: a bad line gives "FILE:LINE: message".
-    bool Load(const std::string& path, std::string& error);
-    bool LoadText(const std::string& text, const std::string& fileName, std::string& error);
+    Result<> Load(const std::string& path);
+    Result<> LoadText(const std::string& text, const std::string& fileName);
 
     // Runs commands before the coming frame until one waits. Returns false once the script has
     // ended (finished, failed or quit); then `failed()` tells which.
@@ -59,7 +61,7 @@ public:
     const std::string& failure() const { return failureText_; }
 
     // Splits a line into words; double quotes group, `#` outside quotes starts a comment.
-    static bool Tokenize(const std::string& line, Args& words, std::string& error);
+    static Result<Args> Tokenize(const std::string& line);
 
 private:
     struct Line {

@@ -1,6 +1,6 @@
 #include "engine/tween/tween.h"
 
-#include "engine/app/runtime.h"
+#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
@@ -13,7 +13,7 @@ void InstallTweens() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    Runtime::AddBootHook([] {
+    BootHooks::Add([] {
         TweenManager& tweens = TweenManager::Get();
         tweens.Clear();
         Engine& e = Engine::Get();

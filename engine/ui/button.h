@@ -49,49 +49,4 @@ protected:
     bool hovered_ = false;
 };
 
-// A two-state switch: each click flips `isOn` and reports the new state.
-class Toggle : public Button {
-public:
-    UIValueEvent<bool> onValueChanged;
-    Color checkColor = Color::white();
-
-    bool isOn() const { return isOn_; }
-    void SetIsOn(bool on, bool notify = true);
-
-    void Click() override;
-    void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
-
-private:
-    bool isOn_ = false;
-};
-
-// A value between `minValue` and `maxValue`, set by pressing or dragging along the track.
-class Slider : public Widget {
-public:
-    float minValue = 0, maxValue = 1;
-    bool wholeNumbers = false;
-    bool interactable = true;
-    UIValueEvent<float> onValueChanged;
-    Color trackColor{0.2f, 0.2f, 0.25f, 0.9f};
-    Color fillColor{0.3f, 0.6f, 0.95f, 1};
-    Color thumbColor = Color::white();
-
-    float value() const { return value_; }
-    void SetValue(float v, bool notify = true);
-    float normalizedValue() const;
-
-    bool TakesInput() const override { return true; }
-    void OnUIPress(Vector2 at) override { if (interactable) setFromPointer(at); }
-    void OnUIDrag(Vector2 at, Vector2) override { if (interactable) setFromPointer(at); }
-    // Drags on the slider move its value, also inside a scroll view.
-    bool AcceptsDrag() const override { return true; }
-    void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
-
-private:
-    void setFromPointer(Vector2 at);
-    float value_ = 0;
-};
-
 }  // namespace engine

@@ -12,8 +12,8 @@
 namespace engine {
 namespace {
 unsigned u32(Color c) {
-    Color t = GUI::color;
-    return ImGui::ColorConvertFloat4ToU32({c.r * t.r, c.g * t.g, c.b * t.b, std::clamp(c.a * t.a, 0.0f, 1.0f)});
+    Color t = c * GUI::color;
+    return ImGui::ColorConvertFloat4ToU32({t.r, t.g, t.b, std::clamp(t.a, 0.0f, 1.0f)});
 }
 
 void text(ImDrawList* list, const Rect& r, std::string_view s, const GUIStyle& style) {

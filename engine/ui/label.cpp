@@ -10,7 +10,7 @@ void Label::Draw(UIDrawContext& ctx) const {
     TextStyle s = style;
     s.size *= worldScale();
     s.outlineWidth *= worldScale();
-    s.color = {style.color.r * color.r, style.color.g * color.g, style.color.b * color.b, style.color.a * color.a};
+    s.color = style.color * color;
     ctx.Text(text, worldRect(), s);
 }
 

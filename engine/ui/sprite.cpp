@@ -111,10 +111,10 @@ void ProgressBar::SetValue(float v, bool notify) {
 void ProgressBar::Draw(UIDrawContext& ctx) const {
     const Rect& r = worldRect();
     float k = worldScale();
-    ctx.FillRect(r, {backgroundColor.r * color.r, backgroundColor.g * color.g, backgroundColor.b * color.b, backgroundColor.a * color.a}, rounding * k);
+    ctx.FillRect(r, backgroundColor * color, rounding * k);
     if (value_ <= 0) return;
     ctx.FillRect(filled(r, value_, FillDirection::Horizontal),
-                 {fillColor.r * color.r, fillColor.g * color.g, fillColor.b * color.b, fillColor.a * color.a}, rounding * k);
+                 fillColor * color, rounding * k);
 }
 
 void ProgressBar::DumpFields(FieldWriter& w) const {

@@ -136,7 +136,7 @@ void TextInput::OnUIPress(Vector2 at) {
 void TextInput::Draw(UIDrawContext& ctx) const {
     const Rect& r = worldRect();
     float k = worldScale();
-    ctx.FillRect(r, {backgroundColor.r * color.r, backgroundColor.g * color.g, backgroundColor.b * color.b, backgroundColor.a * color.a}, 6 * k);
+    ctx.FillRect(r, backgroundColor * color, 6 * k);
     ctx.StrokeRect(r, focused() ? Color{0.25f, 0.5f, 1, 1} : Color{0.6f, 0.6f, 0.65f, 1}, 1.5f * k, 6 * k);
     Rect inner{r.x + kPadding * k, r.y, std::max(0.0f, r.width - 2 * kPadding * k), r.height};
     TextStyle s = style;

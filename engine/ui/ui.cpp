@@ -1,11 +1,12 @@
 #include "engine/ui/ui.h"
 
-#include "engine/app/runtime.h"
+#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/render/render_system.h"
 #include "engine/input/input.h"
 #include "engine/script/field_writer.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/text_input.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_layout.h"
@@ -28,7 +29,8 @@ void InstallUI() {
     RenderSystem::Register();
     RenderSystem::SetGuiPass([] { UIDraw::Frame(); });
     UIPresenter::Install();
-    Runtime::AddBootHook([] {
+    Input::SetTextWantedQuery([] { return TextInput::Focused() != nullptr; });
+    BootHooks::Add([] {
         UIInput::Reset();
         Engine& e = Engine::Get();
         e.AddStage(Stage::Activation, [] { UIInput::Process(); });

@@ -1,5 +1,5 @@
 // Script commands of the UI: `tap-widget PATH`, `type TEXT`, `dump ui`.
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/script/script_driver.h"

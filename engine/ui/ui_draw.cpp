@@ -1,6 +1,6 @@
 #include "engine/ui/ui_draw.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/time/time.h"

@@ -1,6 +1,6 @@
 #include "engine/ui/ui_input.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/ui/text_input.h"
@@ -61,6 +61,8 @@ float UIInput::dragThreshold() { return 10 * Screen::dpi() / 160; }
 
 void UIInput::Process() {
     UILayout::Run();
+    // Text typed since the last frame goes in before this frame's clicks and keys act.
+    if (!Input::inputString().empty()) TypeText(Input::inputString());
     Vector2 mouse = Input::mousePosition();
     Vector2 ui = UIScreen::InputToUI(mouse);
 

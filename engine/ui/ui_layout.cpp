@@ -1,6 +1,6 @@
 #include "engine/ui/ui_layout.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_screen.h"

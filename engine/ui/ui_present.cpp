@@ -51,12 +51,12 @@ struct GlObjects {
     bool usable = false;
 
     void build() {
-        std::string error;
-        program = gl::BuildProgram(kVertex, kFragment, error);
-        if (!program) {
-            Log::Errorf("UI presenter: the shader does not build, the UI stays unseen: {}", error);
+        auto built = gl::BuildProgram(kVertex, kFragment);
+        if (!built) {
+            Log::Errorf("UI presenter: the shader does not build, the UI stays unseen: {}", built.message());
             return;
         }
+        program = *built;
         projection = glGetUniformLocation(program, "u_projection");
         texture = glGetUniformLocation(program, "u_texture");
         glGenVertexArrays(1, &vao);

@@ -1,6 +1,6 @@
 #include "engine/ui/ui_screen.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 
 #include <algorithm>
 

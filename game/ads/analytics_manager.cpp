@@ -2,7 +2,7 @@
 
 #include "engine/log/log.h"
 #include "engine/script/field_writer.h"
-#include "game/core/prefs_key.h"
+#include "game/core/common_data.h"
 #include "kits/analytics/analytics.h"
 
 namespace game {

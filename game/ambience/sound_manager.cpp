@@ -2,18 +2,13 @@
 
 #include "engine/script/field_writer.h"
 #include "engine/tween/tween.h"
+#include "game/core/first_instance.h"
 #include "game/core/game_data_manager.h"
 
 namespace game {
 
 void SoundManager::Awake() {
-    if (!instance) {
-        instance = this;
-    } else if (instance.get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    engine::DontDestroyOnLoad(gameObject());
+    if (!KeepFirstInstance(instance, this)) return;
     if (musicSource) CurrentMaxVolume = musicSource->volume;
 }
 

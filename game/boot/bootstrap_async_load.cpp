@@ -33,10 +33,8 @@ engine::Coroutine BootstrapAsyncLoad::LoadAsynchronously() {
 
 void BootstrapAsyncLoad::Update() {
     if (!progressbar) return;
-    float fill = progressbar->fillAmount;
-    float step = engine::Time::deltaTime() * ProgressBarSpeed;
-    progressbar->fillAmount = fill < _fillTarget ? std::min(_fillTarget, fill + step) : std::max(_fillTarget, fill - step);
-    MobileAdsManager* ads = MobileAdsManager::Instance;
+    progressbar->fillAmount = Approach(progressbar->fillAmount, _fillTarget, engine::Time::deltaTime() * ProgressBarSpeed);
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
     if (progressbar->fillAmount >= 0.2f && !IsShowAds && ads && ads->IsInterstitialReady()) {
         IsShowAds = true;
         ads->ShowInterstitialAds("");

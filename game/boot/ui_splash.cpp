@@ -1,6 +1,6 @@
 #include "game/boot/ui_splash.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/app/permissions.h"
 #include "engine/scene/scene_manager.h"
 #include "game/core/prefs_key.h"

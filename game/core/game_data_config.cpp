@@ -12,18 +12,17 @@ namespace {
 std::optional<nlohmann::json> dataSet;
 }
 
-std::string ConfigureDataSet(const std::filesystem::path& file) {
+engine::Result<> ConfigureDataSet(const std::filesystem::path& file) {
     DataSetResult r = LoadDataSet(file);
-    if (!r.ok()) return r.error;
+    if (!r.ok()) return engine::Result<>::Fail(r.error);
     dataSet = std::move(r.data);
-    return "";
+    return {};
 }
 
 const nlohmann::json* ConfiguredDataSet() {
     if (!dataSet) {
-        std::string error = ConfigureDataSet(DefaultDataSetPath());
-        if (!error.empty()) {
-            engine::Log::Error(error);
+        if (auto configured = ConfigureDataSet(DefaultDataSetPath()); !configured) {
+            engine::Log::Error(configured.message());
             return nullptr;
         }
     }

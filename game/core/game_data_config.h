@@ -2,6 +2,8 @@
 // Where the game's data comes from: the static data set (checked at start-up) and the open
 // storage of the data folder. The runner configures both; the game data manager loads the
 // store from them when it comes to life.
+#include "engine/core/result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -9,8 +11,8 @@
 
 namespace game {
 
-// Reads and checks a data-set file; on failure returns the message (naming item and field).
-std::string ConfigureDataSet(const std::filesystem::path& file);
+// Reads and checks a data-set file; a failure's message names the item and field.
+engine::Result<> ConfigureDataSet(const std::filesystem::path& file);
 // The data set in use (the shipped one, read on first need, when none was configured).
 const nlohmann::json* ConfiguredDataSet();
 // Loads the game-data store from the data set and the open storage unless it is loaded

@@ -3,7 +3,7 @@
 #include "engine/storage/storage.h"
 #include "engine/time/wall_clock.h"
 #include "game/core/game_data_config.h"
-#include "game/core/prefs_key.h"
+#include "game/core/pref_keys.h"
 #include "game/core/simple_supply_point.h"
 #include "kits/store/game_data_store.h"
 
@@ -29,8 +29,8 @@ void GameDataManager::openData() {
     xpDatas = store->AllRecords<GDEExperienceData>();
     userData.emplace(GDEItemKeys::User_User1);
     pokemonPowerUpData = store->AllRecords<GDEPokemonPowerUpData>();
-    markerInfoList.emplace("markerStateList");
-    timerList.emplace("CDTimer");
+    markerInfoList.emplace(GDEItemKeys::MarkerInfoList_markerStateList);
+    timerList.emplace(GDEItemKeys::TimerList_CDTimer);
     registered = userData->User_name.get().value_or("") != "";
     if (userData->lastloginTime.get().value_or("").empty()) {
         userData->lastloginTime = std::to_string(Now());
@@ -90,10 +90,10 @@ std::vector<GDEpokemonDataData> GameDataManager::getPokemonDataList() {
 }
 
 GDEPokemonPowerUpData GameDataManager::getPokemonPowerUpData(int pokemonLevel) const {
-    const std::string key = "pokemonlevel" + std::to_string(pokemonLevel);
+    const std::string key = PowerUpKey(pokemonLevel);
     for (const auto& row : pokemonPowerUpData)
         if (row.Key() == key) return row;
-    return GDEPokemonPowerUpData("pokemonlevel1");
+    return GDEPokemonPowerUpData(GDEItemKeys::PokemonPowerUp_pokemonlevel1);
 }
 
 std::string GameDataManager::getItemKey(int index) {
@@ -185,14 +185,14 @@ void GameDataManager::setMusicState(int state) {
 }
 
 void GameDataManager::setMarkerState(const SimpleSupplyPoint& marker3d) {
-    markerInfo.emplace("markerInfo");
+    markerInfo.emplace(GDEItemKeys::MarkerInfo_markerInfo);
     markerInfo->marker_id = marker3d.id;
     markerInfo->marker_location = glm::vec2(marker3d.position.x, marker3d.position.y);
     markerInfo->marker_name = marker3d.name;
     markerInfo->marker_place_id = marker3d.place_id;
     markerInfo->marker_type = std::string(MarkerTypeName(marker3d.markerType));
     markerInfo->CD_Time = Now();
-    if (!markerInfoList) markerInfoList.emplace("markerStateList");
+    if (!markerInfoList) markerInfoList.emplace(GDEItemKeys::MarkerInfoList_markerStateList);
     if (!markerInfoList->markerlist) markerInfoList->markerlist = std::vector<GDEMarkerInfoData>{};
     markerInfoList->markerlist->push_back(*markerInfo);
     markerInfoList->Set_markerlist();

@@ -1,6 +1,5 @@
 #pragma once
-// Process-wide values several screens share: layout measured at start-up, start-up flags and
-// the stored preference keys.
+// Layout values several screens share, measured at start-up, and the pointer-over-UI tests.
 #include "engine/math/types.h"
 
 namespace game {
@@ -25,33 +24,6 @@ public:
         BannerHeight = 50;
         MoreCloseTime = 0;
     }
-};
-
-class CommonData {
-public:
-    static inline bool IsFollowState = false;
-    static inline int CurrentNest = -1;
-    static inline bool IsSelectNest = false;
-    static inline int CurrentScene = 2;
-    static inline int MainScene = 1;
-    static inline int MapScene = 2;
-    static inline int FightScene = 3;
-    static inline int CatchScene = 1;
-    static inline bool CanShowAds = false;
-    static inline bool FirstAdLoad = true;
-    static inline bool FirstLoad = true;
-    static inline int CurrentMoreIndex = -1;
-
-    static int GetMoreAppIndex();
-    static void SetMoreAppIndex(int index);
-};
-
-// The stored preference keys of the game.
-struct PrefKeys {
-    static constexpr const char* IsFirstCatch = "IsFirstCatch";
-    static constexpr const char* GuideState = "GuideState";
-    static constexpr const char* InDoorPointShow = "InDoorPointShow";
-    static constexpr const char* MoreAppIndex = "MoreAppIndex";
 };
 
 }  // namespace game

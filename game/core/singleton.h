@@ -1,7 +1,9 @@
 #pragma once
-// Finds or creates the one component of type T on first use and keeps it across scene loads.
+// Finds or creates the one component of type T on first use and keeps it across scene loads
+// (through KeepFirstInstance, like the managers that claim their handle in Awake).
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "game/core/first_instance.h"
 
 #include <mutex>
 #include <string>
@@ -29,8 +31,7 @@ public:
             }
             if (!_instance) {
                 auto* holder = engine::GameObject::Create("(singleton) " + typeName());
-                _instance = holder->AddComponent<T>();
-                engine::DontDestroyOnLoad(holder);
+                KeepFirstInstance(_instance, holder->AddComponent<T>());
             }
         }
         return _instance.get();

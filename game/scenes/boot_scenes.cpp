@@ -49,8 +49,10 @@ AudioSource* source(Transform* parent, const char* name, float volume, bool loop
 
 }  // namespace
 
+// The single instances that survive every scene load; each keeps only its first copy.
+// Scenes opened directly (tests, --scene) still get them; later scenes find them in place.
 void BuildPersistentScene() {
-    if (GameObject::Find("PermissionRoot")) return;
+    if (MobileAdsManager::Instance) return;  // kept from an earlier start-up scene
     // Outside a scene build too, the objects wake only once they are wired up.
     Engine::ConstructionScope building;
     GameObject::Create("MobileAdsManager")->AddComponent<MobileAdsManager>();

@@ -3,6 +3,7 @@
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/core/main_thread.h"
+#include "engine/host/boot_hooks.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "kits/ads/ad_overlay.h"
@@ -102,7 +103,7 @@ void InstallAdService() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    engine::Runtime::AddBootHook([] {
+    engine::BootHooks::Add([] {
         AdService::Get().Restart();
         auto& e = engine::Engine::Get();
         e.AddStage(engine::Stage::Input, [] { AdService::Get().FrameStart(); });

@@ -60,14 +60,11 @@ private:
 const char* positionName(AdPosition p) { return p == AdPosition::Top ? "top" : "bottom"; }
 }  // namespace
 
-bool ConfigureAdFill(const std::string& value, std::string& error) {
+engine::Result<> ConfigureAdFill(const std::string& value) {
     AdFill fill;
-    if (!ParseAdFill(value, fill)) {
-        error = "--ads takes ok, fail or none (got '" + value + "')";
-        return false;
-    }
+    if (!ParseAdFill(value, fill)) return engine::Result<>::Fail("--ads takes ok, fail or none (got '" + value + "')");
     AdService::SetStartFill(fill);
-    return true;
+    return {};
 }
 
 void DumpAds(std::ostream& out) {

@@ -1,6 +1,6 @@
 #include "kits/ads/mobile_ads.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/log/log.h"
 #include "kits/ads/ad_service.h"
 

@@ -47,9 +47,8 @@ int main() {
     engine::Runtime::Boot(options);
     engine::WindowOptions wo;
     wo.vsync = false;
-    std::string why;
-    if (!engine::Window::Open(wo, why)) {
-        std::fprintf(stderr, "no window: %s\n", why.c_str());
+    if (auto opened = engine::Window::Open(wo); !opened) {
+        std::fprintf(stderr, "no window: %s\n", opened.message().c_str());
         return 3;
     }
     // As the game runs a window. (In sanitizer builds a window without the audio device open trips

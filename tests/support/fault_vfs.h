@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace testsupport {
+namespace testing_support {
 
 class FaultVfs {
 public:
@@ -181,4 +181,4 @@ private:
     }
 };
 
-}  // namespace testsupport
+}  // namespace testing_support

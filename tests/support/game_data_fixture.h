@@ -5,6 +5,7 @@
 #include "engine/time/wall_clock.h"
 #include "game/core/game_data_config.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/run_statics.h"
 #include "kits/store/game_data_store.h"
 #include "support/scene_fixture.h"
 #include "support/temp_dir.h"
@@ -39,6 +40,7 @@ public:
 
 private:
     void open(int64_t epoch) {
+        game::InstallStaticResets();
         auto options = SceneFixture::defaults();
         options.startEpoch = epoch;
         scene_ = std::make_unique<SceneFixture>("", options);
@@ -49,7 +51,7 @@ private:
         kits::GameDataStore::Unload();
         engine::Storage::Close();
     }
-    testsupport::TempDir dir_;
+    testing_support::TempDir dir_;
     std::unique_ptr<SceneFixture> scene_;
 };
 

@@ -6,7 +6,7 @@
 
 #include <stdlib.h>
 
-namespace testsupport {
+namespace testing_support {
 
 class TempDir {
 public:
@@ -28,4 +28,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace testsupport
+}  // namespace testing_support

@@ -1,7 +1,7 @@
 // An offscreen GL context for headless screenshots: EGL on Mesa's surfaceless platform (no
 // display server), drawing into a framebuffer object the size of the screen.
-#include "engine/app/application.h"
-#include "engine/platform/pin_libraries.h"
+#include "engine/host/application.h"
+#include "engine/render/gl/pin_libraries.h"
 #include "engine/render/gl/gl_backend.h"
 
 #include <epoxy/egl.h>
@@ -26,17 +26,17 @@ public:
         }
     }
 
-    bool open(std::string& error) {
-        if (!epoxy_has_egl()) return fail(error, "no EGL library");
+    Result<> open() {
+        if (!epoxy_has_egl()) return Result<>::Fail("no EGL library");
         const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
         if (!clientExt || !std::strstr(clientExt, "EGL_MESA_platform_surfaceless"))
-            return fail(error, "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
+            return Result<>::Fail("EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
         display_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) {
             display_ = EGL_NO_DISPLAY;
-            return fail(error, fmt::format("eglInitialize failed (0x{:x})", eglGetError()));
+            return Result<>::Fail(fmt::format("eglInitialize failed (0x{:x})", eglGetError()));
         }
-        if (!eglBindAPI(EGL_OPENGL_API)) return fail(error, "EGL cannot bind desktop OpenGL");
+        if (!eglBindAPI(EGL_OPENGL_API)) return Result<>::Fail("EGL cannot bind desktop OpenGL");
         const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
@@ -44,11 +44,11 @@ public:
         const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                          EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
         context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttribs);
-        if (context_ == EGL_NO_CONTEXT) return fail(error, fmt::format("no OpenGL 3.3 core context (0x{:x})", eglGetError()));
+        if (context_ == EGL_NO_CONTEXT) return Result<>::Fail(fmt::format("no OpenGL 3.3 core context (0x{:x})", eglGetError()));
         if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
-            return fail(error, fmt::format("eglMakeCurrent failed (0x{:x})", eglGetError()));
+            return Result<>::Fail(fmt::format("eglMakeCurrent failed (0x{:x})", eglGetError()));
         PinLoadedLibraries();
-        return true;
+        return {};
     }
 
     unsigned framebuffer() override {
@@ -59,10 +59,6 @@ public:
     std::string name() const override { return "EGL surfaceless, offscreen"; }
 
 private:
-    bool fail(std::string& error, std::string why) {
-        error = std::move(why);
-        return false;
-    }
     void allocate() {
         if (framebuffer_) {
             glDeleteFramebuffers(1, &framebuffer_);
@@ -89,10 +85,10 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateOffscreenGlBackend(std::string& error) {
+Result<std::unique_ptr<RenderBackend>> CreateOffscreenGlBackend() {
     auto surface = std::make_unique<EglOffscreenSurface>();
-    if (!surface->open(error)) return nullptr;
-    return CreateGlBackend(std::move(surface), error);
+    if (auto opened = surface->open(); !opened) return opened;
+    return CreateGlBackend(std::move(surface));
 }
 
 }  // namespace engine

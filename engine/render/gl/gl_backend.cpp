@@ -1,6 +1,6 @@
 #include "engine/render/gl/gl_backend.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_resources.h"
@@ -36,11 +36,13 @@ public:
         glDeleteVertexArrays(1, &emptyVao_);
     }
 
-    bool init(std::string& error) {
-        surfaceProgram_ = BuildProgram(kSurfaceVertex, kSurfaceFragment, error);
-        if (!surfaceProgram_) return false;
-        skyProgram_ = BuildProgram(kSkyVertex, kSkyFragment, error);
-        if (!skyProgram_) return false;
+    Result<> init() {
+        auto surface = BuildProgram(kSurfaceVertex, kSurfaceFragment);
+        if (!surface) return Result<>::Fail(surface.message());
+        surfaceProgram_ = *surface;
+        auto sky = BuildProgram(kSkyVertex, kSkyFragment);
+        if (!sky) return Result<>::Fail(sky.message());
+        skyProgram_ = *sky;
         auto u = [&](const char* n) { return glGetUniformLocation(surfaceProgram_, n); };
         su_ = {u("u_model"), u("u_normalMatrix"), u("u_viewProjection"), u("u_textureST"), u("u_mainTexture"),
                u("u_color"), u("u_lit"), u("u_eye"), u("u_ambient"), u("u_hasDirectional"), u("u_lightDirection"),
@@ -50,7 +52,7 @@ public:
         white_ = Texture2D::Create(1, 1);
         white_->Fill(Color::white());
         description_ = fmt::format("{} / {} / OpenGL {} ({})", str(GL_VENDOR), str(GL_RENDERER), str(GL_VERSION), surface_->name());
-        return true;
+        return {};
     }
 
     bool drawsPixels() const override { return true; }
@@ -248,10 +250,10 @@ GlFrameTarget CurrentGlFrameTarget() {
     return gl ? gl->frameTarget() : GlFrameTarget{};
 }
 
-std::unique_ptr<RenderBackend> CreateGlBackend(std::unique_ptr<GlSurface> surface, std::string& error) {
+Result<std::unique_ptr<RenderBackend>> CreateGlBackend(std::unique_ptr<GlSurface> surface) {
     auto b = std::make_unique<GlBackend>(std::move(surface));
-    if (!b->init(error)) return nullptr;
-    return b;
+    if (auto ready = b->init(); !ready) return ready;
+    return std::unique_ptr<RenderBackend>(std::move(b));
 }
 
 }  // namespace engine

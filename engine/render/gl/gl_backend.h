@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL 3.3 core backend (shaders within the GLES 3 subset). It draws into a surface: a
 // window's default framebuffer, or an offscreen framebuffer of the screen's size.
+#include "engine/core/result.h"
 #include "engine/render/render_backend.h"
 
 #include <memory>
@@ -27,8 +28,8 @@ struct GlFrameTarget {
 };
 GlFrameTarget CurrentGlFrameTarget();
 
-std::unique_ptr<RenderBackend> CreateGlBackend(std::unique_ptr<GlSurface> surface, std::string& error);
+Result<std::unique_ptr<RenderBackend>> CreateGlBackend(std::unique_ptr<GlSurface> surface);
 // EGL without any display (Mesa's surfaceless platform), drawing into a framebuffer object.
-std::unique_ptr<RenderBackend> CreateOffscreenGlBackend(std::string& error);
+Result<std::unique_ptr<RenderBackend>> CreateOffscreenGlBackend();
 
 }  // namespace engine

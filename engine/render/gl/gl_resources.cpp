@@ -126,7 +126,7 @@ GpuTexture* Upload(const Texture& texture, const ContextToken& alive) {
 }
 
 namespace {
-GLuint compile(GLenum type, const char* body, std::string& error) {
+Result<GLuint> compile(GLenum type, const char* body) {
     // Desktop GL 3.3 core; the same bodies compile as "#version 300 es" with a precision line.
     const char* parts[] = {"#version 330 core\n", body};
     GLuint s = glCreateShader(type);
@@ -137,36 +137,34 @@ GLuint compile(GLenum type, const char* body, std::string& error) {
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = fmt::format("{} shader: {}", type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
         glDeleteShader(s);
-        return 0;
+        return Result<>::Fail(fmt::format("{} shader: {}", type == GL_VERTEX_SHADER ? "vertex" : "fragment", log));
     }
     return s;
 }
 }  // namespace
 
-GLuint BuildProgram(const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
-    if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+Result<GLuint> BuildProgram(const char* vertex, const char* fragment) {
+    auto vs = compile(GL_VERTEX_SHADER, vertex);
+    if (!vs) return Result<>::Fail(vs.message());
+    auto fs = compile(GL_FRAGMENT_SHADER, fragment);
     if (!fs) {
-        glDeleteShader(vs);
-        return 0;
+        glDeleteShader(*vs);
+        return Result<>::Fail(fs.message());
     }
     GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
+    glAttachShader(p, *vs);
+    glAttachShader(p, *fs);
     glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    glDeleteShader(*vs);
+    glDeleteShader(*fs);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = fmt::format("link: {}", log);
         glDeleteProgram(p);
-        return 0;
+        return Result<>::Fail(fmt::format("link: {}", log));
     }
     return p;
 }

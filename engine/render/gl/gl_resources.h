@@ -1,6 +1,7 @@
 #pragma once
 // GPU copies of meshes and textures, and shader programs. A resource remembers whether its
 // context still lives, so an asset freed after the window closed deletes nothing.
+#include "engine/core/result.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
@@ -31,7 +32,7 @@ struct GpuTexture : GpuResource {
 GpuMesh* Upload(const Mesh& mesh, const ContextToken& alive);
 GpuTexture* Upload(const Texture& texture, const ContextToken& alive);
 
-// Compiles and links; 0 with `error` set on failure.
-GLuint BuildProgram(const char* vertex, const char* fragment, std::string& error);
+// Compiles and links; the program's name, or why it does not build.
+Result<GLuint> BuildProgram(const char* vertex, const char* fragment);
 
 }  // namespace engine::gl

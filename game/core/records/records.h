@@ -71,141 +71,53 @@ struct RecordSchema {
 #define GDE_SCHEMA_ENTRY(Class, Schema, FIELDS) RecordSchema{#Schema, Class::Fields},
 inline constexpr RecordSchema RecordSchemas[] = {GDE_RECORDS(GDE_SCHEMA_ENTRY)};
 
-// The template key table: position i is template id i, of breed i / 3 (order of Cat_Type).
-inline constexpr std::array<const char*, 21> PokemonTemplateKeys = {
-    "Abyssinian_cat_1",   "Abyssinian_cat_2",   "Abyssinian_cat_3",   "American_Shorthair_1",
-    "American_Shorthair_2", "American_Shorthair_3", "British_Shorthair_1", "British_Shorthair_2",
-    "British_Shorthair_3", "Japanese_Bobtail_1", "Japanese_Bobtail_2", "Japanese_Bobtail_3",
-    "Russian_Blue_1",     "Russian_Blue_2",     "Russian_Blue_3",     "Scottish_Fold_1",
-    "Scottish_Fold_2",    "Scottish_Fold_3",    "Tonkinese_1",        "Tonkinese_2",
-    "Tonkinese_3"};
-inline constexpr int ExperienceRows = 40;
-inline constexpr int PowerUpRows = 60;
+// The template keys, written once: position i is template id i, of breed i / 3 (order of
+// Cat_Type). The key table, the item-key constants and the count all come from this list.
+#define GDE_TEMPLATE_KEYS(X) \
+    X(Abyssinian_cat_1) X(Abyssinian_cat_2) X(Abyssinian_cat_3) X(American_Shorthair_1) \
+    X(American_Shorthair_2) X(American_Shorthair_3) X(British_Shorthair_1) X(British_Shorthair_2) \
+    X(British_Shorthair_3) X(Japanese_Bobtail_1) X(Japanese_Bobtail_2) X(Japanese_Bobtail_3) \
+    X(Russian_Blue_1) X(Russian_Blue_2) X(Russian_Blue_3) X(Scottish_Fold_1) \
+    X(Scottish_Fold_2) X(Scottish_Fold_3) X(Tonkinese_1) X(Tonkinese_2) \
+    X(Tonkinese_3)
+
+// The experience rows ("1" …) and the power-up rows ("pokemonlevel1" …), by number.
+#define GDE_EXPERIENCE_ROWS(X) \
+    X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) \
+    X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) \
+    X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) \
+    X(31) X(32) X(33) X(34) X(35) X(36) X(37) X(38) X(39) X(40)
+
+#define GDE_POWER_UP_ROWS(X) \
+    X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) \
+    X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) \
+    X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) \
+    X(31) X(32) X(33) X(34) X(35) X(36) X(37) X(38) X(39) X(40) \
+    X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49) X(50) \
+    X(51) X(52) X(53) X(54) X(55) X(56) X(57) X(58) X(59) X(60)
+
+#define GDE_TEMPLATE_STRING(key) #key,
+#define GDE_EXPERIENCE_STRING(n) #n,
+#define GDE_POWER_UP_STRING(n) "pokemonlevel" #n,
+inline constexpr std::array PokemonTemplateKeys = {GDE_TEMPLATE_KEYS(GDE_TEMPLATE_STRING)};
+inline constexpr std::array ExperienceKeys = {GDE_EXPERIENCE_ROWS(GDE_EXPERIENCE_STRING)};
+inline constexpr std::array PowerUpKeys = {GDE_POWER_UP_ROWS(GDE_POWER_UP_STRING)};
+inline constexpr int ExperienceRows = static_cast<int>(ExperienceKeys.size());
+inline constexpr int PowerUpRows = static_cast<int>(PowerUpKeys.size());
+// The key of power-up row `level` (from 1); "" outside the table.
+inline std::string PowerUpKey(int level) {
+    return level >= 1 && level <= PowerUpRows ? PowerUpKeys[static_cast<size_t>(level - 1)] : "";
+}
 
 // Item keys, named schema + "_" + key.
+#define GDE_TEMPLATE_ITEM_KEY(key) static constexpr const char* pokemonData_##key = #key;
+#define GDE_EXPERIENCE_ITEM_KEY(n) static constexpr const char* Experience_##n = #n;
+#define GDE_POWER_UP_ITEM_KEY(n) static constexpr const char* PokemonPowerUp_pokemonlevel##n = "pokemonlevel" #n;
 struct GDEItemKeys {
-    static constexpr const char* pokemonData_Abyssinian_cat_1 = "Abyssinian_cat_1";
-    static constexpr const char* pokemonData_Abyssinian_cat_2 = "Abyssinian_cat_2";
-    static constexpr const char* pokemonData_Abyssinian_cat_3 = "Abyssinian_cat_3";
-    static constexpr const char* pokemonData_American_Shorthair_1 = "American_Shorthair_1";
-    static constexpr const char* pokemonData_American_Shorthair_2 = "American_Shorthair_2";
-    static constexpr const char* pokemonData_American_Shorthair_3 = "American_Shorthair_3";
-    static constexpr const char* pokemonData_British_Shorthair_1 = "British_Shorthair_1";
-    static constexpr const char* pokemonData_British_Shorthair_2 = "British_Shorthair_2";
-    static constexpr const char* pokemonData_British_Shorthair_3 = "British_Shorthair_3";
-    static constexpr const char* pokemonData_Japanese_Bobtail_1 = "Japanese_Bobtail_1";
-    static constexpr const char* pokemonData_Japanese_Bobtail_2 = "Japanese_Bobtail_2";
-    static constexpr const char* pokemonData_Japanese_Bobtail_3 = "Japanese_Bobtail_3";
-    static constexpr const char* pokemonData_Russian_Blue_1 = "Russian_Blue_1";
-    static constexpr const char* pokemonData_Russian_Blue_2 = "Russian_Blue_2";
-    static constexpr const char* pokemonData_Russian_Blue_3 = "Russian_Blue_3";
-    static constexpr const char* pokemonData_Scottish_Fold_1 = "Scottish_Fold_1";
-    static constexpr const char* pokemonData_Scottish_Fold_2 = "Scottish_Fold_2";
-    static constexpr const char* pokemonData_Scottish_Fold_3 = "Scottish_Fold_3";
-    static constexpr const char* pokemonData_Tonkinese_1 = "Tonkinese_1";
-    static constexpr const char* pokemonData_Tonkinese_2 = "Tonkinese_2";
-    static constexpr const char* pokemonData_Tonkinese_3 = "Tonkinese_3";
+    GDE_TEMPLATE_KEYS(GDE_TEMPLATE_ITEM_KEY)
+    GDE_EXPERIENCE_ROWS(GDE_EXPERIENCE_ITEM_KEY)
+    GDE_POWER_UP_ROWS(GDE_POWER_UP_ITEM_KEY)
     static constexpr const char* User_User1 = "User1";
-    static constexpr const char* Experience_1 = "1";
-    static constexpr const char* Experience_2 = "2";
-    static constexpr const char* Experience_3 = "3";
-    static constexpr const char* Experience_4 = "4";
-    static constexpr const char* Experience_5 = "5";
-    static constexpr const char* Experience_6 = "6";
-    static constexpr const char* Experience_7 = "7";
-    static constexpr const char* Experience_8 = "8";
-    static constexpr const char* Experience_9 = "9";
-    static constexpr const char* Experience_10 = "10";
-    static constexpr const char* Experience_11 = "11";
-    static constexpr const char* Experience_12 = "12";
-    static constexpr const char* Experience_13 = "13";
-    static constexpr const char* Experience_14 = "14";
-    static constexpr const char* Experience_15 = "15";
-    static constexpr const char* Experience_16 = "16";
-    static constexpr const char* Experience_17 = "17";
-    static constexpr const char* Experience_18 = "18";
-    static constexpr const char* Experience_19 = "19";
-    static constexpr const char* Experience_20 = "20";
-    static constexpr const char* Experience_21 = "21";
-    static constexpr const char* Experience_22 = "22";
-    static constexpr const char* Experience_23 = "23";
-    static constexpr const char* Experience_24 = "24";
-    static constexpr const char* Experience_25 = "25";
-    static constexpr const char* Experience_26 = "26";
-    static constexpr const char* Experience_27 = "27";
-    static constexpr const char* Experience_28 = "28";
-    static constexpr const char* Experience_29 = "29";
-    static constexpr const char* Experience_30 = "30";
-    static constexpr const char* Experience_31 = "31";
-    static constexpr const char* Experience_32 = "32";
-    static constexpr const char* Experience_33 = "33";
-    static constexpr const char* Experience_34 = "34";
-    static constexpr const char* Experience_35 = "35";
-    static constexpr const char* Experience_36 = "36";
-    static constexpr const char* Experience_37 = "37";
-    static constexpr const char* Experience_38 = "38";
-    static constexpr const char* Experience_39 = "39";
-    static constexpr const char* Experience_40 = "40";
-    static constexpr const char* PokemonPowerUp_pokemonlevel1 = "pokemonlevel1";
-    static constexpr const char* PokemonPowerUp_pokemonlevel2 = "pokemonlevel2";
-    static constexpr const char* PokemonPowerUp_pokemonlevel3 = "pokemonlevel3";
-    static constexpr const char* PokemonPowerUp_pokemonlevel4 = "pokemonlevel4";
-    static constexpr const char* PokemonPowerUp_pokemonlevel5 = "pokemonlevel5";
-    static constexpr const char* PokemonPowerUp_pokemonlevel6 = "pokemonlevel6";
-    static constexpr const char* PokemonPowerUp_pokemonlevel7 = "pokemonlevel7";
-    static constexpr const char* PokemonPowerUp_pokemonlevel8 = "pokemonlevel8";
-    static constexpr const char* PokemonPowerUp_pokemonlevel9 = "pokemonlevel9";
-    static constexpr const char* PokemonPowerUp_pokemonlevel10 = "pokemonlevel10";
-    static constexpr const char* PokemonPowerUp_pokemonlevel11 = "pokemonlevel11";
-    static constexpr const char* PokemonPowerUp_pokemonlevel12 = "pokemonlevel12";
-    static constexpr const char* PokemonPowerUp_pokemonlevel13 = "pokemonlevel13";
-    static constexpr const char* PokemonPowerUp_pokemonlevel14 = "pokemonlevel14";
-    static constexpr const char* PokemonPowerUp_pokemonlevel15 = "pokemonlevel15";
-    static constexpr const char* PokemonPowerUp_pokemonlevel16 = "pokemonlevel16";
-    static constexpr const char* PokemonPowerUp_pokemonlevel17 = "pokemonlevel17";
-    static constexpr const char* PokemonPowerUp_pokemonlevel18 = "pokemonlevel18";
-    static constexpr const char* PokemonPowerUp_pokemonlevel19 = "pokemonlevel19";
-    static constexpr const char* PokemonPowerUp_pokemonlevel20 = "pokemonlevel20";
-    static constexpr const char* PokemonPowerUp_pokemonlevel21 = "pokemonlevel21";
-    static constexpr const char* PokemonPowerUp_pokemonlevel22 = "pokemonlevel22";
-    static constexpr const char* PokemonPowerUp_pokemonlevel23 = "pokemonlevel23";
-    static constexpr const char* PokemonPowerUp_pokemonlevel24 = "pokemonlevel24";
-    static constexpr const char* PokemonPowerUp_pokemonlevel25 = "pokemonlevel25";
-    static constexpr const char* PokemonPowerUp_pokemonlevel26 = "pokemonlevel26";
-    static constexpr const char* PokemonPowerUp_pokemonlevel27 = "pokemonlevel27";
-    static constexpr const char* PokemonPowerUp_pokemonlevel28 = "pokemonlevel28";
-    static constexpr const char* PokemonPowerUp_pokemonlevel29 = "pokemonlevel29";
-    static constexpr const char* PokemonPowerUp_pokemonlevel30 = "pokemonlevel30";
-    static constexpr const char* PokemonPowerUp_pokemonlevel31 = "pokemonlevel31";
-    static constexpr const char* PokemonPowerUp_pokemonlevel32 = "pokemonlevel32";
-    static constexpr const char* PokemonPowerUp_pokemonlevel33 = "pokemonlevel33";
-    static constexpr const char* PokemonPowerUp_pokemonlevel34 = "pokemonlevel34";
-    static constexpr const char* PokemonPowerUp_pokemonlevel35 = "pokemonlevel35";
-    static constexpr const char* PokemonPowerUp_pokemonlevel36 = "pokemonlevel36";
-    static constexpr const char* PokemonPowerUp_pokemonlevel37 = "pokemonlevel37";
-    static constexpr const char* PokemonPowerUp_pokemonlevel38 = "pokemonlevel38";
-    static constexpr const char* PokemonPowerUp_pokemonlevel39 = "pokemonlevel39";
-    static constexpr const char* PokemonPowerUp_pokemonlevel40 = "pokemonlevel40";
-    static constexpr const char* PokemonPowerUp_pokemonlevel41 = "pokemonlevel41";
-    static constexpr const char* PokemonPowerUp_pokemonlevel42 = "pokemonlevel42";
-    static constexpr const char* PokemonPowerUp_pokemonlevel43 = "pokemonlevel43";
-    static constexpr const char* PokemonPowerUp_pokemonlevel44 = "pokemonlevel44";
-    static constexpr const char* PokemonPowerUp_pokemonlevel45 = "pokemonlevel45";
-    static constexpr const char* PokemonPowerUp_pokemonlevel46 = "pokemonlevel46";
-    static constexpr const char* PokemonPowerUp_pokemonlevel47 = "pokemonlevel47";
-    static constexpr const char* PokemonPowerUp_pokemonlevel48 = "pokemonlevel48";
-    static constexpr const char* PokemonPowerUp_pokemonlevel49 = "pokemonlevel49";
-    static constexpr const char* PokemonPowerUp_pokemonlevel50 = "pokemonlevel50";
-    static constexpr const char* PokemonPowerUp_pokemonlevel51 = "pokemonlevel51";
-    static constexpr const char* PokemonPowerUp_pokemonlevel52 = "pokemonlevel52";
-    static constexpr const char* PokemonPowerUp_pokemonlevel53 = "pokemonlevel53";
-    static constexpr const char* PokemonPowerUp_pokemonlevel54 = "pokemonlevel54";
-    static constexpr const char* PokemonPowerUp_pokemonlevel55 = "pokemonlevel55";
-    static constexpr const char* PokemonPowerUp_pokemonlevel56 = "pokemonlevel56";
-    static constexpr const char* PokemonPowerUp_pokemonlevel57 = "pokemonlevel57";
-    static constexpr const char* PokemonPowerUp_pokemonlevel58 = "pokemonlevel58";
-    static constexpr const char* PokemonPowerUp_pokemonlevel59 = "pokemonlevel59";
-    static constexpr const char* PokemonPowerUp_pokemonlevel60 = "pokemonlevel60";
     static constexpr const char* MarkerInfo_markerInfo = "markerInfo";
     static constexpr const char* MarkerInfoList_markerStateList = "markerStateList";
     static constexpr const char* TimerList_CDTimer = "CDTimer";

@@ -7,7 +7,7 @@
 using namespace engine;
 
 TEST(Permission, DesktopAnswersAndTheyPersist) {
-    testsupport::TempDir dir;
+    testing_support::TempDir dir;
     Storage::Open(dir.path());
     Permission::Reset();
     EXPECT_FALSE(Permission::HasUserAuthorizedPermission(Permission::FineLocation));

@@ -35,8 +35,8 @@ TEST(Pointer, TapOnAColliderCallsItsOwnPointerHooks) {
     auto* q = far->AddComponent<Pressable>();
 
     ScriptDriver d;
-    std::string error;
-    ASSERT_TRUE(d.LoadText("tap 270 480\nwait 0.1\n", "tap.script", error)) << error;
+    auto loaded = d.LoadText("tap 270 480\nwait 0.1\n", "tap.script");
+    ASSERT_TRUE(loaded) << loaded.message();
     std::ostringstream out;
     while (d.BeforeFrame(out)) f.step();
     EXPECT_EQ(p->downs, 1);
@@ -60,15 +60,15 @@ TEST(Pointer, TapObjectByPathNameAndNearestTag) {
     auto* near = make("Near/Cat", {1, 0, 0});
     auto* far = make("Far", {-3, 0, 4});
     ScriptDriver d;
-    std::string error;
-    ASSERT_TRUE(d.LoadText("tap-object tag:Pokemon\ntap-object name:Near/Cat\ntap-object Far\nwait 0.1\n", "t.script", error)) << error;
+    auto loaded = d.LoadText("tap-object tag:Pokemon\ntap-object name:Near/Cat\ntap-object Far\nwait 0.1\n", "t.script");
+    ASSERT_TRUE(loaded) << loaded.message();
     std::ostringstream out;
     while (d.BeforeFrame(out)) f.step();
     EXPECT_FALSE(d.failed()) << d.failure();
     EXPECT_EQ(near->downs, 2);
     EXPECT_EQ(far->downs, 1);
     ScriptDriver bad;
-    ASSERT_TRUE(bad.LoadText("tap-object Nobody\n", "b.script", error));
+    ASSERT_TRUE(bad.LoadText("tap-object Nobody\n", "b.script"));
     while (bad.BeforeFrame(out)) f.step();
     EXPECT_EQ(bad.failure(), "b.script:1: tap-object: no active object 'Nobody'");
 }

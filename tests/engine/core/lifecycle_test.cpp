@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace engine;
@@ -105,6 +106,27 @@ TEST_F(Lifecycle, DestroyIsDeferredToEndOfFrameAndHandlesReadEmpty) {
     EXPECT_EQ(GameObject::Find("A"), nullptr);
     auto tail = std::vector<std::string>(journal.end() - 4, journal.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"a.OnDisable", "a.OnDestroy", "b.OnDisable", "b.OnDestroy"}));
+}
+
+TEST_F(Lifecycle, HandleOfADestroyedObjectNamesItInDebugBuilds) {
+    // Turning a handle into a raw pointer is never silent: it would drop the liveness check.
+    static_assert(!std::is_convertible_v<Ref<Recorder>, Recorder*>);
+    static_assert(std::is_constructible_v<Recorder*, Ref<Recorder>>);
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check runs in debug builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SceneFixture f;
+            Ref<Recorder> r(addRecorder(GameObject::Create("Doomed"), "d"));
+            f.step();
+            Destroy(r->gameObject());
+            f.step();
+            r->id = "used after destruction";
+        },
+        "used after its target was destroyed: Recorder on 'Doomed'");
+#endif
 }
 
 TEST_F(Lifecycle, DestroyWithDelayAndDestroyComponentOnly) {

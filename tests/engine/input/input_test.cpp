@@ -1,5 +1,5 @@
 // Touch phases and axes from scripted input, through the same queue a person's input takes.
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/script/script_driver.h"
 #include "support/scene_fixture.h"
@@ -17,8 +17,8 @@ std::vector<std::string> runAndWatch(SceneFixture& f, const std::string& script,
                                      const std::function<std::string()>& watch) {
     RegisterEngineScriptCommands();
     ScriptDriver d;
-    std::string error;
-    EXPECT_TRUE(d.LoadText(script, "input.script", error)) << error;
+    auto loaded = d.LoadText(script, "input.script");
+    EXPECT_TRUE(loaded) << loaded.message();
     std::ostringstream out;
     std::vector<std::string> seen;
     for (int i = 0; i < frames; ++i) {
@@ -84,6 +84,21 @@ TEST(Input, KeysDriveTheAxesAndMouseAxisFollowsThePointer) {
     EXPECT_GT(smoothed, -1.0f) << "the smoothed axis ramps at 3 units per second";
 }
 
+TEST(Input, TypedTextArrivesWithTheNextFrameAndLastsOneFrame) {
+    SceneFixture f;
+    Input::EnqueueText("Zo");
+    Input::EnqueueText("ë");
+    EXPECT_EQ(Input::inputString(), "") << "not before the frame takes it";
+    f.step();
+    EXPECT_EQ(Input::inputString(), "Zoë");
+    f.step();
+    EXPECT_EQ(Input::inputString(), "");
+    Input::EnqueueText("x");
+    Input::Reset();
+    f.step();
+    EXPECT_EQ(Input::inputString(), "") << "a reset drops what was queued";
+}
+
 TEST(ScriptDriver, BadLinesNameFileAndLine) {
     RegisterEngineScriptCommands();
     struct Case {
@@ -101,9 +116,9 @@ TEST(ScriptDriver, BadLinesNameFileAndLine) {
     };
     for (const auto& c : cases) {
         ScriptDriver d;
-        std::string error;
-        EXPECT_FALSE(d.LoadText(c.text, "t.script", error));
-        EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error);
+        auto loaded = d.LoadText(c.text, "t.script");
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.message().substr(0, std::string(c.error).size()), c.error);
     }
 }
 
@@ -111,8 +126,7 @@ TEST(ScriptDriver, FailedWaitSaysWhatItWaitedForAndWhatItSaw) {
     SceneFixture f;
     RegisterEngineScriptCommands();
     ScriptDriver d;
-    std::string error;
-    ASSERT_TRUE(d.LoadText("scene Elsewhere 0.1\n", "w.script", error));
+    ASSERT_TRUE(d.LoadText("scene Elsewhere 0.1\n", "w.script"));
     std::ostringstream out;
     int frames = 0;
     while (d.BeforeFrame(out) && frames < 100) {

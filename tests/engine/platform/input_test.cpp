@@ -1,6 +1,6 @@
 #include "../render/render_fixture.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/platform/pinch_emulator.h"
 #include "engine/script/script_driver.h"
@@ -19,8 +19,8 @@ struct ScriptedFrames {
     std::ostringstream out;
     explicit ScriptedFrames(const std::string& text) {
         RegisterEngineScriptCommands();
-        std::string error;
-        EXPECT_TRUE(driver.LoadText(text, "test", error)) << error;
+        auto loaded = driver.LoadText(text, "test");
+        EXPECT_TRUE(loaded) << loaded.message();
     }
     // Frames until the script ends; `each` sees the state of every frame.
     void run(MediaFixture& f, const std::function<void()>& each) {

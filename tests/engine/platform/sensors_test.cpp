@@ -37,8 +37,8 @@ TEST(Sensors, CompassFromTheScriptAndFromKeys) {
     Compass& c = Input::compass();
     RegisterEngineScriptCommands();
     ScriptDriver d;
-    std::string error;
-    ASSERT_TRUE(d.LoadText("heading 350 10\nkey end 0.5\n", "t", error)) << error;
+    auto loaded = d.LoadText("heading 350 10\nkey end 0.5\n", "t");
+    ASSERT_TRUE(loaded) << loaded.message();
     std::ostringstream out;
     while (d.BeforeFrame(out)) f.step();
     f.step();
@@ -49,9 +49,10 @@ TEST(Sensors, CompassFromTheScriptAndFromKeys) {
     EXPECT_EQ(c.headingAccuracy(), 10);
     c.declination = -40;
     EXPECT_NEAR(c.trueHeading(), 355, 1e-3f);
-    EXPECT_FALSE(d.LoadText("heading north\n", "t", error));
-    EXPECT_FALSE(d.LoadText("gyro spin 1 2 3\n", "t", error));
-    EXPECT_NE(error.find("unknown reading"), std::string::npos);
+    EXPECT_FALSE(d.LoadText("heading north\n", "t"));
+    auto gyro = d.LoadText("gyro spin 1 2 3\n", "t");
+    EXPECT_FALSE(gyro);
+    EXPECT_NE(gyro.message().find("unknown reading"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "render_fixture.h"
 
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,7 @@ using test::MediaFixture;
 
 TEST(GlReadBack, RenderTextureOnAQuadReadsBackFromTheScreen) {
     MediaFixture f(64, 64);
-    std::string why = RenderSystem::EnsurePixels();
-    if (!why.empty()) GTEST_SKIP() << why;
+    if (auto pixels = RenderSystem::EnsurePixels(); !pixels) GTEST_SKIP() << pixels.message();
     struct Restore {
         ~Restore() { RenderBackend::Install(nullptr); }
     } restore;

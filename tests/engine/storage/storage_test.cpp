@@ -17,8 +17,8 @@
 using engine::Log;
 using engine::PlayerPrefs;
 using engine::Storage;
-using testsupport::FaultVfs;
-using testsupport::TempDir;
+using testing_support::FaultVfs;
+using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 namespace {

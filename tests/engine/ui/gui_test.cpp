@@ -1,5 +1,5 @@
 // The immediate-mode GUI, the frame-rate label and the shipped fonts.
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_draw.h"
 #include "ui_fixture.h"

@@ -1,5 +1,5 @@
 // The portrait column, anchors, alpha down the tree and the pointer-over tests.
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/ui/ui_layout.h"
 #include "ui_fixture.h"
 

@@ -27,8 +27,8 @@ ScriptRunResult runScript(const std::string& text, int width = 540, int height =
     RegisterWidgetGallery();
     testing_support::SceneFixture f("UIGallery", ui_testing::windowOf(width, height));
     ScriptDriver d;
-    std::string error;
-    ScriptRunResult r{d.LoadText(text, "ui.script", error), false, error, ""};
+    auto loaded = d.LoadText(text, "ui.script");
+    ScriptRunResult r{loaded.ok(), false, loaded.message(), ""};
     if (!r.loaded) return r;
     std::ostringstream out;
     for (int i = 0; i < 600 && d.BeforeFrame(out); ++i) f.step();

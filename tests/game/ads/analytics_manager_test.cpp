@@ -1,7 +1,7 @@
 // Analytics start-up: one session per run of the game, events through the static entry.
 #include "engine/scene/scene_manager.h"
 #include "game/ads/analytics_manager.h"
-#include "game/core/prefs_key.h"
+#include "game/core/common_data.h"
 #include "kits/analytics/analytics.h"
 #include "support/game_data_fixture.h"
 
@@ -23,7 +23,6 @@ std::vector<nlohmann::json> lines() {
 }  // namespace
 
 TEST(AnalyticsManager, StartsOneSessionPerRunWhateverScenesHoldOne) {
-    CommonData::FirstLoad = true;
     Analytics::Instance().Reset();
     testing_support::GameDataFixture f;
     if (!engine::SceneManager::HasScene("AnalyticsScene"))
@@ -56,5 +55,4 @@ TEST(AnalyticsManager, StartsOneSessionPerRunWhateverScenesHoldOne) {
     EXPECT_TRUE(engine::Log::Contains("Something is off (context: Analytics)"));
     EXPECT_FALSE(engine::Log::Contains("never logged"));
     Analytics::Instance().Reset();
-    CommonData::FirstLoad = true;
 }

@@ -84,7 +84,6 @@ size_t count(const std::string& action, const std::string& clip) {
 
 TEST(SoundManager, MutedEffectsSilenceInterfaceAndAnimalsButNotMusic) {
     GameDataFixture f;
-    SoundManager::instance = nullptr;
     auto* sm = makeSoundManager();
     f.scene().step();
     sm->MuteUIEFX(true);
@@ -101,7 +100,6 @@ TEST(SoundManager, MutedEffectsSilenceInterfaceAndAnimalsButNotMusic) {
 
 TEST(SoundManager, OneShotsOverlapReplacementsCut) {
     GameDataFixture f;
-    SoundManager::instance = nullptr;
     auto* sm = makeSoundManager();
     f.scene().step();
     sm->playUIEfx(tone("a"), true);
@@ -114,7 +112,6 @@ TEST(SoundManager, OneShotsOverlapReplacementsCut) {
 
 TEST(SoundManager, MusicChangeFadesDownSwitchesAndFadesUp) {
     GameDataFixture f;
-    SoundManager::instance = nullptr;
     auto* sm = makeSoundManager("Sound", 0.8f);
     f.scene().step();
     EXPECT_FLOAT_EQ(sm->CurrentMaxVolume, 0.8f);
@@ -142,7 +139,6 @@ TEST(SoundManager, MusicChangeFadesDownSwitchesAndFadesUp) {
 
 TEST(SoundManager, ASecondManagerDestroysItsOwnObject) {
     GameDataFixture f;
-    SoundManager::instance = nullptr;
     auto* first = makeSoundManager("First");
     Ref<GameObject> second(makeSoundManager("Second")->gameObject());
     f.scene().step();

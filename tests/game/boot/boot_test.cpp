@@ -48,10 +48,9 @@ struct Boot {
     Boot(const std::string& ads) {
         kits::RegisterKits();
         RegisterGame();
-        std::string error;
-        EXPECT_TRUE(kits::ads::ConfigureAdFill(ads, error)) << error;
+        auto fill = kits::ads::ConfigureAdFill(ads);
+        EXPECT_TRUE(fill) << fill.message();
         data.Restart(0);
-        PrefsKey::Reset();
     }
     testing_support::SceneFixture& f() { return data.scene(); }
 };

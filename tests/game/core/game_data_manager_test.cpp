@@ -4,6 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/ui.h"
+#include "game/core/common_data.h"
 #include "game/core/prefs_key.h"
 #include "game/core/simple_supply_point.h"
 #include "support/game_data_fixture.h"
@@ -244,7 +245,6 @@ TEST(PokemonInfo, GenerationStaysWithinTheTemplateForEveryTemplateAtLevelsOneAnd
 
 TEST(PrefsKey, StartValuesAndStoredIndex) {
     GameDataFixture f;
-    PrefsKey::Reset();
     EXPECT_EQ(PrefsKey::SafeArea, (engine::Rect{0, 0, 480, 800}));
     EXPECT_EQ(PrefsKey::BannerHeight, 50.0f);
     EXPECT_EQ(CommonData::GetMoreAppIndex(), 0);
@@ -254,8 +254,8 @@ TEST(PrefsKey, StartValuesAndStoredIndex) {
 }
 
 TEST(PrefsKey, PointerTests) {
-    testing_support::SceneFixture f;
-    PrefsKey::Reset();
+    GameDataFixture data;
+    auto& f = data.scene();
     auto* root = engine::UI::CreateRoot("HUD");
     auto* button = engine::UI::Create<engine::Button>("Menu", root->transform(), {100, 60}, {0, 0});
     (void)button;

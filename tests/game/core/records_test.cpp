@@ -36,7 +36,7 @@ protected:
     GameDataStore& store() { return *GameDataStore::Current(); }
     void save() { ASSERT_TRUE(store().Save().ok); }
 
-    testsupport::TempDir dir;
+    testing_support::TempDir dir;
     DataSetResult data;
 };
 

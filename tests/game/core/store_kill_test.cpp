@@ -78,7 +78,7 @@ std::string integrityCheck(const std::string& file) {
 }  // namespace
 
 TEST(StoreKill, EveryReportedSaveSurvivesSigkill) {
-    testsupport::TempDir dir;
+    testing_support::TempDir dir;
     auto data = game::LoadDataSet(game::DefaultDataSetPath());
     ASSERT_TRUE(data.ok()) << data.error;
     engine::Random::InitState(20260101);

@@ -1,7 +1,7 @@
 #pragma once
 // A booted engine on the manual clock with the advert service installed, and helpers to watch
 // where and when the service's answers arrive.
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/time/time.h"
 #include "kits/ads/ad_service.h"
 #include "support/scene_fixture.h"

@@ -94,8 +94,8 @@ namespace {
 // Runs a script on the current engine until it ends; returns what it printed.
 std::string runScript(AdsFixture& f, const std::string& text, bool& failed, std::string& failure) {
     engine::ScriptDriver driver;
-    std::string error;
-    EXPECT_TRUE(driver.LoadText(text, "test.script", error)) << error;
+    auto loaded = driver.LoadText(text, "test.script");
+    EXPECT_TRUE(loaded) << loaded.message();
     std::ostringstream out;
     for (int i = 0; i < 5000 && driver.BeforeFrame(out); ++i) f.step();
     failed = driver.failed();
@@ -131,13 +131,14 @@ TEST(AdsScript, FillModeButtonsAndDump) {
     EXPECT_TRUE(failed);
     EXPECT_EQ(failure.substr(failure.find("ads close")), "ads close: no interstitial on screen");
 
-    std::string error;
     engine::ScriptDriver bad;
-    EXPECT_FALSE(bad.LoadText("ads sometimes\n", "bad.script", error));
-    EXPECT_NE(error.find("ads takes ok, fail or none"), std::string::npos) << error;
-    EXPECT_FALSE(ConfigureAdFill("maybe", error));
-    EXPECT_EQ(error, "--ads takes ok, fail or none (got 'maybe')");
-    EXPECT_TRUE(ConfigureAdFill("none", error));
+    auto loaded = bad.LoadText("ads sometimes\n", "bad.script");
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(loaded.message().find("ads takes ok, fail or none"), std::string::npos) << loaded.message();
+    auto fill = ConfigureAdFill("maybe");
+    EXPECT_FALSE(fill);
+    EXPECT_EQ(fill.message(), "--ads takes ok, fail or none (got 'maybe')");
+    EXPECT_TRUE(ConfigureAdFill("none"));
     EXPECT_EQ(AdService::StartFill(), AdFill::None);
     AdService::SetStartFill(AdFill::Ok);
 }

@@ -23,7 +23,7 @@ std::vector<nlohmann::json> readLines(const fs::path& file) {
 }
 
 struct SinkFixture {
-    testsupport::TempDir dir;
+    testing_support::TempDir dir;
     testing_support::SceneFixture scene;
     SinkFixture() {
         Analytics::Instance().Reset();

@@ -16,7 +16,7 @@ using engine::Storage;
 using kits::FieldValue;
 using kits::GameDataStore;
 using nlohmann::json;
-using testsupport::FaultVfs;
+using testing_support::FaultVfs;
 
 namespace {
 
@@ -52,7 +52,7 @@ protected:
     int changesOfLastSave() const { return sqlite3_changes(Storage::Current()->db()); }
     void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(Storage::Current()->db(), sql, nullptr, nullptr, nullptr), SQLITE_OK); }
 
-    testsupport::TempDir dir;
+    testing_support::TempDir dir;
     GameDataStore* store = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "engine/platform/pin_libraries.h"
+#include "engine/render/gl/pin_libraries.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>

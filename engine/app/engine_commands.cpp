@@ -1,4 +1,4 @@
-#include "engine/app/application.h"
+#include "engine/host/application.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"

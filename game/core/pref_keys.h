@@ -1,0 +1,13 @@
+#pragma once
+// The key table of the game's stored preferences.
+namespace game {
+
+// The stored preference keys of the game.
+struct PrefKeys {
+    static constexpr const char* IsFirstCatch = "IsFirstCatch";
+    static constexpr const char* GuideState = "GuideState";
+    static constexpr const char* InDoorPointShow = "InDoorPointShow";
+    static constexpr const char* MoreAppIndex = "MoreAppIndex";
+};
+
+}  // namespace game
