@@ -58,9 +58,14 @@ MapSourceChoice ChooseMapSource(GeoCoordinate position, const MapConfig& config,
     const auto candidates = ExtractCandidates(config, dataDir);
     ExtractOptions options;
     options.indexDir = dataDir.empty() ? fs::path() : MapIndexDir(dataDir);
-    options.progress = progress;
     std::vector<std::string> notCovering;
-    for (const auto& path : candidates) {
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const fs::path& path = candidates[i];
+        // One bar across every extract tried, so it never runs backwards.
+        if (progress)
+            options.progress = [&, i](double f, const std::string& text) {
+                progress((static_cast<double>(i) + f) / static_cast<double>(candidates.size()), text);
+            };
         auto opened = OpenOsmExtract(path, options);
         if (!opened) {
             note(opened.message());

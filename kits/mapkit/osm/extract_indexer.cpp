@@ -15,7 +15,7 @@
 #include <osmium/handler.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
 #include <osmium/index/map/sparse_file_array.hpp>
-#include <osmium/index/map/sparse_mem_array.hpp>
+#include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/osm/area.hpp>
 #include <osmium/tags/tags_filter.hpp>
@@ -92,7 +92,7 @@ public:
 
     void node(const osmium::Node& n) {
         ++_stats.nodes;
-        if (n.tags().empty() || !n.location().valid()) return;
+        if (n.tags().empty() || !n.location().valid() || !n.tags().has_key("name")) return;
         auto poi = PoiClassOf(n.tags());
         if (!poi) return;
         Poi(*poi, n.tags()["name"], 'n', n.id(), Fixed(n.location()));
@@ -182,21 +182,6 @@ private:
     engine::Result<void> _error;
 };
 
-// Locations in a file-backed index must be sorted before ways look them up; extracts list
-// nodes in id order, so sorting once before the first way is cheap.
-class SortBeforeWays : public osmium::handler::Handler {
-public:
-    explicit SortBeforeWays(LocationIndex& index) : _index(index) {}
-    void way(const osmium::Way&) {
-        if (!_sorted) _index.sort();
-        _sorted = true;
-    }
-
-private:
-    LocationIndex& _index;
-    bool _sorted = false;
-};
-
 struct ScratchFile {
     int fd = -1;
     ~ScratchFile() {
@@ -249,17 +234,16 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, const fs
             locations = std::make_unique<osmium::index::map::SparseFileArray<osmium::unsigned_object_id_type, osmium::Location>>(scratch.fd);
             stats.locationsOnDisk = true;
         } else {
-            locations = std::make_unique<osmium::index::map::SparseMemArray<osmium::unsigned_object_id_type, osmium::Location>>();
+            locations = std::make_unique<osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>>();
         }
         osmium::handler::NodeLocationsForWays<LocationIndex> locationHandler{*locations};
         locationHandler.ignore_errors();  // a way with a node outside the extract keeps its other points
-        SortBeforeWays sorter{*locations};
         FeatureWriter features{**writer, stats};
         auto areaHandler = multipolygons.handler([&features](osmium::memory::Buffer&& areas) { osmium::apply(areas, features); });
         osmium::io::Reader reader{file, osmium::io::read_meta::no};
         const double size = std::max<double>(1, static_cast<double>(reader.file_size()));
         while (auto buffer = reader.read()) {
-            osmium::apply(buffer, sorter, locationHandler, features, areaHandler);
+            osmium::apply(buffer, locationHandler, features, areaHandler);
             if (!features.error()) break;
             report(0.2 + 0.75 * static_cast<double>(reader.offset()) / size, "streets and buildings");
         }
