@@ -4,11 +4,12 @@
 // touches. Layout (little endian):
 //   header (128 bytes): magic "PURRTIDX", version, the extract's size, mtime and a hash of its
 //     first 64 KiB, the file's own size, the sections' offsets and counts, the data bounds,
-//     a hash of the tile table and reference list, and a hash of the header itself;
+//     a hash of the tile table, and a hash of the header itself;
 //   records: u32 length + bytes, each;
 //   tile table: (u32 x, u32 y, u64 first reference, u64 reference count), sorted by (x, y);
 //   references: u64 record offsets (relative to the records section).
-// Opening checks all of it but the records, which are checked as a tile reads them.
+// Opening checks the header and the tile table; references and records are checked as a tile
+// reads them.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -126,7 +126,10 @@ TEST(OsmExtract, IndexIsReusedRebuiltWhenTheExtractChangesAndMovedAsideWhenBroke
         {"tiny", [](const fs::path& p) { fs::resize_file(p, 10); }},
         {"table", [](const fs::path& p) {
              std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(static_cast<std::streamoff>(fs::file_size(p) - 12));
+             uint64_t refsOffset = 0;  // the tile table ends where the references begin
+             f.seekg(88);
+             f.read(reinterpret_cast<char*>(&refsOffset), 8);
+             f.seekp(static_cast<std::streamoff>(refsOffset - 12));
              f.write("\x7f\x7f\x7f\x7f", 4);
          }},
         {"version", [](const fs::path& p) {
