@@ -1,11 +1,15 @@
 // An OpenStreetMap extract as a map source: opened through its tile index in the data folder,
 // which is built on the first open and whenever the extract changes.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <ctime>
 #include <system_error>
@@ -135,6 +139,18 @@ void MoveAside(const fs::path& index, const std::string& why) {
                               why, aside.filename().string());
     }
 }
+
+// Half-written indexes of runs that died while indexing (their process is gone).
+void RemoveDeadTemporaries(const fs::path& index) {
+    std::error_code ec;
+    const std::string prefix = index.filename().string() + ".tmp-";
+    for (const auto& entry : fs::directory_iterator(index.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove(entry.path(), ec);
+    }
+}
 }  // namespace
 
 SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& options) {
@@ -163,6 +179,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     if (opened.state == IndexState::Stale) engine::Log::Infof("map: {} changed since it was indexed; indexing it again", file);
 
     // First read of this extract: index it under a temporary name, then move it into place.
+    RemoveDeadTemporaries(indexPath);
     const bool large = stamp->size > (16u << 20);
     int lastDecile = -1;
     osm::IndexBuildOptions build;
@@ -174,7 +191,8 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
         if (large && decile != lastDecile) engine::Log::Info("map: " + text);
         lastDecile = decile;
     };
-    const fs::path temporary = indexPath.string() + fmt::format(".tmp-{}", ::getpid());
+    static std::atomic<unsigned> builds{0};  // two threads of one process may index at once
+    const fs::path temporary = indexPath.string() + fmt::format(".tmp-{}-{}", ::getpid(), builds++);
     const auto started = std::chrono::steady_clock::now();
     engine::Log::Infof("map: indexing {} ({:.1f} MB) into {}", file, static_cast<double>(stamp->size) / 1e6, indexDir.string());
     auto built = osm::BuildTileIndex(extract, temporary, *stamp, build);

@@ -105,11 +105,15 @@ TEST(OsmExtract, IndexIsReusedRebuiltWhenTheExtractChangesAndMovedAsideWhenBroke
     ASSERT_EQ(again->pois.size(), before->pois.size());
     for (size_t i = 0; i < again->pois.size(); ++i) EXPECT_EQ(again->pois[i].key, before->pois[i].key);
 
-    // A touched or grown extract is indexed again.
+    // A touched or grown extract is indexed again; a half-written index of a run that died while
+    // indexing is cleared away.
+    const fs::path deadRun = index.string() + ".tmp-999999999-0";
+    std::ofstream(deadRun) << "half";
     fs::last_write_time(extract, fs::last_write_time(extract) + std::chrono::seconds(5));
     mark = engine::Log::Count();
     ASSERT_TRUE(Open(extract, indexDir));
     EXPECT_TRUE(LoggedSince(mark, "changed since it was indexed"));
+    EXPECT_FALSE(fs::exists(deadRun));
     std::ofstream(extract, std::ios::app) << "\n";
     mark = engine::Log::Count();
     ASSERT_TRUE(Open(extract, indexDir));
