@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <system_error>
 
@@ -95,7 +96,15 @@ public:
         std::sort(pois.begin(), pois.end(), [](const RankedPoi& a, const RankedPoi& b) {
             return a.rank != b.rank ? a.rank < b.rank : a.poi.key < b.poi.key;
         });
-        for (size_t i = 0; i < pois.size() && i < kMaxPoisPerTile; ++i) f.pois.push_back(std::move(pois[i].poi));
+        for (auto& candidate : pois) {
+            if (f.pois.size() == kMaxPoisPerTile) break;
+            // A place mapped twice (a node inside its building) is one supply point.
+            const bool twice = std::any_of(f.pois.begin(), f.pois.end(), [&](const PointOfInterest& p) {
+                return p.name == candidate.poi.name && std::hypot(p.position.x - candidate.poi.position.x,
+                                                                  p.position.y - candidate.poi.position.y) < 100;
+            });
+            if (!twice) f.pois.push_back(std::move(candidate.poi));
+        }
         return f;
     }
 

@@ -72,6 +72,8 @@ TEST(OsmExtract, FixtureGivesBuildingsWithHolesHeightsRoadsAndOnlyNamedPlaces) {
     EXPECT_TRUE(names.count("Café Fixture"));
     for (const char* absent : {"Old Bench", "Bin", "Parkplatz", ""}) EXPECT_FALSE(names.count(absent)) << absent;
     EXPECT_EQ(tile->pois[0].name, "Fixture Museum");
+    EXPECT_EQ(std::count_if(tile->pois.begin(), tile->pois.end(), [](const auto& p) { return p.name == "Fixture Museum"; }), 1)
+        << "a place mapped twice is one supply point";
     EXPECT_EQ(tile->pois[0].category, "tourism=museum");
     std::set<std::string> keys;
     for (const auto& p : tile->pois) EXPECT_TRUE(keys.insert(p.key).second) << p.key;
