@@ -2,6 +2,7 @@
 
 #include "engine/host/application.h"
 #include "engine/script/script_driver.h"
+#include "kits/mapkit/map_config.h"
 
 #include <CLI/CLI.hpp>
 
@@ -41,6 +42,10 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     cli.add_option("--script", opt.scriptPath, "Drive the game with a command script (manual clock)")->check(CLI::ExistingFile);
     cli.add_option("--data-dir", opt.dataDir, "Folder for the saved game (default $XDG_DATA_HOME/purrsuit)");
     cli.add_option("--data-set", opt.dataSetPath, "Static data set to use instead of the shipped one")->check(CLI::ExistingFile);
+    std::vector<std::string> maps;
+    cli.add_option("--map", maps,
+                   "OpenStreetMap extract (.osm.pbf or .osm) to play on; repeatable, the first covering the position wins")
+        ->allow_extra_args(false);
     cli.add_option("--seed", seed, "Seed of the random numbers (script default 1)");
     cli.add_option("--now", now, "Wall clock start, epoch seconds (script default 1767225600); uses the manual clock");
     cli.add_option("--tz", tz, "Time zone, e.g. Europe/Vaduz (script default UTC)");
@@ -62,6 +67,8 @@ int ParseOptions(int argc, char** argv, Options& opt) {
         return code == 0 ? 0 : 2;
     }
     opt.dpiGiven = dpiOption->count() > 0;
+    // A missing or unreadable extract is not a usage error: the map says why and uses another.
+    for (const auto& m : maps) mapkit::Config().extracts.emplace_back(m);
     if (!shot.empty()) {
         char* end = nullptr;
         opt.screenshotAt = std::strtod(shot[0].c_str(), &end);

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Map data timings (hyperfine), measured in one run:
+#  1. first load of an extract (read, node locations, index by tile) against
+#     `osmium cat -f opl -o /dev/null` of the same file (goal: at most 2x);
+#  2. a start from the index: open it and load the 5x5 tiles around Vaduz (goal: at most 50 ms
+#     added to the cold start);
+#  3. peak memory of the first load, for the shipped .osm.pbf and the same data as .osm XML
+#     (node locations in memory, and on disk as for a country extract).
+# Usage: bench/map_index.sh [BUILD_DIR] [EXTRACT]   (defaults build/normal, the shipped extract)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/normal}
+extract=${2:-$root/data/maps/liechtenstein.osm.pbf}
+bench=$build/bench/map_index_bench
+command -v hyperfine >/dev/null || apt-get install -y -q hyperfine >/dev/null
+command -v osmium >/dev/null || apt-get install -y -q osmium-tool >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "== first load of $(basename "$extract") against osmium cat"
+hyperfine -N --warmup 2 --runs 15 \
+  --prepare "rm -rf $work/index" -n "first load (index by tile)" "$bench --index $extract $work/index" \
+  -n "osmium cat -f opl" "osmium cat -f opl -o /dev/null -O $extract"
+
+echo "== start from the index: open it, load the 5x5 tiles around Vaduz"
+"$bench" --index "$extract" "$work/index" >/dev/null 2>&1
+hyperfine -N --warmup 3 --runs 30 -n "start from index + 5x5 tiles" "$bench --start $extract $work/index" \
+  -n "process start only (baseline)" "$bench --benchmark_list_tests"
+"$bench" --start "$extract" "$work/index" 2>/dev/null
+
+echo "== peak memory of the first load"
+xml=$work/$(basename "$extract" .osm.pbf).osm
+osmium cat -O "$extract" -o "$xml"
+peak() {  # label, environment, file
+  rm -rf "$work/peak"
+  /usr/bin/time -f "%M" -o "$work/rss" env $2 "$bench" --index "$3" "$work/peak" >/dev/null 2>&1
+  printf "%-58s %8.1f MB  %5.1f MB file  %s\n" "$1" "$(($(cat "$work/rss")))e-3" \
+    "$(stat -c %s "$3")e-6" "$(ls -s --block-size=K "$work"/peak/*.tiles | cut -d' ' -f1) index"
+}
+peak "$(basename "$extract"), locations in memory" "" "$extract"
+peak "$(basename "$extract"), locations on disk" "PURRSUIT_LOCATIONS_ON_DISK_ABOVE=0" "$extract"
+peak "$(basename "$xml") (XML), locations in memory" "" "$xml"
+peak "$(basename "$xml") (XML), locations on disk" "PURRSUIT_LOCATIONS_ON_DISK_ABOVE=0" "$xml"
+echo "== Google Benchmark"
+"$bench" --benchmark_min_time=0.5
