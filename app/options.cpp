@@ -2,6 +2,7 @@
 
 #include "engine/app/application.h"
 #include "engine/script/script_driver.h"
+#include "kits/location/location_sources.h"
 
 #include <CLI/CLI.hpp>
 
@@ -54,6 +55,9 @@ int ParseOptions(int argc, char** argv, Options& opt) {
         ->check(CLI::IsMember({"granted", "denied"}));
     cli.add_option("--frames", opt.maxFrames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--quit-on-scene", opt.quitOnScene, "Stop after the first frame in which this scene is active");
+    std::string location, gpsd;
+    cli.add_option("--location", location, "Stand at LAT,LON (latitude -90..90, longitude -180..180) instead of asking gpsd");
+    cli.add_option("--gpsd", gpsd, "Ask this gpsd for the position, HOST:PORT (port 1..65535; default localhost:2947, when it answers)");
     cli.footer("Script commands:\n" + engine::ScriptDriver::Usage());
     try {
         cli.parse(argc, argv);
@@ -62,6 +66,10 @@ int ParseOptions(int argc, char** argv, Options& opt) {
         return code == 0 ? 0 : 2;
     }
     opt.dpiGiven = dpiOption->count() > 0;
+    if (auto located = kits::location::ConfigureLocationOptions(location, gpsd); !located) {
+        std::cerr << "purrsuit: " << located.message() << "\n";
+        return 2;
+    }
     if (!shot.empty()) {
         char* end = nullptr;
         opt.screenshotAt = std::strtod(shot[0].c_str(), &end);
