@@ -92,7 +92,10 @@ void GpsdProvider::run(Session* first) {
         // The data block keeps fields of earlier reports; only a TPV report is a new position.
         if (!std::strstr(message, "\"class\":\"TPV\"")) continue;
         const gps_fix_t& f = session->data.fix;
-        if (!CountsAsFix(f.mode, f.status, f.latitude, f.longitude)) continue;
+        // gpsd leaves "status" out of a report for a plain fix, and libgps reads a missing one
+        // as 0 (unknown).
+        const int status = std::strstr(message, "\"status\":") ? f.status : STATUS_FIX;
+        if (!CountsAsFix(f.mode, status, f.latitude, f.longitude)) continue;
         engine::LocationFix fix;
         fix.latitude = f.latitude;
         fix.longitude = f.longitude;

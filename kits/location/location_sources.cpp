@@ -49,6 +49,8 @@ engine::Result<std::pair<std::string, int>> ParseHostPort(const std::string& tex
         const std::string p = text.substr(colon + 1);
         long long v = 0;
         auto r = std::from_chars(p.data(), p.data() + p.size(), v);
+        if (r.ec == std::errc::result_out_of_range && r.ptr == p.data() + p.size())
+            return engine::Result<>::Fail(fmt::format("port {} is outside 1..65535", p));
         if (p.empty() || r.ec != std::errc() || r.ptr != p.data() + p.size())
             return engine::Result<>::Fail(fmt::format("'{}' is not HOST:PORT (e.g. localhost:2947)", text));
         if (v < 1 || v > 65535) return engine::Result<>::Fail(fmt::format("port {} is outside 1..65535", p));
