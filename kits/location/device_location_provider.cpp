@@ -32,6 +32,10 @@ void DeviceLocationProvider::StartTracking(double minTime, double minDistance, L
     _lastReported.reset();
     _listenerId = engine::LocationService::AddListener(
         [this](const engine::LocationFix& fix) { Offer(fix, engine::Time::unscaledTimeAsDouble()); });
+    // Like a phone's provider, tracking starts with the last known position (a fixed location
+    // is told once, before the map is there to hear it).
+    if (engine::LocationService::hasFix())
+        Offer(engine::LocationService::lastFix(), engine::Time::unscaledTimeAsDouble());
 }
 
 void DeviceLocationProvider::StopTracking() {

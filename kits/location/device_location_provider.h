@@ -20,7 +20,7 @@ public:
     DeviceLocationProvider(const DeviceLocationProvider&) = delete;
     DeviceLocationProvider& operator=(const DeviceLocationProvider&) = delete;
 
-    // minTime in seconds (0 .. 3600), minDistance in metres (0 .. 10000); out of range is
+    // Starts with the last known position, if there is one. minTime in seconds (0 .. 3600), minDistance in metres (0 .. 10000); out of range is
     // clamped into it with a log line.
     void StartTracking(double minTime, double minDistance, Listener onFix);
     void StopTracking();
