@@ -5,6 +5,7 @@
 #include "engine/location/location.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -21,32 +22,29 @@ public:
     ~GpsdProvider() override;
 
     const char* name() const override { return "gpsd"; }
-    // Connects once at once (true when gpsd answered) and keeps a reader running either way,
-    // so a gpsd started later is picked up.
+    // Starts the reader and waits up to kFirstAnswerSeconds for gpsd to answer (true when it
+    // did). The reader keeps trying either way, so a gpsd started later is picked up.
     bool Start() override;
+    // Returns within about a tenth of a second; a reader stuck connecting to a silent remote
+    // host is left to finish on its own (it touches nothing of this object).
     void Stop() override;
 
-    bool connected() const { return connected_.load(); }
-    int connections() const { return connections_.load(); }
-    long fixesPosted() const { return posted_.load(); }
+    bool connected() const;
+    int connections() const;
+    long fixesPosted() const;
     const std::string& host() const { return host_; }
     int port() const { return port_; }
 
-    // Seconds between reconnect attempts while gpsd does not answer.
     static constexpr double kRetrySeconds = 0.5;
+    static constexpr double kFirstAnswerSeconds = 1.0;
+
+    struct Shared;
 
 private:
-    struct Session;
-    void run(Session* first);
-    Session* connect();
-
     std::string host_;
     int port_;
+    std::shared_ptr<Shared> shared_;
     std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> connected_{false};
-    std::atomic<int> connections_{0};
-    std::atomic<long> posted_{0};
 };
 
 }  // namespace kits::location
