@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -119,6 +120,10 @@ protected:
         path_ = std::string(PURRSUIT_SHARED_DATA) + "/nmea/" + log;
         if (!std::filesystem::exists(path_)) GTEST_SKIP() << "no recorded log at " << path_;
         if (!std::filesystem::exists("/usr/bin/gpsfake")) GTEST_SKIP() << "gpsfake (Debian gpsd-clients) is not installed";
+        if (!std::filesystem::exists("/usr/sbin/gpsd")) GTEST_SKIP() << "gpsd (Debian gpsd) is not installed";
+        // gpsfake starts gpsd by name; a test runner's PATH may lack the daemons' folder.
+        const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+        if (path.find("/usr/sbin") == std::string::npos) setenv("PATH", (path + ":/usr/sbin").c_str(), 1);
         port_ = testing_support::FreeLocalPort();
         gpsfake_ = std::make_unique<testing_support::ProcessGroup>(std::vector<std::string>{
             "gpsfake", "-q", "-1", "-c", "0.01", "-P", std::to_string(port_), path_});
