@@ -90,6 +90,10 @@ void DeviceLocationSource::SteerWithBoots() {
     MoveTo(ToGeo(at));
 }
 
+void DeviceLocationSource::CloseNoGpsPanel() {
+    if (Panel_NoGps) Panel_NoGps->SetActive(false);
+}
+
 void DeviceLocationSource::StopMagicBoots(engine::Vector3 pos) { AnnounceLocation(ToGeo(pos)); }
 
 void DeviceLocationSource::DumpFields(engine::FieldWriter& w) const {

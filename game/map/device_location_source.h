@@ -20,6 +20,8 @@ public:
 
     // Makes the coordinate of scene position `pos` the current location and announces it.
     void StopMagicBoots(engine::Vector3 pos);
+    // The player dismisses the notice (the demo location stays until a fix comes).
+    void CloseNoGpsPanel();
 
     void Start() override;
     void Update() override;

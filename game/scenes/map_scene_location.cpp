@@ -28,16 +28,19 @@ GameObject* avatarStandIn() {
     return player;
 }
 
-GameObject* noGpsPanel(Transform* root) {
-    auto* panel = UI::Create<Panel>("Panel_NoGps", root, {440, 110}, {0, 300});
+GameObject* noGpsPanel(Transform* root, DeviceLocationSource* source) {
+    auto* panel = UI::Create<Panel>("Panel_NoGps", root, {440, 150}, {0, 300});
     panel->drawBackground = true;
     panel->rounding = 14;
     panel->color = {0.15f, 0.12f, 0.10f, 0.85f};
     panel->blocksPointer = true;
-    auto* text = UI::Create<Label>("Text", panel->transform(), {410, 90});
+    auto* text = UI::Create<Label>("Text", panel->transform(), {410, 70}, {0, 28});
     text->text = "No location available — showing Vaduz";
     text->style.size = 22;
     text->style.wrap = true;
+    auto* ok = UI::Create<Button>("OK", panel->transform(), {120, 44}, {0, -42});
+    ok->text = "OK";
+    ok->onClick.Add(source, &DeviceLocationSource::CloseNoGpsPanel, "DeviceLocationSource.CloseNoGpsPanel");
     panel->gameObject()->SetActive(false);
     return panel->gameObject();
 }
@@ -62,7 +65,7 @@ DeviceLocationSource* BuildMapLocation(GameObject* mainCamera) {
     }
 
     Transform* root = UI::CreateRoot("MapLocationUI")->transform();
-    source->Panel_NoGps = noGpsPanel(root);
+    source->Panel_NoGps = noGpsPanel(root, source);
     // Shown only while the touch controls are on (the magic boots switch them).
     auto* stick = UI::Create<kits::touch::OnScreenStick>("TouchStick", root, {150, 150});
     stick->rectTransform()->SetAnchor({0.5f, 0});

@@ -71,6 +71,12 @@ TEST(MapSceneLocation, AvatarCameraPanelAndStickAreInPlace) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->DisplayText(), "No location available — showing Vaduz");
     EXPECT_EQ(m.source()->originFix(), mapkit::kDemoLocation);
+    // The player may put the notice away; the demo location stays.
+    auto* ok = dynamic_cast<engine::Button*>(engine::UI::FindWidget("MapLocationUI/Panel_NoGps/OK"));
+    ASSERT_NE(ok, nullptr);
+    ok->Click();
+    EXPECT_FALSE(MapScene::panelShown());
+    EXPECT_TRUE(m.source()->IsShowMap);
     auto* stick = MapScene::ui("TouchStick");
     ASSERT_NE(stick, nullptr);
     EXPECT_FALSE(stick->activeSelf()) << "the stick shows only while the boots run";
