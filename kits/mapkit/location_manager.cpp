@@ -83,12 +83,14 @@ void LocationManager::ShowDemoLocation() {
 }
 
 void LocationManager::Start() {
+    auto& s = state();
     if (motionMode == MotionMode::Demo) {
         IsUseEngineGPS = false;
-        if (!hasOrigin() || !state().showingDemo) ShowDemoLocation();
-        return;
+        if (!s.originFix || !s.showingDemo) {
+            ShowDemoLocation();
+            return;
+        }
     }
-    auto& s = state();
     IsShowMap = s.showingDemo;
     // A reloaded map scene: tell its listeners where the map stands and where the player is.
     if (s.originFix) {
