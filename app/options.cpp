@@ -3,6 +3,7 @@
 #include "engine/host/application.h"
 #include "engine/script/script_driver.h"
 #include "kits/mapkit/map_config.h"
+#include "kits/location/location_sources.h"
 
 #include <CLI/CLI.hpp>
 
@@ -59,6 +60,9 @@ int ParseOptions(int argc, char** argv, Options& opt) {
         ->check(CLI::IsMember({"granted", "denied"}));
     cli.add_option("--frames", opt.maxFrames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--quit-on-scene", opt.quitOnScene, "Stop after the first frame in which this scene is active");
+    std::string location, gpsd;
+    cli.add_option("--location", location, "Stand at LAT,LON (latitude -90..90, longitude -180..180) instead of asking gpsd");
+    cli.add_option("--gpsd", gpsd, "Ask this gpsd for the position, HOST:PORT (port 1..65535; default localhost:2947, when it answers)");
     cli.footer("Script commands:\n" + engine::ScriptDriver::Usage());
     try {
         cli.parse(argc, argv);
@@ -69,6 +73,10 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     opt.dpiGiven = dpiOption->count() > 0;
     // A missing or unreadable extract is not a usage error: the map says why and uses another.
     for (const auto& m : maps) mapkit::Config().extracts.emplace_back(m);
+    if (auto located = kits::location::ConfigureLocationOptions(location, gpsd); !located) {
+        std::cerr << "purrsuit: " << located.message() << "\n";
+        return 2;
+    }
     if (!shot.empty()) {
         char* end = nullptr;
         opt.screenshotAt = std::strtod(shot[0].c_str(), &end);

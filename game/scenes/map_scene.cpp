@@ -8,6 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/ambience/scene_music.h"
 #include "game/ambience/sky_manager.h"
+#include "game/scenes/map_scene_location.h"
 
 namespace game {
 namespace {
@@ -68,6 +69,7 @@ void build(Scene&) {
     }
     sky->BlackRender = overlayRenderer;
     GameObject::Create("Music")->AddComponent<SceneMusic>()->clipPath = "Sounds/BGM_Map";
+    BuildMapLocation(camObject);
 }
 }  // namespace
 

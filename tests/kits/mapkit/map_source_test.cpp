@@ -29,7 +29,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 TEST(ChooseMapSource, BadMapFilesGiveTheProceduralTownWithAClearMessage) {
-    testsupport::TempDir dir;
+    testing_support::TempDir dir;
     const auto shipped = ShippedExtractPath();
     Write(dir / "empty.osm.pbf", "");
     Write(dir / "truncated.osm.pbf", Head(shipped, 100000));
@@ -67,7 +67,7 @@ TEST(ChooseMapSource, BadMapFilesGiveTheProceduralTownWithAClearMessage) {
 }
 
 TEST(ChooseMapSource, TakesTheFirstExtractCoveringThePositionElseTheTown) {
-    testsupport::TempDir dir;
+    testing_support::TempDir dir;
     MapConfig config;
     config.extracts = {kFixture};  // covers a village near 47.0, 8.0 only
     double last = -1;
@@ -91,7 +91,7 @@ TEST(ChooseMapSource, TakesTheFirstExtractCoveringThePositionElseTheTown) {
 }
 
 TEST(ChooseMapSource, ExtractsComeFromTheOptionThenTheDataFolderThenTheShippedOne) {
-    testsupport::TempDir dir;
+    testing_support::TempDir dir;
     fs::create_directories(dir / "maps");
     Write(dir / "maps/b.osm.pbf", "x");
     Write(dir / "maps/a.osm", "x");

@@ -33,7 +33,7 @@ std::vector<fs::path> Files(const fs::path& dir, const std::string& part) {
 bool LoggedSince(size_t from, std::string_view text) { return engine::Log::Contains(text, from); }
 
 TEST(OsmExtract, FixtureGivesBuildingsWithHolesHeightsRoadsAndOnlyNamedPlaces) {
-    testsupport::TempDir dir;
+    testing_support::TempDir dir;
     auto source = Open(kFixture, dir.path());
     ASSERT_TRUE(source);
     EXPECT_EQ(source->name(), "osm:tiny_town.osm");
@@ -81,7 +81,7 @@ TEST(OsmExtract, FixtureGivesBuildingsWithHolesHeightsRoadsAndOnlyNamedPlaces) {
 }
 
 TEST(OsmExtract, IndexIsReusedRebuiltWhenTheExtractChangesAndMovedAsideWhenBroken) {
-    testsupport::TempDir dir;
+    testing_support::TempDir dir;
     const fs::path extract = dir / "town.osm";
     fs::copy_file(kFixture, extract);
     const fs::path indexDir = dir / "index";
@@ -159,7 +159,7 @@ TEST(OsmExtract, IndexIsReusedRebuiltWhenTheExtractChangesAndMovedAsideWhenBroke
 }
 
 TEST(OsmExtract, DamagedRecordsGiveAnErrorNotACrash) {
-    testsupport::TempDir dir;
+    testing_support::TempDir dir;
     auto source = Open(kFixture, dir.path());
     ASSERT_TRUE(source);
     source.reset();
@@ -187,17 +187,17 @@ TEST(OsmExtract, DamagedRecordsGiveAnErrorNotACrash) {
 class Vaduz : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = new testsupport::TempDir();
+        dir = new testing_support::TempDir();
         source = new std::shared_ptr<MapSource>(Open(ShippedExtractPath(), dir->path()));
     }
     static void TearDownTestSuite() {
         delete source;
         delete dir;
     }
-    static testsupport::TempDir* dir;
+    static testing_support::TempDir* dir;
     static std::shared_ptr<MapSource>* source;
 };
-testsupport::TempDir* Vaduz::dir = nullptr;
+testing_support::TempDir* Vaduz::dir = nullptr;
 std::shared_ptr<MapSource>* Vaduz::source = nullptr;
 
 TEST_F(Vaduz, CentralTileHasRealBuildingsRoadsAndPlaces) {

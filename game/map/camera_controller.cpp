@@ -1,0 +1,41 @@
+#include "game/map/camera_controller.h"
+
+#include "engine/core/game_object.h"
+#include "engine/math/mathf.h"
+#include "engine/script/field_writer.h"
+
+namespace game {
+using engine::Input;
+
+void CameraController::Awake() {
+    // The target point is read once: moving `traget` later changes nothing.
+    if (traget) tragetPos = traget->position();
+    if (thisCamera) thisCameraTran = thisCamera->transform();
+}
+
+void CameraController::Update() {
+    if (Input::touchCount() == 2) {
+        touchZero = Input::GetTouch(0);
+        touchOne = Input::GetTouch(1);
+        touchZeroPrevPos = touchZero.position - touchZero.deltaPosition;
+        touchOnePrevPos = touchOne.position - touchOne.deltaPosition;
+        prevTouchDeltaMag = glm::length(touchZeroPrevPos - touchOnePrevPos);
+        touchDeltaMag = glm::length(touchZero.position - touchOne.position);
+        deltaMagnitudediff = prevTouchDeltaMag - touchDeltaMag;
+        if (thisCamera) {
+            engine::Transform* t = thisCamera->transform();
+            engine::Vector3 p = t->position();
+            p.y = engine::Mathf::Clamp(p.y + deltaMagnitudediff * perspectiveZoomSpeed, maxpositionY, minpositionY);
+            t->setPosition(p);
+        }
+    }
+    if (thisCameraTran) thisCameraTran->LookAt(tragetPos);
+}
+
+void CameraController::DumpFields(engine::FieldWriter& w) const {
+    w.Field("perspectiveZoomSpeed", perspectiveZoomSpeed);
+    w.Field("maxpositionY", maxpositionY);
+    w.Field("minpositionY", minpositionY);
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#pragma once
+// The map's location manager as the game runs it: positions come from the device's location
+// provider (at most every 100 ms, at least `updateDistance` apart) instead of the kit's own
+// looks, a no-positioning panel shows once per run when no position can be had, and while the
+// magic boots run the location is steered with the direction control instead of the device.
+#include "engine/core/game_object.h"
+#include "kits/location/device_location_provider.h"
+#include "kits/mapkit/location_manager.h"
+
+namespace game {
+
+class DeviceLocationSource : public mapkit::LocationManager {
+public:
+    static constexpr double kMinFixInterval = 0.1;  // seconds
+    static constexpr float kNoPositionDelay = 8;     // seconds after start
+
+    bool useLocationServices = true;
+    float updateDistance = 1;  // metres
+    engine::Ref<engine::GameObject> Panel_NoGps;
+
+    // Makes the coordinate of scene position `pos` the current location and announces it.
+    void StopMagicBoots(engine::Vector3 pos);
+    // The player dismisses the notice (the demo location stays until a fix comes).
+    void CloseNoGpsPanel();
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void DumpFields(engine::FieldWriter& w) const override;
+
+    // Whether the player has location services switched on (a source is configured and
+    // answering).
+    static bool LocationServicesEnabled();
+
+protected:
+    void OnEngineFix(const engine::LocationFix& fix) override;
+
+private:
+    void OnDeviceFix(const engine::LocationFix& fix);
+    void CheckForPosition();
+    void ShowNoGpsPanel();
+    void SteerWithBoots();
+
+    kits::location::DeviceLocationProvider _provider;
+    bool _deviceFixSeen = false;
+};
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#include "kits/location/device_location_provider.h"
+
+#include "engine/log/log.h"
+#include "engine/time/time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kits::location {
+
+double DistanceMetres(double lat1, double lon1, double lat2, double lon2) {
+    constexpr double r = 6371008.8, rad = 3.14159265358979323846 / 180;
+    const double dLat = (lat2 - lat1) * rad, dLon = (lon2 - lon1) * rad;
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(lat1 * rad) * std::cos(lat2 * rad) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * r * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
+DeviceLocationProvider::~DeviceLocationProvider() { StopTracking(); }
+
+void DeviceLocationProvider::StartTracking(double minTime, double minDistance, Listener onFix) {
+    StopTracking();
+    auto clampLogged = [](double v, double lo, double hi, const char* what) {
+        if (std::isfinite(v) && v >= lo && v <= hi) return v;
+        engine::Log::Warningf("Location: {} {} is outside {}..{}; using the nearest", what, v, lo, hi);
+        return std::isfinite(v) ? std::clamp(v, lo, hi) : lo;
+    };
+    _minTime = clampLogged(minTime, 0, 3600, "minimum time between fixes");
+    _minDistance = clampLogged(minDistance, 0, 10000, "minimum distance between fixes");
+    _onFix = std::move(onFix);
+    _pending.reset();
+    _lastReported.reset();
+    _listenerId = engine::LocationService::AddListener(
+        [this](const engine::LocationFix& fix) { Offer(fix, engine::Time::unscaledTimeAsDouble()); });
+    // Like a phone's provider, tracking starts with the last known position (a fixed location
+    // is told once, before the map is there to hear it).
+    if (engine::LocationService::hasFix())
+        Offer(engine::LocationService::lastFix(), engine::Time::unscaledTimeAsDouble());
+}
+
+void DeviceLocationProvider::StopTracking() {
+    if (_listenerId) engine::LocationService::RemoveListener(_listenerId);
+    _listenerId = 0;
+    _pending.reset();
+}
+
+void DeviceLocationProvider::Offer(const engine::LocationFix& fix, double now) {
+    if (_lastReported &&
+        DistanceMetres(_lastReported->latitude, _lastReported->longitude, fix.latitude, fix.longitude) < _minDistance) {
+        _pending.reset();  // back within reach of the last report: nothing to tell
+        return;
+    }
+    if (_lastReported && now - _lastReportTime < _minTime) {
+        _pending = fix;
+        return;
+    }
+    report(fix, now);
+}
+
+void DeviceLocationProvider::Tick(double now) {
+    if (_pending && now - _lastReportTime >= _minTime) {
+        auto fix = *_pending;
+        _pending.reset();
+        report(fix, now);
+    }
+}
+
+void DeviceLocationProvider::report(const engine::LocationFix& fix, double now) {
+    _lastReported = fix;
+    _lastReportTime = now;
+    if (_onFix) _onFix(fix);
+}
+
+}  // namespace kits::location
