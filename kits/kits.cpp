@@ -1,7 +1,11 @@
 #include "kits/kits.h"
 
 #include "kits/ads/ads_kit.h"
+#include "kits/mapkit/map_tiles.h"
 
 namespace kits {
-void RegisterKits() { ads::RegisterAdsKit(); }
+void RegisterKits() {
+    ads::RegisterAdsKit();
+    mapkit::RegisterMapCommands();
+}
 }  // namespace kits

@@ -8,6 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/ambience/scene_music.h"
 #include "game/ambience/sky_manager.h"
+#include "game/scenes/map_scene_tiles.h"
 
 namespace game {
 namespace {
@@ -49,6 +50,7 @@ void build(Scene&) {
     land->setTag("Land");
     land->transform()->localScale = {300, 1, 300};
     AddMeshRenderer(land, Primitives::Plane(), ground);
+    AddMapTiles();
 
     // The darkening overlay: a see-through quad just in front of the camera.
     auto overlayMaterial = Material::Create(ShaderKind::Unlit, "BlackOverlay");

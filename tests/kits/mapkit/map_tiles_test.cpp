@@ -1,0 +1,166 @@
+// The tile ring: names and places, the tile sequence with its hook, walking, and meshes applied
+// on fixed frames under the manual clock.
+#include "kits/mapkit/map_tiles.h"
+
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/time.h"
+#include "kits/mapkit/tile_worker.h"
+#include "support/scene_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <thread>
+
+using namespace mapkit;
+using engine::GameObject;
+
+namespace {
+constexpr GeoCoordinate kVaduz{47.1410, 9.5209};
+
+// Per tile: a building and a café at the centre, a road along the south edge; the tile west of
+// the origin holds a polygon no repair can save. Slow, so the ring must wait for it.
+TileFeatures fixture(TileId t) {
+    TileFeatures f;
+    f.tile = t;
+    MercatorPoint c = ToMercator(t.center());
+    const double h = t.mercatorSize() / 2;
+    auto p = [&](double dx, double dy) { return MercatorPoint{c.x + dx, c.y + dy}; };
+    f.buildings.push_back({{{p(-10, -10), p(10, -10), p(10, 10), p(-10, 10), p(-10, -10)}, {}}, 12, 0});
+    f.roads.push_back({RoadClass::Residential, {p(-h - 20, -h + 5), p(h + 20, -h + 5)}, "Street", 0, false});
+    f.pois.push_back({"node/" + std::to_string(t.x) + "_" + std::to_string(t.y), "Cafe " + std::to_string(t.x), "amenity=cafe", p(30, 30)});
+    if (t == TileId{17, TileId::Containing(kVaduz).x - 1, TileId::Containing(kVaduz).y})
+        f.areas.push_back({AreaKind::Park, {{p(0, 0), p(5, 0), p(9, 0), p(0, 0)}, {}}, 0});
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    return f;
+}
+
+struct Seen {
+    std::string name;
+    bool hasTile = false, built = false;
+    int children = 0;
+    long frame = 0;
+};
+std::vector<Seen> seen;
+
+void buildScene(engine::Scene&) {
+    auto* player = GameObject::Create("Player");
+    player->setTag("Player");
+    auto* map = GameObject::Create("Map");
+    auto* tiles = map->AddComponent<MapTiles>();
+    tiles->SetFeed(MakeTileFeed("fixture", true, fixture));
+    tiles->SetOrigin(kVaduz);
+    tiles->onTilePrepared.push_back([](GameObject* tile, TileId id) {
+        auto* t = tile->GetComponent<MapTile>();
+        seen.push_back({id.name() == tile->name ? tile->name : "misnamed", t != nullptr, t && t->built,
+                        tile->transform()->childCount(), engine::Time::frameCount()});
+    });
+}
+
+class MapTilesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { engine::SceneManager::RegisterScene("MapTilesTest", buildScene); }
+    void SetUp() override { seen.clear(); }
+    MapTiles* ring() { return MapTiles::Find(); }
+    GameObject* player() { return GameObject::Find("Player"); }
+};
+}  // namespace
+
+TEST_F(MapTilesTest, RingOfNamedTilesAroundTheOrigin) {
+    testing_support::SceneFixture fx("MapTilesTest");
+    ASSERT_TRUE(fx.stepUntil([&] { return ring()->complete(); }, 60));
+    const TileId o = TileId::Containing(kVaduz);
+    ASSERT_EQ(ring()->tiles().size(), 25u);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            TileId t{17, o.x + dx, o.y + dy};
+            GameObject* obj = GameObject::Find("Map/" + t.name());
+            ASSERT_NE(obj, nullptr) << t.name();
+            auto pos = obj->transform()->position();
+            const double side = ring()->projection().tileSceneSize();
+            // East is +x, north is +z; tile rows count southwards.
+            EXPECT_NEAR(pos.x, dx * side, 1e-2);
+            EXPECT_NEAR(pos.z, -dy * side, 1e-2);
+            EXPECT_NE(GameObject::Find("Map/" + t.name() + "/Buildings"), nullptr);
+            EXPECT_NE(GameObject::Find("Map/" + t.name() + "/Roads"), nullptr);
+            EXPECT_NE(GameObject::Find("Map/" + t.name() + "/Cafe " + std::to_string(t.x)), nullptr);
+        }
+    EXPECT_EQ(GameObject::Find("Map/" + o.name())->transform()->position(), engine::Vector3(0, 0, 0));
+    EXPECT_TRUE(fx.logged("map tile " + TileId{17, o.x - 1, o.y}.name() + ": 1 polygons could not be triangulated"));
+    // An OpenStreetMap feed shows its attribution.
+    EXPECT_NE(GameObject::Find("MapAttribution/Attribution"), nullptr);
+}
+
+TEST_F(MapTilesTest, HookRunsOnTheNewTileBeforeItsFeatures) {
+    testing_support::SceneFixture fx("MapTilesTest");
+    ASSERT_TRUE(fx.stepUntil([&] { return ring()->complete(); }, 60));
+    ASSERT_EQ(seen.size(), 25u);
+    for (const Seen& s : seen) {
+        EXPECT_NE(s.name, "misnamed");
+        EXPECT_TRUE(s.hasTile);
+        EXPECT_FALSE(s.built);
+        EXPECT_EQ(s.children, 0);
+    }
+    // Nearest first: the origin tile opens the sequence.
+    EXPECT_EQ(seen[0].name, TileId::Containing(kVaduz).name());
+}
+
+TEST_F(MapTilesTest, WalkingBuildsAheadAndDropsBehind) {
+    testing_support::SceneFixture fx("MapTilesTest");
+    ASSERT_TRUE(fx.stepUntil([&] { return ring()->complete(); }, 60));
+    const TileId o = TileId::Containing(kVaduz);
+    const float side = static_cast<float>(ring()->projection().tileSceneSize());
+    // One tile east: the ring keeps its old western column (one tile of margin).
+    player()->transform()->localPosition = {side, 0, 0};
+    fx.step();
+    ASSERT_TRUE(fx.stepUntil([&] { return ring()->complete(); }, 60));
+    EXPECT_EQ(ring()->tiles().size(), 30u);
+    // Four tiles east: everything west of o.x + 1 has left.
+    player()->transform()->localPosition = {4 * side, 0, 0};
+    fx.step();
+    ASSERT_TRUE(fx.stepUntil([&] { return ring()->complete(); }, 60));
+    fx.step();  // destroyed objects leave at the end of the frame
+    for (auto& [id, e] : ring()->tiles()) EXPECT_GE(id.x, o.x + 1) << id.name();
+    EXPECT_EQ(GameObject::Find("Map/" + o.name()), nullptr);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = 2; dx <= 6; ++dx) EXPECT_TRUE(ring()->tiles().count(TileId{17, o.x + dx, o.y + dy}));
+}
+
+TEST_F(MapTilesTest, MeshesArriveOnAFixedFrameUnderTheManualClock) {
+    std::string dumps[2];
+    for (auto& dump : dumps) {
+        seen.clear();
+        testing_support::SceneFixture fx("MapTilesTest");
+        std::map<std::string, long> builtAt;
+        for (int i = 0; i < 20; ++i) {
+            fx.step();
+            for (auto& [id, e] : ring()->tiles())
+                if (!e.job && !builtAt.count(id.name())) builtAt[id.name()] = engine::Time::frameCount();
+        }
+        ASSERT_EQ(builtAt.size(), 25u);
+        for (const Seen& s : seen) EXPECT_EQ(builtAt[s.name], s.frame + ring()->applyDelayFrames) << s.name;
+        std::ostringstream out;
+        DumpMap(out);
+        dump = out.str();
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_NE(dumps[0].find("map source=fixture osm=true origin="), std::string::npos) << dumps[0];
+    EXPECT_NE(dumps[0].find("buildings=1 pois=1"), std::string::npos) << dumps[0];
+}
+
+TEST(MapTilesSettings, BadSettingsAreRefusedWithAReason) {
+    testing_support::SceneFixture fx;
+    auto* tiles = GameObject::Create("Map")->AddComponent<MapTiles>();
+    EXPECT_THROW(tiles->SetOrigin({91, 0}), std::invalid_argument);
+    EXPECT_FALSE(tiles->hasOrigin());
+    auto* small = GameObject::Create("Map2")->AddComponent<MapTiles>();
+    small->ringRadius = 1;  // short of the camera's horizon
+    fx.step();
+    EXPECT_EQ(small->ringRadius, MapTiles::kMinRingRadius);
+    EXPECT_TRUE(fx.logged("MapTiles.ringRadius is 1: it takes 2 .. 6"));
+}
