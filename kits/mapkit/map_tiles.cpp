@@ -238,6 +238,8 @@ void MapTiles::apply(TileId id, Entry& e) {
     e.job.reset();
     GameObject* object = e.object.get();
     if (!object) return;
+    // A feed may learn what it serves only on its first load.
+    if (!attribution_ && feed_ && feed_->openStreetMap()) showAttribution();
     TileMeshes& m = job->result();
     auto* tile = object->GetComponent<MapTile>();
     if (tile) {

@@ -64,7 +64,7 @@ constexpr Color kRoofColor{0.66f, 0.55f, 0.50f, 1};
 constexpr float kLandLift = 0.02f;
 constexpr float kWaterLift = 0.40f;
 constexpr float kWaterwayLift = 0.42f;
-constexpr int kQuadrantSegments = 3;
+constexpr int kQuadrantSegments = 2;
 
 // Lower kinds lie under higher ones where areas overlap (a park inside a residential area).
 float AreaLift(AreaKind k) {
@@ -385,7 +385,9 @@ TileGeometryBuilder::TileGeometryBuilder() : ctx_(GEOS_init_r()) {
     GEOSContext_setErrorMessageHandler_r(ctx_, silentHandler, nullptr);
     bufferParams_ = GEOSBufferParams_create_r(ctx_);
     GEOSBufferParams_setQuadrantSegments_r(ctx_, bufferParams_, kQuadrantSegments);
-    GEOSBufferParams_setEndCapStyle_r(ctx_, bufferParams_, GEOSBUF_CAP_ROUND);
+    // Square ends close the corner where two ways meet at a node; round ends lay their points on
+    // one circle, which sends the triangulation's Delaunay pass into long rounds of flips.
+    GEOSBufferParams_setEndCapStyle_r(ctx_, bufferParams_, GEOSBUF_CAP_SQUARE);
     GEOSBufferParams_setJoinStyle_r(ctx_, bufferParams_, GEOSBUF_JOIN_ROUND);
 }
 
