@@ -1,0 +1,33 @@
+#pragma once
+// Reads an OpenStreetMap extract once and writes its tile index: roads, waterways, areas,
+// buildings and points of interest, each converted into a feature record and listed under the
+// tiles it touches. Two passes with libosmium: multipolygon relations first, then nodes (their
+// locations into an index: memory for small files, a scratch file for large ones), ways and the
+// assembled areas.
+#include <cstdint>
+#include <filesystem>
+
+#include "engine/core/result.h"
+#include "kits/mapkit/map_source.h"
+#include "kits/mapkit/tile_index.h"
+
+namespace mapkit::osm {
+
+struct IndexBuildStats {
+    uint64_t nodes = 0, ways = 0, relations = 0;
+    uint64_t features = 0;  // records written
+    bool locationsOnDisk = false;
+};
+
+struct IndexBuildOptions {
+    MapProgressFn progress;
+    uint64_t locationsOnDiskAbove = 64ull << 20;
+    std::filesystem::path scratchDir;  // for the on-disk node locations
+};
+
+// Writes the index to `indexPath` (the caller renames it into place). Fails with the reader's
+// reason for a file that is not a readable extract.
+engine::Result<IndexBuildStats> BuildTileIndex(const std::filesystem::path& extract, const std::filesystem::path& indexPath,
+                                               const ExtractStamp& stamp, const IndexBuildOptions& options);
+
+}  // namespace mapkit::osm
