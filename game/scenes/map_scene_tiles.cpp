@@ -48,7 +48,7 @@ private:
 class FixFollower : public engine::Component {
 public:
     engine::Ref<mapkit::MapTiles> tiles;
-    float distance = 190, pitch = 42;  // metres from the fix, degrees below the horizon
+    float distance = 160, pitch = 45;  // metres from the fix, degrees below the horizon
 
     void Awake() override {
         listener_ = engine::LocationService::AddListener([this](const engine::LocationFix& f) { onFix(f); });
