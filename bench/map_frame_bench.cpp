@@ -5,7 +5,7 @@
 //   window  with a 540×960 window (run under xvfb-run for Mesa's software renderer), frames
 //           back to back; the median map frame (goal: 16.6 ms or less) beside the median of the
 //           same scene without the map.
-// Usage: map_frame_bench walk|window
+// Usage: map_frame_bench walk|window [W H]
 #include "engine/app/engine_systems.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/storage.h"
@@ -36,16 +37,22 @@ namespace {
 bool withMap = true;
 
 void buildScene(Scene&) {
+    // The map scene's fog.
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 120;
+    RenderSettings::fogEndDistance = 420;
+    RenderSettings::skybox = Material::CreateSky({0.25f, 0.55f, 0.95f, 1}, {0.78f, 0.85f, 0.92f, 1}, {0.78f, 0.85f, 0.92f, 1});
+    RenderSettings::fogColor = {0.78f, 0.85f, 0.92f, 1};
     auto* cam = GameObject::Create("Main Camera");
     cam->setTag("MainCamera");
-    cam->AddComponent<Camera>()->farClipPlane = 2000;
+    auto* camera = cam->AddComponent<Camera>();
+    camera->farClipPlane = 2000;
+    camera->clearFlags = CameraClearFlags::Skybox;
     GameObject::Create("Sun")->AddComponent<Light>()->transform()->setEulerAngles({50, -30, 0});
     auto* player = GameObject::Create("Player");
     player->setTag("Player");
-    if (withMap) {
-        auto* t = game::AddMapTiles();
-        if (std::getenv("NO_POI")) t->poiFactory = [](const mapkit::PointOfInterest&, Transform* parent) { return GameObject::Create("x", parent); };
-    }
+    if (withMap) game::AddMapTiles();
 }
 
 // The orbit camera's view of the player.
@@ -135,9 +142,11 @@ int walk() {
     return 0;
 }
 
-int window() {
+int window(int width, int height) {
     std::string why;
     WindowOptions wo;
+    wo.width = width;
+    wo.height = height;
     wo.vsync = false;  // drawing, not the display's rate
     if (!std::getenv("DISPLAY") || !Window::Open(wo, why)) {
         std::fprintf(stderr, "no window (%s): run under xvfb-run\n", why.c_str());
@@ -157,6 +166,12 @@ int window() {
         Stats s = stats(frames);
         medians[pass] = s.median;
         const size_t drawn = RenderSystem::lastRecord().cameras.at(0).drawn.size();
+        int hidden = 0;
+        if (tiles)
+            for (auto& [id, e] : tiles->tiles())
+                for (auto& r : e.layers)
+                    if (r && !r->enabled()) ++hidden;
+        std::printf("%d tile meshes past the fog\n", hidden);
         std::printf("%s: %zu frames at %dx%d, %zu draws, median %.2f ms, 99th %.2f ms, longest %.2f ms\n",
                     withMap ? "map (25 tiles)" : "same scene without the map", s.n, wo.width, wo.height, drawn,
                     s.median, s.p99, s.max);
@@ -171,7 +186,14 @@ int window() {
 int main(int argc, char** argv) {
     InstallEngineSystems();
     if (argc == 2 && std::strcmp(argv[1], "walk") == 0) return walk();
-    if (argc == 2 && std::strcmp(argv[1], "window") == 0) return window();
+    if (argc == 2 && std::strcmp(argv[1], "window") == 0) return window(540, 960);
+    // Other sizes tell drawing from filling: window W H (each 64 .. 4096).
+    if (argc == 4 && std::strcmp(argv[1], "window") == 0) {
+        int w = std::atoi(argv[2]), h = std::atoi(argv[3]);
+        if (w >= 64 && w <= 4096 && h >= 64 && h <= 4096) return window(w, h);
+        std::fprintf(stderr, "window sizes take 64 .. 4096 pixels\n");
+        return 2;
+    }
     std::fprintf(stderr, "usage: map_frame_bench walk|window\n");
     return 2;
 }

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
 #include "engine/resources/resources.h"
 #include "engine/script/field_writer.h"
 #include "engine/time/time.h"
@@ -24,6 +25,12 @@ namespace mapkit {
 namespace {
 using engine::GameObject;
 using engine::Vector3;
+
+// Draw rank of each layer (Ground, Roads, Water, Buildings).
+constexpr int kDrawRank[kTileLayerCount] = {3, 1, 2, 0};
+
+// No roof of a tile reaches higher (metres), for the fog test.
+constexpr float kTallestRoof = 120;
 
 // Where the ring stands when the camera looks at the sky: its own position on the ground.
 Vector3 groundPoint(const engine::Camera& cam) {
@@ -104,6 +111,8 @@ void MapTiles::Awake() {
         auto layer = static_cast<TileLayer>(i);
         materials_[i] = engine::Material::Create(engine::ShaderKind::Lit, std::string("Map") + TileLayerName(layer));
         materials_[i]->setColor(engine::Color::white());  // the colours are per vertex
+        // Buildings, then roads, water and the ground: what stands on top is drawn first.
+        materials_[i]->renderQueue = engine::RenderQueue::Geometry - kTileLayerCount + kDrawRank[i];
     }
     if (feed_ && feed_->openStreetMap()) showAttribution();
 }
@@ -253,7 +262,7 @@ void MapTiles::apply(TileId id, Entry& e) {
         auto layer = static_cast<TileLayer>(i);
         if (m.layers[i].empty()) continue;
         GameObject* part = GameObject::Create(TileLayerName(layer), object->transform());
-        engine::AddMeshRenderer(part, toMesh(m.layers[i], id.name() + "/" + TileLayerName(layer)), materials_[i]);
+        e.layers[i] = engine::AddMeshRenderer(part, toMesh(m.layers[i], id.name() + "/" + TileLayerName(layer)), materials_[i]);
     }
     const Vector3 tilePos = object->transform()->localPosition;
     for (const PointOfInterest& p : m.pois) {
@@ -326,6 +335,31 @@ void MapTiles::Update() {
         prepare(next);
     }
     applyDue();
+    hideBeyondFog();
+}
+
+void MapTiles::hideBeyondFog() {
+    // A tile wholly past the end of linear fog draws as pure fog colour: leave it undrawn.
+    auto* cam = engine::Camera::main();
+    const bool fogged = cam && engine::RenderSettings::fog && engine::RenderSettings::fogMode == engine::FogMode::Linear;
+    const Vector3 eye = cam ? cam->transform()->position() : Vector3{};
+    const float half = static_cast<float>(projection().tileSceneSize() / 2);
+    const float end = engine::RenderSettings::fogEndDistance;
+    for (auto& [id, e] : tiles_) {
+        GameObject* o = e.object.get();
+        if (!o) continue;
+        bool show = true;
+        if (fogged) {
+            // Distance from the eye to the tile's box, ground to the tallest roof.
+            const Vector3 c = o->transform()->position();
+            const float dx = std::max(0.0f, std::abs(eye.x - c.x) - half);
+            const float dz = std::max(0.0f, std::abs(eye.z - c.z) - half);
+            const float dy = eye.y > kTallestRoof ? eye.y - kTallestRoof : (eye.y < 0 ? -eye.y : 0);
+            show = dx * dx + dy * dy + dz * dz <= end * end;
+        }
+        for (int i = 0; i < kTileLayerCount; ++i)
+            if (auto* r = e.layers[i].get()) r->setEnabled(show);
+    }
 }
 
 void MapTiles::DumpFields(engine::FieldWriter& w) const {

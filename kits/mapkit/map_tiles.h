@@ -13,6 +13,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "kits/mapkit/geo.h"
 #include "kits/mapkit/geometry/tile_mesh_data.h"
 #include "kits/mapkit/tile_feed.h"
@@ -100,6 +101,7 @@ public:
         engine::Ref<engine::GameObject> object;
         std::shared_ptr<TileJob> job;
         long dueFrame = 0;
+        engine::Ref<engine::MeshRenderer> layers[kTileLayerCount];
     };
     const std::map<TileId, Entry>& tiles() const { return tiles_; }
     std::optional<TileId> centre() const { return centre_; }
@@ -128,6 +130,7 @@ private:
     void apply(TileId tile, Entry& entry);
     void applyDue();
     void dropAll();
+    void hideBeyondFog();
     void drawToken();
     void showAttribution();
     engine::GameObject* makePoi(const PointOfInterest& poi, engine::Transform* parent, engine::Vector3 local);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <unordered_map>
 #include <utility>
 
 namespace mapkit {
@@ -122,14 +123,16 @@ private:
     GEOSGeometry* g_ = nullptr;
 };
 
-void addTriangle(MeshData& m, Vector3 a, Vector3 b, Vector3 c, Vector3 normal, Color color) {
-    // Front faces are clockwise as seen from outside: the cross product points out.
-    if (glm::dot(glm::cross(b - a, c - a), normal) < 0) std::swap(b, c);
+// A flat quad a, b, c, d (in order around it) facing along `normal`: four shared corners.
+void addQuad(MeshData& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 normal, Color color) {
     auto base = static_cast<uint32_t>(m.vertices.size());
-    m.vertices.insert(m.vertices.end(), {a, b, c});
-    m.normals.insert(m.normals.end(), {normal, normal, normal});
-    m.colors.insert(m.colors.end(), {color, color, color});
-    m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2});
+    m.vertices.insert(m.vertices.end(), {a, b, c, d});
+    m.normals.insert(m.normals.end(), {normal, normal, normal, normal});
+    m.colors.insert(m.colors.end(), {color, color, color, color});
+    if (glm::dot(glm::cross(b - a, c - a), normal) >= 0)
+        m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    else
+        m.triangles.insert(m.triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
 }  // namespace
@@ -235,14 +238,32 @@ struct TileGeometryBuilder::Impl {
         return g;
     }
 
+    // Shared corners of one fill: each distinct point is one vertex.
+    struct PointHash {
+        size_t operator()(const std::pair<double, double>& p) const {
+            return std::hash<double>()(p.first) * 1000003u ^ std::hash<double>()(p.second);
+        }
+    };
+    std::unordered_map<std::pair<double, double>, uint32_t, PointHash> corners;
+
+    uint32_t corner(MeshData& mesh, double x, double y, float height, Color color) {
+        auto [it, fresh] = corners.try_emplace({x, y}, static_cast<uint32_t>(mesh.vertices.size()));
+        if (fresh) {
+            mesh.vertices.push_back(toScene(x, y, height));
+            mesh.normals.push_back({0, 1, 0});
+            mesh.colors.push_back(color);
+        }
+        return it->second;
+    }
+
     // Upward triangles of a polygonal geometry at `height`; false when none came out.
     bool fill(const GEOSGeometry* g, MeshData& mesh, float height, Color color) {
         Geom tris(h, GEOSConstrainedDelaunayTriangulation_r(h, g));
         if (!tris) return false;
         int n = GEOSGetNumGeometries_r(h, tris.get());
         double xy[8];
-        const Vector3 up{0, 1, 0};
         int made = 0;
+        corners.clear();
         for (int i = 0; i < n; ++i) {
             const GEOSGeometry* t = GEOSGetGeometryN_r(h, tris.get(), i);
             const GEOSGeometry* r = GEOSGetExteriorRing_r(h, t);
@@ -250,8 +271,14 @@ struct TileGeometryBuilder::Impl {
             unsigned size = 0;
             if (!seq || !GEOSCoordSeq_getSize_r(h, seq, &size) || size != 4) continue;
             GEOSCoordSeq_copyToBuffer_r(h, seq, xy, 0, 0);
-            addTriangle(mesh, toScene(xy[0], xy[1], height), toScene(xy[2], xy[3], height),
-                        toScene(xy[4], xy[5], height), up, color);
+            // Facing up means clockwise in east-north coordinates.
+            const double turn = (xy[2] - xy[0]) * (xy[5] - xy[1]) - (xy[3] - xy[1]) * (xy[4] - xy[0]);
+            if (turn == 0) continue;
+            const int b = turn > 0 ? 4 : 2, c = turn > 0 ? 2 : 4;
+            uint32_t i0 = corner(mesh, xy[0], xy[1], height, color);
+            uint32_t i1 = corner(mesh, xy[b], xy[b + 1], height, color);
+            uint32_t i2 = corner(mesh, xy[c], xy[c + 1], height, color);
+            mesh.triangles.insert(mesh.triangles.end(), {i0, i1, i2});
             ++made;
         }
         return made > 0;
@@ -310,10 +337,8 @@ struct TileGeometryBuilder::Impl {
             double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
             if (len < 1e-9) continue;
             Vector3 n{static_cast<float>(dy / len), 0, static_cast<float>(-dx / len)};
-            Vector3 a0 = toScene(ax, ay, bottom), b0 = toScene(bx, by, bottom);
-            Vector3 a1 = toScene(ax, ay, top), b1 = toScene(bx, by, top);
-            addTriangle(mesh, a0, b0, b1, n, color);
-            addTriangle(mesh, a0, b1, a1, n, color);
+            addQuad(mesh, toScene(ax, ay, bottom), toScene(bx, by, bottom), toScene(bx, by, top), toScene(ax, ay, top), n,
+                    color);
         }
     }
 
@@ -344,14 +369,14 @@ struct TileGeometryBuilder::Impl {
         cy = c.y;
         tile = {-size / 2, -size / 2, size / 2, size / 2};
 
-        MeshData& ground = out.layer(TileLayer::Ground);
-        const Vector3 up{0, 1, 0};
-        Vector3 sw = toScene(tile.minX, tile.minY, kLandLift), se = toScene(tile.maxX, tile.minY, kLandLift);
-        Vector3 nw = toScene(tile.minX, tile.maxY, kLandLift), ne = toScene(tile.maxX, tile.maxY, kLandLift);
-        addTriangle(ground, sw, nw, ne, up, kLandColor);
-        addTriangle(ground, sw, ne, se, up, kLandColor);
-
-        for (const Area& a : features.areas) {
+        // Uppermost first and the bare land last: the renderer draws front to back, so the depth
+        // test spares filling what lies underneath (a software renderer pays for every pixel).
+        std::vector<const Area*> areas;
+        for (const Area& a : features.areas) areas.push_back(&a);
+        std::stable_sort(areas.begin(), areas.end(),
+                         [](const Area* a, const Area* b) { return AreaLift(a->kind) > AreaLift(b->kind); });
+        for (const Area* ap : areas) {
+            const Area& a = *ap;
             const bool water = a.kind == AreaKind::Water;
             MeshData& mesh = out.layer(water ? TileLayer::Water : TileLayer::Ground);
             if (area(a.shape, mesh, AreaLift(a.kind), AreaColor(a.kind))) ++out.counts.areas;
@@ -377,6 +402,11 @@ struct TileGeometryBuilder::Impl {
             if (x >= tile.minX && x < tile.maxX && y >= tile.minY && y < tile.maxY) out.pois.push_back(p);
         }
         out.counts.pois = static_cast<int>(out.pois.size());
+
+        MeshData& ground = out.layer(TileLayer::Ground);
+        const Vector3 up{0, 1, 0};
+        addQuad(ground, toScene(tile.minX, tile.minY, kLandLift), toScene(tile.minX, tile.maxY, kLandLift),
+                toScene(tile.maxX, tile.maxY, kLandLift), toScene(tile.maxX, tile.minY, kLandLift), up, kLandColor);
     }
 };
 
