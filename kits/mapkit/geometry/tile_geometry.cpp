@@ -43,8 +43,8 @@ engine::Color AreaColor(AreaKind k) {
     case AreaKind::Forest: return {0.36f, 0.60f, 0.34f, 1};
     case AreaKind::Farmland: return {0.86f, 0.87f, 0.63f, 1};
     case AreaKind::Pitch: return {0.47f, 0.74f, 0.53f, 1};
-    case AreaKind::Residential: return {0.90f, 0.87f, 0.82f, 1};
-    case AreaKind::Commercial: return {0.93f, 0.85f, 0.82f, 1};
+    case AreaKind::Residential: return {0.89f, 0.88f, 0.84f, 1};
+    case AreaKind::Commercial: return {0.92f, 0.86f, 0.80f, 1};
     case AreaKind::Industrial: return {0.86f, 0.83f, 0.87f, 1};
     case AreaKind::Sand: return {0.95f, 0.90f, 0.70f, 1};
     case AreaKind::Cemetery: return {0.63f, 0.75f, 0.59f, 1};
@@ -58,9 +58,9 @@ using engine::Color;
 using engine::Vector3;
 
 // The land between features.
-constexpr Color kLandColor{0.88f, 0.86f, 0.78f, 1};
+constexpr Color kLandColor{0.84f, 0.87f, 0.74f, 1};
 constexpr Color kWallColor{0.95f, 0.93f, 0.89f, 1};
-constexpr Color kRoofColor{0.66f, 0.55f, 0.50f, 1};
+constexpr Color kRoofColor{0.72f, 0.47f, 0.40f, 1};
 // Just above the scene's own land plane.
 constexpr float kLandLift = 0.02f;
 constexpr float kWaterLift = 0.40f;
@@ -69,18 +69,19 @@ constexpr int kQuadrantSegments = 2;
 
 // Lower kinds lie under higher ones where areas overlap (a park inside a residential area).
 float AreaLift(AreaKind k) {
+    // Each kind its own height, far enough apart for the depth buffer at orbit distance.
     switch (k) {
-    case AreaKind::Residential:
-    case AreaKind::Commercial:
-    case AreaKind::Industrial: return 0.05f;
-    case AreaKind::Farmland: return 0.08f;
-    case AreaKind::Grass:
-    case AreaKind::Forest: return 0.11f;
-    case AreaKind::Park:
-    case AreaKind::Cemetery: return 0.14f;
-    case AreaKind::Sand:
-    case AreaKind::Parking: return 0.17f;
-    case AreaKind::Pitch: return 0.20f;
+    case AreaKind::Residential: return 0.04f;
+    case AreaKind::Commercial: return 0.07f;
+    case AreaKind::Industrial: return 0.10f;
+    case AreaKind::Farmland: return 0.13f;
+    case AreaKind::Grass: return 0.16f;
+    case AreaKind::Forest: return 0.19f;
+    case AreaKind::Park: return 0.22f;
+    case AreaKind::Cemetery: return 0.25f;
+    case AreaKind::Sand: return 0.28f;
+    case AreaKind::Parking: return 0.31f;
+    case AreaKind::Pitch: return 0.34f;
     case AreaKind::Water: return kWaterLift;
     }
     return 0.1f;

@@ -59,7 +59,7 @@ TEST(TileGeometry, AreasAreClippedToTheTile) {
     }
     // The land square plus the park's western half, which lies above it.
     const double tileArea = size * size * kScale * kScale;
-    EXPECT_NEAR(area(g, 0.04f), tileArea / 2, tileArea * 1e-6);
+    EXPECT_NEAR(area(g, 0.03f), tileArea / 2, tileArea * 1e-6);
     EXPECT_EQ(m.counts.areas, 1);
     expectFacing(g);
 
@@ -100,13 +100,13 @@ TEST(TileGeometry, HolesStayEmpty) {
     int inArea = 0;
     for (size_t i = 0; i < g.triangles.size(); i += 3) {
         auto p0 = g.vertices[g.triangles[i]], p1 = g.vertices[g.triangles[i + 1]], p2 = g.vertices[g.triangles[i + 2]];
-        if (p0.y < 0.04f) continue;  // the land under it
+        if (p0.y < 0.03f) continue;  // the land under it
         ++inArea;
         float cx = (p0.x + p1.x + p2.x) / 3, cz = (p0.z + p1.z + p2.z) / 3;
         EXPECT_FALSE(std::abs(cx) < 20 && std::abs(cz) < 20) << "triangle in the hole at " << cx << "," << cz;
     }
     EXPECT_GT(inArea, 0);
-    EXPECT_NEAR(area(g, 0.04f), 100.0 * 100 - 40 * 40, 1e-3);
+    EXPECT_NEAR(area(g, 0.03f), 100.0 * 100 - 40 * 40, 1e-3);
 }
 
 TEST(TileGeometry, InvalidPolygonsAreRepairedOrCounted) {
@@ -123,7 +123,7 @@ TEST(TileGeometry, InvalidPolygonsAreRepairedOrCounted) {
     EXPECT_EQ(m.counts.repairedPolygons, 3);
     EXPECT_EQ(m.counts.skippedPolygons, 1);
     // Both wings of the bow-tie: two triangles of 30 × 60 / 2.
-    EXPECT_NEAR(area(m.layer(TileLayer::Ground), 0.04f), 2 * 900.0, 1e-3);
+    EXPECT_NEAR(area(m.layer(TileLayer::Ground), 0.03f), 2 * 900.0, 1e-3);
 }
 
 TEST(TileGeometry, BuildingsAreExtrudedWithoutWallsOnTileEdges) {
