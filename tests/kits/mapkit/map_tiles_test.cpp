@@ -4,9 +4,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "engine/random/random.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
+#include "kits/mapkit/map_config.h"
 #include "kits/mapkit/tile_worker.h"
 #include "support/scene_fixture.h"
 
@@ -163,4 +165,28 @@ TEST(MapTilesSettings, BadSettingsAreRefusedWithAReason) {
     fx.step();
     EXPECT_EQ(small->ringRadius, MapTiles::kMinRingRadius);
     EXPECT_TRUE(fx.logged("MapTiles.ringRadius is 1: it takes 2 .. 6"));
+}
+
+TEST_F(MapTilesTest, AccessTokenIsDrawnOnlyWhenConfigured) {
+    {
+        // None configured: nothing drawn, so the game's random sequence is untouched.
+        testing_support::SceneFixture fx;
+        fx.step();
+        const auto before = engine::Random::GetState();
+        engine::SceneManager::LoadScene("MapTilesTest");
+        fx.step();
+        EXPECT_EQ(ring()->accessToken(), "");
+        const auto after = engine::Random::GetState();
+        EXPECT_EQ(before.state, after.state);
+    }
+    mapkit::Config().accessTokens = {"tok-a", "tok-b", "tok-c"};
+    std::string drawn[2];
+    for (auto& token : drawn) {
+        testing_support::SceneFixture fx("MapTilesTest");
+        token = ring()->accessToken();
+    }
+    mapkit::Config().accessTokens.clear();
+    EXPECT_NE(drawn[0], "");
+    EXPECT_TRUE(drawn[0] == "tok-a" || drawn[0] == "tok-b" || drawn[0] == "tok-c") << drawn[0];
+    EXPECT_EQ(drawn[0], drawn[1]);  // the same seed, the same token
 }
