@@ -9,8 +9,10 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "kits/mapkit/map_config.h"
+#include "kits/mapkit/map_source.h"
 #include "kits/mapkit/tile_worker.h"
 #include "support/scene_fixture.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +191,66 @@ TEST_F(MapTilesTest, AccessTokenIsDrawnOnlyWhenConfigured) {
     EXPECT_NE(drawn[0], "");
     EXPECT_TRUE(drawn[0] == "tok-a" || drawn[0] == "tok-b" || drawn[0] == "tok-c") << drawn[0];
     EXPECT_EQ(drawn[0], drawn[1]);  // the same seed, the same token
+}
+
+namespace {
+// The ring on a real map source at `where`.
+std::shared_ptr<mapkit::MapSource> realSource;
+GeoCoordinate realOrigin;
+void buildRealScene(engine::Scene&) {
+    auto* cam = GameObject::Create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform()->localPosition = {0, 100, -100};
+    cam->transform()->LookAt(engine::Vector3{0, 0, 0});
+    auto* tiles = GameObject::Create("Map")->AddComponent<MapTiles>();
+    auto source = realSource;
+    tiles->SetFeed(MakeTileFeed(source->name(), source->name().starts_with("osm"), [source](TileId t) {
+        auto f = source->LoadTile(t);
+        return f ? std::move(*f) : TileFeatures{};
+    }));
+    tiles->SetOrigin(realOrigin);
+}
+
+std::string dumpRealMap(GeoCoordinate where, std::shared_ptr<mapkit::MapSource> source) {
+    realSource = std::move(source);
+    realOrigin = where;
+    engine::SceneManager::RegisterScene("MapTilesReal", buildRealScene);
+    testing_support::SceneFixture fx("MapTilesReal");
+    if (!fx.stepUntil([] { return MapTiles::Find()->complete(); }, 120)) return "ring incomplete";
+    std::ostringstream out;
+    DumpMap(out);
+    return out.str();
+}
+}  // namespace
+
+TEST(MapTilesOnRealData, VaduzHoldsItsStreetsBuildingsAndPlaces) {
+    testsupport::TempDir dir;
+    ExtractOptions options;
+    options.indexDir = dir.path();
+    auto opened = OpenOsmExtract(ShippedExtractPath(), options);
+    ASSERT_TRUE(opened) << opened.message();
+    const std::string dump = dumpRealMap(kVaduz, *opened);
+    EXPECT_NE(dump.find("map source=osm:liechtenstein.osm.pbf osm=true"), std::string::npos) << dump;
+    int tiles = 0, withBuildings = 0, withRoads = 0;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("tile ")) continue;
+        ++tiles;
+        if (line.find(" buildings=0 ") == std::string::npos) ++withBuildings;
+        if (line.find(" roads=0 ") == std::string::npos) ++withRoads;
+    }
+    EXPECT_EQ(tiles, 25);
+    EXPECT_GE(withBuildings, 20);
+    EXPECT_GE(withRoads, 20);
+    // Supply points named after the real places of the town centre.
+    for (const char* place : {"Rathaus Vaduz", "Kunstmuseum Liechtenstein"})
+        EXPECT_NE(dump.find(std::string("name=\"") + place + "\""), std::string::npos) << place;
+}
+
+TEST(MapTilesOnRealData, TheProceduralTownIsTheSameEveryRun) {
+    const GeoCoordinate paris{48.8566, 2.3522};
+    const std::string first = dumpRealMap(paris, MakeProceduralSource());
+    EXPECT_NE(first.find("map source=procedural osm=false"), std::string::npos) << first;
+    EXPECT_NE(first.find("poi "), std::string::npos);
+    EXPECT_EQ(first, dumpRealMap(paris, MakeProceduralSource()));
 }
