@@ -9,6 +9,8 @@
 #include "game/ambience/scene_music.h"
 #include "game/ambience/sky_manager.h"
 #include "game/scenes/map_scene_location.h"
+#include "game/map/device_location_source.h"
+#include "game/scenes/map_scene_tiles.h"
 
 namespace game {
 namespace {
@@ -50,6 +52,7 @@ void build(Scene&) {
     land->setTag("Land");
     land->transform()->localScale = {300, 1, 300};
     AddMeshRenderer(land, Primitives::Plane(), ground);
+    mapkit::MapTiles* tiles = AddMapTiles();
 
     // The darkening overlay: a see-through quad just in front of the camera.
     auto overlayMaterial = Material::Create(ShaderKind::Unlit, "BlackOverlay");
@@ -69,7 +72,7 @@ void build(Scene&) {
     }
     sky->BlackRender = overlayRenderer;
     GameObject::Create("Music")->AddComponent<SceneMusic>()->clipPath = "Sounds/BGM_Map";
-    BuildMapLocation(camObject);
+    FollowLocation(tiles, BuildMapLocation(camObject));
 }
 }  // namespace
 

@@ -1,0 +1,70 @@
+#include "game/scenes/map_scene_tiles.h"
+
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/storage/storage.h"
+#include "kits/mapkit/map_config.h"
+#include "kits/mapkit/map_source.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace game {
+namespace {
+// The map source is chosen on the first tile load, on a worker: opening an extract the first
+// time reads the whole file. The first tile asked for is the origin's, so the choice is made
+// for the place the map starts at.
+class ChosenSourceFeed : public mapkit::TileFeed {
+public:
+    explicit ChosenSourceFeed(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+    std::string name() const override { return ready_ ? source_->name() : std::string("choosing"); }
+    bool openStreetMap() const override { return ready_ && source_->name().starts_with("osm"); }
+    mapkit::TileFeatures Load(mapkit::TileId tile) override {
+        std::call_once(once_, [&] {
+            source_ = mapkit::ChooseMapSource(tile.center(), mapkit::Config(), dataDir_).source;
+            ready_ = true;
+        });
+        auto features = source_->LoadTile(tile);
+        if (!features) {
+            engine::Log::Warningf("map tile {}: {}", tile.name(), features.message());
+            return {};
+        }
+        return std::move(*features);
+    }
+
+private:
+    std::filesystem::path dataDir_;
+    std::once_flag once_;
+    std::shared_ptr<mapkit::MapSource> source_;
+    std::atomic<bool> ready_{false};
+};
+
+}  // namespace
+
+std::shared_ptr<mapkit::TileFeed> MapFeed() {
+    auto* storage = engine::Storage::Current();
+    return std::make_shared<ChosenSourceFeed>(storage ? storage->dataDir() : std::filesystem::path());
+}
+
+mapkit::MapTiles* AddMapTiles() {
+    auto* map = engine::GameObject::Create("Map");
+    auto* tiles = map->AddComponent<mapkit::MapTiles>();
+    tiles->poiTemplate = "Props/SupplyPoint";
+    tiles->SetFeed(MapFeed());
+    return tiles;
+}
+
+void FollowLocation(mapkit::MapTiles* tiles, mapkit::LocationManager* location) {
+    if (location->avatar) tiles->follow = location->avatar->transform();
+    engine::Ref<mapkit::MapTiles> ring = tiles;
+    engine::Ref<mapkit::LocationManager> manager = location;
+    // A new origin (the first fix, or a real fix after the demo location) may lie in another
+    // extract, so the source is chosen again for it.
+    location->onOriginSet.Add([ring, manager](mapkit::GeoCoordinate) {
+        if (!ring || !manager) return;
+        ring->SetFeed(MapFeed());
+        ring->SetOrigin(manager->origin());
+    });
+}
+
+}  // namespace game
