@@ -37,8 +37,8 @@ const nlohmann::json& dataSet() {
 // One record setter and one save: one changed field in one transaction.
 void BM_SetterAndSave(benchmark::State& state) {
     fs::path dir = freshDir();
-    engine::Storage::Open(dir);
-    kits::GameDataStore::Load(dataSet());
+    if (!engine::Storage::Open(dir)) std::abort();
+    if (!kits::GameDataStore::Load(dataSet())) std::abort();
     game::GDEUserData user(game::GDEItemKeys::User_User1);
     kits::GameDataStore& store = *kits::GameDataStore::Current();
     int coins = 0;
@@ -89,8 +89,8 @@ BENCHMARK(BM_BareUpdate);
 void BM_OpenAndBuildEveryRecord(benchmark::State& state) {
     const bool parse = state.range(0) != 0;
     fs::path dir = freshDir();
-    engine::Storage::Open(dir);
-    kits::GameDataStore::Load(dataSet());
+    if (!engine::Storage::Open(dir)) std::abort();
+    if (!kits::GameDataStore::Load(dataSet())) std::abort();
     {
         game::GDETimerListData timers(game::GDEItemKeys::TimerList_CDTimer);
         for (int i = 0; i < 200; ++i) {
@@ -99,14 +99,14 @@ void BM_OpenAndBuildEveryRecord(benchmark::State& state) {
             timers.timerlist->push_back(t);
         }
         timers.Set_timerlist();
-        kits::GameDataStore::Current()->Save();
+        if (!kits::GameDataStore::Current()->Save()) std::abort();
     }
     kits::GameDataStore::Unload();
     engine::Storage::Close();
     for (auto _ : state) {
         nlohmann::json data = parse ? game::LoadDataSet(game::DefaultDataSetPath()).data : dataSet();
-        engine::Storage::Open(dir);
-        kits::GameDataStore::Load(data);
+        if (!engine::Storage::Open(dir)) std::abort();
+        if (!kits::GameDataStore::Load(data)) std::abort();
         auto& store = *kits::GameDataStore::Current();
         game::GDEUserData user(game::GDEItemKeys::User_User1);
         auto xp = store.AllRecords<game::GDEExperienceData>();

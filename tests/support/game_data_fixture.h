@@ -15,7 +15,10 @@ namespace testing_support {
 
 class GameDataFixture {
 public:
-    explicit GameDataFixture(int64_t startEpoch = 1767225600) { open(startEpoch); }
+    explicit GameDataFixture(int64_t startEpoch = 1767225600, engine::StorageOptions options = {})
+        : options_(std::move(options)) {
+        open(startEpoch);
+    }
     ~GameDataFixture() { close(); }
 
     game::GameDataManager& gdm() { return *game::GameDataManager::Instance(); }
@@ -42,13 +45,14 @@ private:
         auto options = SceneFixture::defaults();
         options.startEpoch = epoch;
         scene_ = std::make_unique<SceneFixture>("", options);
-        engine::Storage::Open(dir_.path());
+        (void)engine::Storage::Open(dir_.path(), options_);  // a folder that cannot open plays in memory
     }
     void close() {
         scene_.reset();
         kits::GameDataStore::Unload();
         engine::Storage::Close();
     }
+    engine::StorageOptions options_;
     testsupport::TempDir dir_;
     std::unique_ptr<SceneFixture> scene_;
 };

@@ -27,7 +27,7 @@ struct SinkFixture {
     testing_support::SceneFixture scene;
     SinkFixture() {
         Analytics::Instance().Reset();
-        engine::Storage::Open(dir.path());
+        EXPECT_TRUE(engine::Storage::Open(dir.path()));
     }
     ~SinkFixture() {
         engine::Storage::Close();

@@ -44,9 +44,9 @@ protected:
     void reopen() {
         GameDataStore::Unload();
         auto opened = Storage::Open(dir.path(), {FaultVfs::Name});
-        ASSERT_TRUE(opened.ok) << opened.message;
+        ASSERT_TRUE(opened.ok()) << opened.message();
         auto loaded = GameDataStore::Load(dataSet);
-        ASSERT_TRUE(loaded.ok) << loaded.message;
+        ASSERT_TRUE(loaded.ok()) << loaded.message();
         store = GameDataStore::Current();
     }
     int changesOfLastSave() const { return sqlite3_changes(Storage::Current()->db()); }
@@ -77,7 +77,7 @@ TEST_F(StoreTest, ListsStaticKeysInDataSetOrderThenRegisteredOnesAcrossRuns) {
     EXPECT_TRUE(Log::Contains("\"hero\" is an item of \"Hero\"", from));
     const std::vector<std::string> expected{"row1", "row2", "row9", "row0"};
     EXPECT_EQ(store->KeysOf("Table"), expected);
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     reopen();
     EXPECT_EQ(store->KeysOf("Table"), expected);
     EXPECT_TRUE(store->KeysOf("Unknown").empty());
@@ -104,7 +104,7 @@ TEST_F(StoreTest, EveryFieldTypeRoundTripsThroughTheFile) {
     };
     for (const auto& [field, value] : values) store->Write("hero", field, value);
     store->Write("hero", "float-nan", nan);
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     reopen();
     for (const auto& [field, value] : values) {
         ASSERT_TRUE(store->HasSaved("hero", field)) << field;
@@ -124,18 +124,18 @@ TEST_F(StoreTest, ReadsGiveTheDefaultWhenNothingOfThatTypeIsSaved) {
 TEST_F(StoreTest, OnlyChangedFieldsAreWrittenAndAnIdleSaveDoesNoIo) {
     store->Write("hero", "coins", int32_t{11});
     store->Write("hero", "name", kits::Text{"Bo"});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
 
     store->Write("hero", "coins", int32_t{11});  // the value it has
     EXPECT_EQ(store->PendingChanges(), 0u);
     long before = FaultVfs::Operations();
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     EXPECT_EQ(FaultVfs::Operations(), before);
 
     store->Write("hero", "coins", int32_t{12});
     store->Write("hero", "coins", int32_t{13});  // two writes to one field: one row
     EXPECT_EQ(store->PendingChanges(), 1u);
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     EXPECT_EQ(changesOfLastSave(), 1);
 }
 
@@ -144,12 +144,12 @@ TEST_F(StoreTest, DroppedFieldsAndItemsStayDroppedAcrossRuns) {
     store->Write("place-1", "time", int32_t{5});
     store->Write("hero", "coins", int32_t{1});
     store->Write("hero", "name", kits::Text{"Cy"});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
 
     store->DropField("hero", "coins");
     store->DropItem("place-1");
     EXPECT_TRUE(store->KeysOf("Timer").empty());
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     reopen();
     EXPECT_FALSE(store->HasSaved("hero", "coins"));
     EXPECT_TRUE(store->HasSaved("hero", "name"));
@@ -159,10 +159,10 @@ TEST_F(StoreTest, DroppedFieldsAndItemsStayDroppedAcrossRuns) {
     // Dropped and filled again before the save: the new values win, the old ones are gone.
     store->Write("hero", "a", int32_t{1});
     store->Write("hero", "b", int32_t{2});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     store->DropItem("hero");
     store->Write("hero", "b", int32_t{3});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     reopen();
     EXPECT_FALSE(store->HasSaved("hero", "a"));
     EXPECT_EQ(store->GetSaved("hero", "b", int32_t{0}), 3);
@@ -192,14 +192,14 @@ TEST_F(StoreTest, AFailedSaveKeepsEverythingAndTheNextSaveWritesIt) {
         FaultVfs::FailSyncs(f.sync);
         size_t from = Log::Count();
         auto failed = store->Save();
-        EXPECT_FALSE(failed.ok);
+        EXPECT_FALSE(failed.ok());
         EXPECT_TRUE(Log::Contains("game-data store: save failed", from));
-        EXPECT_TRUE(Log::Contains("3 pending changes kept", from)) << failed.message;
+        EXPECT_TRUE(Log::Contains("3 pending changes kept", from)) << failed.message();
         EXPECT_EQ(store->GetSaved("hero", "coins", int32_t{0}), 100 + round);
         EXPECT_EQ(store->PendingChanges(), 3u);
 
         FaultVfs::Heal();
-        ASSERT_TRUE(store->Save().ok);
+        ASSERT_TRUE(store->Save().ok());
         EXPECT_EQ(store->PendingChanges(), 0u);
         reopen();
         EXPECT_EQ(store->GetSaved("hero", "coins", int32_t{0}), 100 + round);
@@ -218,7 +218,7 @@ TEST_F(StoreTest, ASavedRowOfTheWrongShapeIsSkippedAndLeftInTheFile) {
     EXPECT_FALSE(store->HasSaved("hero", "coins"));
     EXPECT_EQ(store->GetSaved("hero", "name", kits::Text{}), kits::Text{"Di"});
     store->Write("hero", "name", kits::Text{"Ed"});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(Storage::Current()->db(), "SELECT count(*) FROM store_fields WHERE item = 'hero'", -1, &stmt,
                        nullptr);
@@ -230,9 +230,9 @@ TEST_F(StoreTest, ASavedRowOfTheWrongShapeIsSkippedAndLeftInTheFile) {
 TEST_F(StoreTest, ASaveAfterItsFolderClosedIsRefusedAndKept) {
     store->Write("hero", "coins", int32_t{5});
     Storage::Close();
-    EXPECT_FALSE(store->Save().ok);
-    ASSERT_TRUE(Storage::Open(dir.path()).ok);  // another storage is not this store's
-    EXPECT_FALSE(store->Save().ok);
+    EXPECT_FALSE(store->Save().ok());
+    ASSERT_TRUE(Storage::Open(dir.path()).ok());  // another storage is not this store's
+    EXPECT_FALSE(store->Save().ok());
     EXPECT_EQ(store->PendingChanges(), 1u);
 }
 
@@ -248,15 +248,15 @@ TEST_F(StoreTest, AMisshapenDataSetIsRefused) {
     };
     for (const auto& c : cases) {
         auto r = GameDataStore::Load(json::parse(c.text));
-        EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
         EXPECT_EQ(GameDataStore::Current(), nullptr);
     }
 }
 
 TEST_F(StoreTest, ABadFileGivesAFreshStoreFromTheDataSet) {
     store->Write("hero", "coins", int32_t{99});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     GameDataStore::Unload();
     Storage::Close();
     for (const char* companion : {"", "-wal", "-shm"})
@@ -268,5 +268,5 @@ TEST_F(StoreTest, ABadFileGivesAFreshStoreFromTheDataSet) {
     EXPECT_FALSE(store->HasSaved("hero", "coins"));
     EXPECT_EQ((*store->StaticFields("hero"))["coins"], 10);
     store->Write("hero", "coins", int32_t{1});
-    EXPECT_TRUE(store->Save().ok);
+    EXPECT_TRUE(store->Save().ok());
 }
