@@ -45,6 +45,7 @@ private:
         auto options = SceneFixture::defaults();
         options.startEpoch = epoch;
         scene_ = std::make_unique<SceneFixture>("", options);
+        kits::GameDataStore::Unload();
         (void)engine::Storage::Open(dir_.path(), options_);  // a folder that cannot open plays in memory
     }
     void close() {
