@@ -1,6 +1,7 @@
 #include "kits/store/game_data_store.h"
 
 #include "engine/log/log.h"
+#include "engine/storage/save_status.h"
 #include "support/fault_vfs.h"
 #include "support/temp_dir.h"
 
@@ -269,4 +270,40 @@ TEST_F(StoreTest, ABadFileGivesAFreshStoreFromTheDataSet) {
     EXPECT_EQ((*store->StaticFields("hero"))["coins"], 10);
     store->Write("hero", "coins", int32_t{1});
     EXPECT_TRUE(store->Save().ok());
+}
+
+// A saved game on a medium that takes no writes: it reads, and saves say why they do nothing.
+TEST_F(StoreTest, AReadOnlySaveIsReadAndItsSavesAreRefusedWithoutIo) {
+    store->RegisterItem("Timer", "place-1");
+    store->Write("place-1", "time", int32_t{42});
+    store->Write("hero", "coins", int32_t{77});
+    ASSERT_TRUE(store->Save().ok());
+    GameDataStore::Unload();
+    Storage::Close();
+    FaultVfs::ReadOnlyFolder(true);
+    reopen();
+    ASSERT_TRUE(Storage::Current()->readOnly());
+    EXPECT_EQ(store->GetSaved("hero", "coins", int32_t{0}), 77);
+    EXPECT_EQ(store->GetSaved("place-1", "time", int32_t{0}), 42);
+    EXPECT_EQ(store->KeysOf("Timer"), std::vector<std::string>{"place-1"});
+    long writes = FaultVfs::Writes();
+    store->Write("hero", "coins", int32_t{78});
+    auto r = store->Save();
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("progress is not kept"), std::string::npos) << r.message();
+    EXPECT_EQ(FaultVfs::Writes(), writes);
+    EXPECT_EQ(store->GetSaved("hero", "coins", int32_t{0}), 78) << "the run goes on with it";
+}
+
+TEST_F(StoreTest, WithoutAStorageTheStorePlaysInMemory) {
+    GameDataStore::Unload();
+    Storage::Close();
+    ASSERT_TRUE(GameDataStore::Load(dataSet).ok());
+    store = GameDataStore::Current();
+    EXPECT_EQ((*store->StaticFields("hero"))["coins"], 10);
+    EXPECT_TRUE(store->RegisterItem("Timer", "place-9"));
+    store->Write("place-9", "time", int32_t{9});
+    EXPECT_EQ(store->GetSaved("place-9", "time", int32_t{0}), 9);
+    EXPECT_FALSE(store->Save().ok());
+    EXPECT_EQ(engine::SaveStatus::health(), engine::SaveHealth::NotKept);
 }
