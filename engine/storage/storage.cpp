@@ -593,7 +593,8 @@ std::string Storage::ErrorText(const std::string& doing) const {
     std::string text = fmt::format("{}: {} ({})", doing, sqlite3_errmsg(db_), sqlite3_errstr(code));
     int primary = code & 0xff;
     int err = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ? sqlite3_system_errno(db_) : 0;
-    if (err) return text + ": " + systemReason(err, dir_);
+    const fs::path& about = pathExists(file_) ? file_ : dir_;
+    if (err) return text + ": " + systemReason(err, about);
     // SQLite does not always keep the system's reason; a disk without room is the usual one.
     struct statvfs vs {};
     if ((primary == SQLITE_IOERR || primary == SQLITE_FULL) && ::statvfs(dir_.c_str(), &vs) == 0 &&

@@ -13,8 +13,8 @@ std::string plainReason(const std::string& why) {
     if (why.find("is full") != std::string::npos || why.find("disk is full") != std::string::npos ||
         why.find("database or disk is full") != std::string::npos)
         return "the disk is full";
-    if (why.find("read-only") != std::string::npos || why.find("readonly") != std::string::npos ||
-        why.find("denies access") != std::string::npos)
+    if (why.find("denies access") != std::string::npos) return "the system denies access to the saved game";
+    if (why.find("read-only") != std::string::npos || why.find("readonly") != std::string::npos)
         return "the game's data folder cannot be written";
     if (why.find("no data folder") != std::string::npos) return "there is no data folder to save into";
     return "the disk refused to write";
