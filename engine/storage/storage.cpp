@@ -551,35 +551,28 @@ Result<> Storage::Exec(const char* sql) {
     return Result<>::Fail(text);
 }
 
-Result<> Storage::attempt(const std::function<Result<>()>& body) {
-    if (begin_.run() != SQLITE_DONE) {
-        auto failed = Result<>::Fail(ErrorText("cannot start a transaction"));
+Result<> Storage::attempt(const std::function<Result<>()>& body, int* failedCode) {
+    auto failWith = [&](Result<> failed) {
+        *failedCode = sqlite3_extended_errcode(db_);  // the failing step's, before the rollback
         rollback();
         return failed;
-    }
-    if (auto r = body(); !r) {
-        rollback();
-        return r;
-    }
-    if (commit_.run() != SQLITE_DONE) {
-        auto failed = Result<>::Fail(ErrorText("cannot commit"));
-        rollback();
-        return failed;
-    }
+    };
+    if (begin_.run() != SQLITE_DONE) return failWith(Result<>::Fail(ErrorText("cannot start a transaction")));
+    if (auto r = body(); !r) return failWith(r);
+    if (commit_.run() != SQLITE_DONE) return failWith(Result<>::Fail(ErrorText("cannot commit")));
     return Result<>::Ok();
 }
 
 Result<> Storage::Transaction(const std::function<Result<>()>& body) {
     if (readOnly_) return Result<>::Fail(fmt::format("{} is open read-only: progress is not kept", file_.string()));
-    auto first = attempt(body);
-    if (first) return first;
-    // The error code survives the rollback: it is the failing step's.
-    if (!diskRefused(sqlite3_extended_errcode(db_))) return first;
+    int code = SQLITE_OK;
+    auto first = attempt(body, &code);
+    if (first || !diskRefused(code)) return first;
     // The log may hold the space the save needs: copy it back into the file so that the next
     // transaction starts it over instead of growing it.
     int logPages = 0, copied = 0;
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
-    auto second = attempt(body);
+    auto second = attempt(body, &code);
     return second ? second : first;
 }
 

@@ -92,7 +92,7 @@ private:
     Result<> moveLogAside(const std::string& why);
     Result<> loadPrefs();
     Result<> prepare();
-    Result<> attempt(const std::function<Result<>()>& body);
+    Result<> attempt(const std::function<Result<>()>& body, int* failedCode);
     void rollback();
 
     sqlite3* db_ = nullptr;
