@@ -269,7 +269,8 @@ Result<> GameDataStore::Save() {
     else
         result = storage->Transaction([&] { return commit(*storage); });
     if (!result) {
-        engine::SaveStatus::Failed(fmt::format("game-data store: save failed: {}; {} pending changes kept, the next save retries",
+        engine::SaveStatus::Failed(fmt::format("game-data store: save failed: {}; {} pending changes kept, "
+                                               "the next save retries",
                                                result.message(), PendingChanges()));
         return result;
     }
