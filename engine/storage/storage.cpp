@@ -101,14 +101,15 @@ uint32_t headerPageSize(const std::string& header) {
 
 // Why a file cannot be a database at all, from its first bytes and its size; empty when it may
 // be one. A size that is not a whole number of pages is a torn write: SQLite would read the
-// missing bytes as zeros and pass its own checks.
-std::string headerProblem(const fs::path& file, off_t size) {
+// missing bytes as zeros and pass its own checks. With a log beside it, a page cut while the
+// log was being copied back is still whole in the log: the read-only check judges the two.
+std::string headerProblem(const fs::path& file, off_t size, bool logBeside) {
     std::string header = readHead(file, 100);
     if (header.empty()) return {};  // unreadable: the open will say why
     if (header.size() < 16 || std::memcmp(header.data(), "SQLite format 3", 16) != 0) return "not a database file";
     uint32_t page = headerPageSize(header);
     if (page == 0) return "the database header is damaged";
-    if (size % page != 0)
+    if (size % page != 0 && !logBeside)
         return fmt::format("the file ends inside a page ({} bytes, pages of {} bytes): it was cut short", size, page);
     return {};
 }
@@ -308,7 +309,12 @@ Result<> Storage::judgeFile(const char* vfs) {
         else if (S_ISDIR(st.st_mode)) why = "a folder stands where the file should be";
         else if (!S_ISREG(st.st_mode)) why = "it is not a plain file";
         else if (st.st_size == 0) why = "the file is empty";
-        else why = headerProblem(file_, st.st_size);
+        else {
+            struct stat log {};
+            bool logBeside = ::stat((file_.string() + "-wal").c_str(), &log) == 0 && log.st_size > 0 &&
+                             logProblem(file_.string() + "-wal", 0).empty();
+            why = headerProblem(file_, st.st_size, logBeside);
+        }
         if (!why.empty())
             if (auto moved = moveAside(why); !moved) return moved;
     }

@@ -440,3 +440,19 @@ TEST_F(StorageTest, AGarbageLogBesideAGoodSaveIsKeptAsideAndTheSaveReads) {
     EXPECT_TRUE(Storage::Current()->setAside().empty());
     EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 4);
 }
+
+// A killed run's file may end inside a page the log still holds whole: SQLite recovers it from
+// the log, so the file is not set aside.
+TEST_F(StorageTest, AFileCutShortWithTheWholePageInItsLogIsRecovered) {
+    open();
+    PlayerPrefs::SetInt("GuideState", 5);
+    TempDir killed;
+    fs::copy_file(file(), killed / Storage::FileName);
+    fs::copy_file(file().string() + "-wal", killed.path() / (std::string(Storage::FileName) + "-wal"));
+    Storage::Close();
+    fs::resize_file(killed / Storage::FileName, fs::file_size(killed / Storage::FileName) - 1);
+    auto r = Storage::Open(killed.path(), {FaultVfs::Name});
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_TRUE(Storage::Current()->setAside().empty());
+    EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 5);
+}
