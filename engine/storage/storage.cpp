@@ -220,11 +220,7 @@ void Storage::Close() {
 OpenFailure Storage::LastOpenFailure() { return lastFailure; }
 
 Storage::~Storage() {
-    begin_ = {};
-    commit_ = {};
-    rollback_ = {};
-    putPref_ = {};
-    dropPref_ = {};
+    for (Statement* st : {&begin_, &commit_, &rollback_, &putPref_, &dropPref_}) *st = {};
     // close_v2: a client still holding statements may finalize them later without harm.
     if (db_) sqlite3_close_v2(db_);
     if (lockFd_ >= 0) ::close(lockFd_);  // releases the folder lock
@@ -293,6 +289,7 @@ Result<> Storage::openFile(const StorageOptions& options) {
     // The file reads but does not take writes: play on with what it holds.
     int code = db_ ? sqlite3_extended_errcode(db_) & 0xff : 0;
     int err = code == SQLITE_IOERR || code == SQLITE_CANTOPEN ? sqlite3_system_errno(db_) : 0;
+    for (Statement* st : {&begin_, &commit_, &rollback_, &putPref_, &dropPref_}) *st = {};
     sqlite3_close_v2(db_);
     db_ = nullptr;
     return openReadOnly(vfs, err ? systemReason(err, dir_) : refused);
