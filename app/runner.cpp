@@ -85,8 +85,15 @@ int Run(int argc, char** argv) {
 
     engine::Runtime::Boot(opt.runtime);
     auto dataDir = engine::Storage::ResolveDataDir(opt.dataDir);
-    if (auto opened = engine::Storage::Open(dataDir); !opened)
-        engine::Log::Errorf("The saved game cannot be kept: {}", opened.message);
+    if (auto opened = engine::Storage::Open(dataDir); !opened) {
+        // A second copy on one folder would fight the first over the save: it does not start.
+        if (engine::Storage::LastOpenFailure() == engine::OpenFailure::InUse) {
+            std::cerr << "purrsuit: " << opened.message() << "\n";
+            engine::Runtime::Shutdown();
+            return 2;
+        }
+        engine::Log::Errorf("The saved game cannot be kept: {}", opened.message());
+    }
     const bool scripted = !opt.scriptPath.empty();
     if (!opt.headless) {
         engine::WindowOptions wo;

@@ -89,7 +89,7 @@ mapkit::MapTiles* boot() {
     SceneManager::RegisterScene("MapBench", buildScene);
     auto dir = std::filesystem::temp_directory_path() / "purrsuit-map-frame-bench";
     std::filesystem::create_directories(dir);
-    if (auto r = Storage::Open(dir); !r.ok) std::fprintf(stderr, "storage: %s\n", r.message.c_str());
+    if (auto r = Storage::Open(dir); !r) std::fprintf(stderr, "storage: %s\n", r.message().c_str());
     RuntimeOptions o;
     o.manualClock = true;
     o.startEpoch = 1767268800;  // midday

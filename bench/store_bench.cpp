@@ -37,8 +37,8 @@ const nlohmann::json& dataSet() {
 // One record setter and one save: one changed field in one transaction.
 void BM_SetterAndSave(benchmark::State& state) {
     fs::path dir = freshDir();
-    engine::Storage::Open(dir);
-    kits::GameDataStore::Load(dataSet());
+    if (!engine::Storage::Open(dir)) std::abort();
+    if (!kits::GameDataStore::Load(dataSet())) std::abort();
     game::GDEUserData user(game::GDEItemKeys::User_User1);
     kits::GameDataStore& store = *kits::GameDataStore::Current();
     int coins = 0;
@@ -62,23 +62,17 @@ void BM_BareUpdate(benchmark::State& state) {
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                  "CREATE TABLE t(k TEXT PRIMARY KEY, v INTEGER) WITHOUT ROWID; INSERT INTO t VALUES('User_coin', 0);",
                  nullptr, nullptr, nullptr);
-    sqlite3_stmt *begin, *update, *commit;
-    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE t SET v = ?1 WHERE k = 'User_coin'", -1, &update, nullptr);
-    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
-    int coins = 0;
-    for (auto _ : state) {
-        sqlite3_step(begin);
-        sqlite3_reset(begin);
-        sqlite3_bind_int(update, 1, ++coins);
-        sqlite3_step(update);
-        sqlite3_reset(update);
-        if (sqlite3_step(commit) != SQLITE_DONE) state.SkipWithError("commit failed");
-        sqlite3_reset(commit);
+    {
+        engine::Statement begin(db, "BEGIN IMMEDIATE");
+        engine::Statement update(db, "UPDATE t SET v = ?1 WHERE k = 'User_coin'");
+        engine::Statement commit(db, "COMMIT");
+        int coins = 0;
+        for (auto _ : state) {
+            begin.run();
+            update.reset().bind(1, int32_t{++coins}).run();
+            if (commit.run() != SQLITE_DONE) state.SkipWithError("commit failed");
+        }
     }
-    sqlite3_finalize(begin);
-    sqlite3_finalize(update);
-    sqlite3_finalize(commit);
     sqlite3_close(db);
     fs::remove_all(dir);
 }
@@ -89,8 +83,8 @@ BENCHMARK(BM_BareUpdate);
 void BM_OpenAndBuildEveryRecord(benchmark::State& state) {
     const bool parse = state.range(0) != 0;
     fs::path dir = freshDir();
-    engine::Storage::Open(dir);
-    kits::GameDataStore::Load(dataSet());
+    if (!engine::Storage::Open(dir)) std::abort();
+    if (!kits::GameDataStore::Load(dataSet())) std::abort();
     {
         game::GDETimerListData timers(game::GDEItemKeys::TimerList_CDTimer);
         for (int i = 0; i < 200; ++i) {
@@ -99,14 +93,14 @@ void BM_OpenAndBuildEveryRecord(benchmark::State& state) {
             timers.timerlist->push_back(t);
         }
         timers.Set_timerlist();
-        kits::GameDataStore::Current()->Save();
+        if (!kits::GameDataStore::Current()->Save()) std::abort();
     }
     kits::GameDataStore::Unload();
     engine::Storage::Close();
     for (auto _ : state) {
         nlohmann::json data = parse ? game::LoadDataSet(game::DefaultDataSetPath()).data : dataSet();
-        engine::Storage::Open(dir);
-        kits::GameDataStore::Load(data);
+        if (!engine::Storage::Open(dir)) std::abort();
+        if (!kits::GameDataStore::Load(data)) std::abort();
         auto& store = *kits::GameDataStore::Current();
         game::GDEUserData user(game::GDEItemKeys::User_User1);
         auto xp = store.AllRecords<game::GDEExperienceData>();

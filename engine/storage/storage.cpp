@@ -1,6 +1,7 @@
 #include "engine/storage/storage.h"
 
 #include "engine/log/log.h"
+#include "engine/storage/save_status.h"
 #include "engine/time/wall_clock.h"
 
 #include <fmt/format.h>
@@ -12,7 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace engine {
@@ -21,23 +24,37 @@ namespace fs = std::filesystem;
 namespace {
 std::unique_ptr<Storage> current;
 uint64_t openCount = 0;
+OpenFailure lastFailure = OpenFailure::None;
+// The preferences of a run that has no data folder to keep them in.
+std::map<std::string, int> memoryPrefs;
+
+constexpr int openFlags = SQLITE_OPEN_NOFOLLOW;
 
 // mkdir -p, each folder we create private to the user (0700): the file holds the profile.
-StorageResult makeDirs(const fs::path& dir) {
+Result<> makeDirs(const fs::path& dir) {
     fs::path prefix;
     for (const auto& part : dir) {
         prefix /= part;
         struct stat st {};
         if (::stat(prefix.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode))
-                return StorageResult::Fail(fmt::format("{} is not a folder", prefix.string()));
+            if (!S_ISDIR(st.st_mode)) return Result<>::Fail(fmt::format("{} is not a folder", prefix.string()));
             continue;
         }
         if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return StorageResult::Fail(
-                fmt::format("cannot create folder {}: {}", prefix.string(), std::strerror(errno)));
+            return Result<>::Fail(fmt::format("cannot create folder {}: {}", prefix.string(), std::strerror(errno)));
     }
-    return StorageResult::Ok();
+    return Result<>::Ok();
+}
+
+// A data folder or file open to other users is made private, if it is ours: a shared folder
+// (sticky, as /tmp) or someone else's is left as it is.
+void makePrivate(const fs::path& p, mode_t wanted) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || (st.st_mode & 077) == 0) return;
+    if (st.st_uid != ::geteuid() || (st.st_mode & S_ISVTX) || S_ISLNK(st.st_mode)) return;
+    if (::chmod(p.c_str(), wanted) == 0)
+        Log::Infof("Storage: {} was open to other users (mode {:o}); made it private ({:o})", p.string(),
+                   st.st_mode & 0777, wanted);
 }
 
 bool pathExists(const fs::path& p) {
@@ -49,7 +66,7 @@ bool pathExists(const fs::path& p) {
 bool renameNoReplace(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
-    // File systems without RENAME_NOREPLACE: check first (one process owns the data folder).
+    // File systems without RENAME_NOREPLACE: check first (the folder lock keeps others out).
     if (pathExists(to)) {
         errno = EEXIST;
         return false;
@@ -57,15 +74,69 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-// Why a file cannot be a database at all, from its first bytes; empty when it may be one.
-std::string headerProblem(const fs::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};  // absent (a fresh start) or unreadable: the open will say which
-    char header[16] = {};
-    ssize_t n = ::read(fd, header, sizeof header);
+uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// Reads up to `n` bytes from the start of a file; empty when it cannot be read.
+std::string readHead(const fs::path& file, size_t n) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return {};
+    std::string bytes(n, '\0');
+    ssize_t got = ::read(fd, bytes.data(), n);
     ::close(fd);
-    if (n == static_cast<ssize_t>(sizeof header) && std::memcmp(header, "SQLite format 3", 16) == 0) return {};
-    return "not a database file";
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
+}
+
+// Page size from a database header (bytes 16-17, big-endian; 1 stands for 65536); 0 if invalid.
+uint32_t headerPageSize(const std::string& header) {
+    if (header.size() < 18) return 0;
+    auto b = reinterpret_cast<const unsigned char*>(header.data());
+    uint32_t size = (uint32_t{b[16]} << 8) | b[17];
+    if (size == 1) size = 65536;
+    if (size < 512 || (size & (size - 1)) != 0) return 0;
+    return size;
+}
+
+// Why a file cannot be a database at all, from its first bytes and its size; empty when it may
+// be one. A size that is not a whole number of pages is a torn write: SQLite would read the
+// missing bytes as zeros and pass its own checks. With a log beside it, a page cut while the
+// log was being copied back is still whole in the log: the read-only check judges the two.
+std::string headerProblem(const fs::path& file, off_t size, bool logBeside) {
+    std::string header = readHead(file, 100);
+    if (header.empty()) return {};  // unreadable: the open will say why
+    if (header.size() < 16 || std::memcmp(header.data(), "SQLite format 3", 16) != 0) return "not a database file";
+    uint32_t page = headerPageSize(header);
+    if (page == 0) return "the database header is damaged";
+    if (size % page != 0 && !logBeside)
+        return fmt::format("the file ends inside a page ({} bytes, pages of {} bytes): it was cut short", size, page);
+    return {};
+}
+
+// Why a write-ahead log cannot be one (its header, with its checksum); empty when it may be one.
+// A log that fails here would be dropped by SQLite without a word.
+std::string logProblem(const fs::path& log, uint32_t pageSize) {
+    std::string h = readHead(log, 32);
+    if (h.empty()) return {};
+    if (h.size() < 32) return "its header is cut short";
+    auto b = reinterpret_cast<const unsigned char*>(h.data());
+    uint32_t magic = bigEndian32(b);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return "it does not start as a write-ahead log";
+    if (bigEndian32(b + 4) != 3007000) return "its format version is unknown";
+    if (pageSize != 0 && bigEndian32(b + 8) != pageSize) return "its page size differs from the file's";
+    bool big = (magic & 1) != 0;
+    auto word = [&](int i) {
+        const unsigned char* p = b + 4 * i;
+        return big ? bigEndian32(p) : (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+    };
+    uint32_t s1 = 0, s2 = 0;
+    for (int i = 0; i < 6; i += 2) {
+        s1 += word(i) + s2;
+        s2 += word(i + 1) + s1;
+    }
+    if (s1 != bigEndian32(b + 24) || s2 != bigEndian32(b + 28)) return "its header checksum is wrong";
+    return {};
 }
 
 std::string utcStamp() {
@@ -75,6 +146,34 @@ std::string utcStamp() {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
     return text;
+}
+
+// A path as an SQLite file URI.
+std::string uriOf(const fs::path& p) {
+    std::string out = "file:";
+    for (unsigned char c : p.string()) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20) out += fmt::format("%{:02X}", c);
+        else out += static_cast<char>(c);
+    }
+    return out;
+}
+
+// What the system said, in the player's terms where it matters.
+std::string systemReason(int err, const fs::path& dir) {
+    if (err == ENOSPC) {
+        struct statvfs vs {};
+        uint64_t freeBytes = ::statvfs(dir.c_str(), &vs) == 0 ? uint64_t{vs.f_bavail} * vs.f_frsize : 0;
+        return fmt::format("the disk holding {} is full ({} bytes free)", dir.string(), freeBytes);
+    }
+    if (err == EROFS) return fmt::format("{} is on a read-only file system", dir.string());
+    if (err == EACCES || err == EPERM)
+        return fmt::format("the system denies access to {} ({})", dir.string(), std::strerror(err));
+    return std::strerror(err);
+}
+
+bool diskRefused(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR;
 }
 }  // namespace
 
@@ -87,179 +186,297 @@ fs::path Storage::ResolveDataDir(const fs::path& explicitDir) {
     return {};
 }
 
-StorageResult Storage::Open(const fs::path& dataDir, const StorageOptions& options) {
+Result<> Storage::Open(const fs::path& dataDir, const StorageOptions& options) {
     Close();
-    if (dataDir.empty()) return StorageResult::Fail("no data folder: set XDG_DATA_HOME or HOME, or pass --data-dir");
-    if (auto made = makeDirs(dataDir); !made) return made;
+    SaveStatus::Reset();
+    memoryPrefs.clear();
+    lastFailure = OpenFailure::Other;
+    auto fail = [](Result<> r) {
+        SaveStatus::NotKept(r.message());
+        return r;
+    };
+    if (dataDir.empty()) return fail(Result<>::Fail("no data folder: set XDG_DATA_HOME or HOME, or pass --data-dir"));
+    if (auto made = makeDirs(dataDir); !made) return fail(made);
     std::unique_ptr<Storage> s(new Storage());
     s->dir_ = dataDir;
     s->file_ = dataDir / FileName;
-    if (auto opened = s->openFile(options); !opened) return opened;
+    if (auto locked = s->lockFolder(); !locked) return locked;  // the other copy keeps the folder
+    lastFailure = OpenFailure::Other;
+    makePrivate(dataDir, 0700);
+    if (auto opened = s->openFile(options); !opened) return fail(opened);
     s->generation_ = ++openCount;
     current = std::move(s);
-    return StorageResult::Ok();
+    lastFailure = OpenFailure::None;
+    return Result<>::Ok();
 }
 
 Storage* Storage::Current() { return current.get(); }
 
-void Storage::Close() { current.reset(); }
+void Storage::Close() {
+    if (current) SaveStatus::Summarize();
+    current.reset();
+}
+
+OpenFailure Storage::LastOpenFailure() { return lastFailure; }
 
 Storage::~Storage() {
-    for (sqlite3_stmt* stmt : {begin_, commit_, rollback_}) sqlite3_finalize(stmt);
+    for (Statement* st : {&begin_, &commit_, &rollback_, &putPref_, &dropPref_}) *st = {};
     // close_v2: a client still holding statements may finalize them later without harm.
     if (db_) sqlite3_close_v2(db_);
+    if (lockFd_ >= 0) ::close(lockFd_);  // releases the folder lock
 }
 
-namespace {
-// Steps a prepared statement that returns no rows.
-int stepOnce(sqlite3_stmt* stmt) {
-    int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-}  // namespace
-
-StorageResult Storage::openFile(const StorageOptions& options) {
-    const char* vfs = options.vfs.empty() ? nullptr : options.vfs.c_str();
-    // A directory (or anything else that is not a plain file) where the file should be, or an
-    // empty file, which SQLite would take for a new database: neither is ours, keep it aside.
-    struct stat st {};
-    if (::stat(file_.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            if (auto moved = moveAside(S_ISDIR(st.st_mode) ? "a folder stands where the file should be"
-                                                           : "it is not a plain file");
-                !moved)
-                return moved;
-        } else if (st.st_size == 0) {
-            if (auto moved = moveAside("the file is empty"); !moved) return moved;
-        }
+// One copy of the game per data folder: a lock on the folder itself (not a file in it, so that
+// a read-only folder can be locked too), released by the system when the process ends.
+Result<> Storage::lockFolder() {
+    lockFd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd_ < 0)
+        return Result<>::Fail(fmt::format("cannot open the data folder {}: {}", dir_.string(), std::strerror(errno)));
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return Result<>::Ok();
+    if (errno == EWOULDBLOCK) {
+        lastFailure = OpenFailure::InUse;
+        return Result<>::Fail(fmt::format("Purrsuit is already running with the data folder {}; close it there first",
+                                          dir_.string()));
     }
-    if (::stat(file_.c_str(), &st) != 0 && errno == ENOENT)
-        if (auto created = createFresh(vfs); !created) return created;
-    // Judge the file before SQLite opens it for writing: a read-write open of a bad file may
-    // recover or truncate its -wal/-shm companions, and those must be kept as found.
-    if (auto why = headerProblem(file_); !why.empty()) {
-        if (auto moved = moveAside(why); !moved) return moved;
-    } else if (::stat(file_.c_str(), &st) == 0) {
-        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, vfs) != SQLITE_OK) {
-            auto failed = StorageResult::Fail(ErrorText("cannot open " + file_.string()));
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            return failed;
+    Log::Warningf("Storage: cannot lock the data folder {} ({}); do not start a second copy of the game on it",
+                  dir_.string(), std::strerror(errno));
+    return Result<>::Ok();
+}
+
+Result<> Storage::openFile(const StorageOptions& options) {
+    const char* vfs = options.vfs.empty() ? nullptr : options.vfs.c_str();
+    if (auto judged = judgeFile(vfs); !judged) return judged;
+    makePrivate(file_, 0600);
+    for (const char* companion : {"-wal", "-shm"}) makePrivate(file_.string() + companion, 0600);
+
+    std::string refused;
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | openFlags, vfs) != SQLITE_OK) {
+        refused = ErrorText("cannot open " + file_.string() + " for writing");
+    } else if (sqlite3_db_readonly(db_, "main") == 1) {
+        refused = fmt::format("{} is read-only", file_.string());
+        struct statvfs vs {};
+        if (::statvfs(dir_.c_str(), &vs) == 0 && (vs.f_flag & ST_RDONLY)) refused = systemReason(EROFS, dir_);
+        else if (::access(file_.c_str(), W_OK) != 0) refused = systemReason(errno, dir_);
+    } else {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 2000);
+        auto set = [&]() -> Result<> {
+            // WAL: a save is one append and a crash never leaves a half-written page behind.
+            // synchronous=FULL: a save reported as done survives a power cut.
+            Statement mode(db_, "PRAGMA journal_mode=WAL");
+            if (!mode.ok() || !mode.next() || mode.columnText(0) != "wal")
+                return Result<>::Fail(ErrorText("cannot switch " + file_.string() + " to WAL"));
+            mode = {};
+            if (auto r = Exec(fmt::format("PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint={}; "
+                                          "PRAGMA journal_size_limit={}",
+                                          CheckpointPages, LogLimitBytes)
+                                  .c_str());
+                !r)
+                return r;
+            // Judged above: the layout is this game's, or the file is new and still without tables.
+            Statement version(db_, "PRAGMA user_version");
+            if (!version.ok() || !version.next())
+                return Result<>::Fail(ErrorText("cannot read the layout version of " + file_.string()));
+            if (version.columnInt(0) != LayoutVersion) {
+                version = {};
+                if (auto r = createLayout(); !r) return r;
+            }
+            return prepare();
+        }();
+        if (!set) refused = set.message();
+    }
+    if (refused.empty()) return loadPrefs();
+    // The file reads but does not take writes: play on with what it holds.
+    int code = db_ ? sqlite3_extended_errcode(db_) & 0xff : 0;
+    int err = code == SQLITE_IOERR || code == SQLITE_CANTOPEN ? sqlite3_system_errno(db_) : 0;
+    for (Statement* st : {&begin_, &commit_, &rollback_, &putPref_, &dropPref_}) *st = {};
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return openReadOnly(vfs, err ? systemReason(err, dir_) : refused);
+}
+
+// Moves aside what cannot be the game's file, makes a fresh file where there is none, and
+// judges what is left by reading it read-only: a read-write open of a bad file may recover or
+// truncate its -wal/-shm companions, and those must be kept as found.
+Result<> Storage::judgeFile(const char* vfs) {
+    struct stat st {};
+    if (::lstat(file_.c_str(), &st) == 0) {
+        std::string why;
+        if (S_ISLNK(st.st_mode)) why = "it is a symbolic link, not the game's own file";
+        else if (S_ISDIR(st.st_mode)) why = "a folder stands where the file should be";
+        else if (!S_ISREG(st.st_mode)) why = "it is not a plain file";
+        else if (st.st_size == 0) why = "the file is empty";
+        else {
+            struct stat log {};
+            bool logBeside = ::stat((file_.string() + "-wal").c_str(), &log) == 0 && log.st_size > 0 &&
+                             logProblem(file_.string() + "-wal", 0).empty();
+            why = headerProblem(file_, st.st_size, logBeside);
         }
-        std::string problem;
-        auto readable = checkReadable(&problem);
+        if (!why.empty())
+            if (auto moved = moveAside(why); !moved) return moved;
+    }
+    if (!pathExists(file_)) return createFresh(vfs);
+
+    uint32_t pageSize = headerPageSize(readHead(file_, 100));
+    if (auto why = logProblem(file_.string() + "-wal", pageSize); !why.empty())
+        if (auto moved = moveLogAside(why); !moved) return moved;
+
+    // A folder SQLite cannot write its -shm into (read-only, full) needs the file opened as
+    // immutable just to read it.
+    std::string problem;
+    Result<> readable = Result<>::Ok();
+    for (bool immutable : {false, true}) {
+        std::string name = immutable ? uriOf(file_) + "?immutable=1" : file_.string();
+        int flags = SQLITE_OPEN_READONLY | openFlags | (immutable ? SQLITE_OPEN_URI : 0);
+        if (sqlite3_open_v2(name.c_str(), &db_, flags, vfs) != SQLITE_OK) {
+            readable = Result<>::Fail(ErrorText("cannot open " + file_.string()));
+        } else {
+            sqlite3_extended_result_codes(db_, 1);
+            readable = checkReadable(&problem);
+        }
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        if (!readable) return readable;  // an I/O failure, not a bad file: leave the file alone
-        if (!problem.empty())
-            if (auto moved = moveAside(problem); !moved) return moved;
+        if (readable) break;
     }
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs) != SQLITE_OK)
-        return StorageResult::Fail(ErrorText("cannot open " + file_.string()));
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
-    // WAL: a save is one append and a crash never leaves a half-written page behind.
-    // synchronous=FULL: a save reported as done survives a power cut.
-    sqlite3_stmt* stmt = nullptr;
-    std::string mode;
-    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-        if (auto text = sqlite3_column_text(stmt, 0)) mode = reinterpret_cast<const char*>(text);
-    }
-    sqlite3_finalize(stmt);
-    if (mode != "wal") return StorageResult::Fail(ErrorText("cannot switch " + file_.string() + " to WAL"));
-    if (auto r = Exec("PRAGMA synchronous=FULL"); !r) return r;
-    // Judged above: the layout is this game's, or the file is new and still without tables.
-    int version = 0;
-    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        version = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    if (version != LayoutVersion)
-        if (auto r = createLayout(); !r) return r;
-    // Saves are what the game waits for: their fixed statements are prepared once.
-    if (sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, "ROLLBACK", -1, &rollback_, nullptr) != SQLITE_OK)
-        return StorageResult::Fail(ErrorText("cannot prepare transactions"));
-    return loadPrefs();
+    if (!readable) return readable;  // an I/O failure, not a bad file: leave the file alone
+    if (problem.empty()) return Result<>::Ok();
+    if (auto moved = moveAside(problem); !moved) return moved;
+    return createFresh(vfs);
 }
 
 // Empty `why` when the file is fine; otherwise why it is not ours to read.
-StorageResult Storage::checkReadable(std::string* why) {
+Result<> Storage::checkReadable(std::string* why) {
     auto badFile = [](int rc) {
         int primary = rc & 0xff;
         return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
     };
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
+    auto failed = [&](int rc, const std::string& doing) {
+        if (!badFile(rc)) return Result<>::Fail(ErrorText(doing));
+        *why = fmt::format("not a readable database ({})", sqlite3_errstr(rc));
+        return Result<>::Ok();
+    };
     std::string problems;
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            auto text = sqlite3_column_text(stmt, 0);
-            std::string line = text ? reinterpret_cast<const char*>(text) : "";
+    {
+        Statement check(db_, "PRAGMA quick_check");
+        if (!check.ok()) return failed(sqlite3_errcode(db_), "cannot read " + file_.string());
+        while (check.next()) {
+            std::string line = check.columnText(0);
             if (line != "ok" && problems.size() < 200) problems += (problems.empty() ? "" : "; ") + line;
         }
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_OK) {
-        if (!badFile(rc)) return StorageResult::Fail(ErrorText("cannot read " + file_.string()));
-        *why = fmt::format("not a readable database ({})", sqlite3_errstr(rc));
-        return StorageResult::Ok();
+        if (!check.done()) return failed(check.lastCode(), "cannot read " + file_.string());
     }
     if (!problems.empty()) {
         *why = "the database is damaged: " + problems;
-        return StorageResult::Ok();
+        return Result<>::Ok();
     }
     int version = -1;
-    long tables = 0;
-    if (sqlite3_prepare_v2(db_, "SELECT (SELECT user_version FROM pragma_user_version), "
-                                "(SELECT count(*) FROM sqlite_schema)",
-                           -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-        version = sqlite3_column_int(stmt, 0);
-        tables = sqlite3_column_int64(stmt, 1);
+    int64_t tables = 0;
+    std::vector<std::string> names;
+    {
+        Statement layout(db_, "SELECT (SELECT user_version FROM pragma_user_version), "
+                              "(SELECT count(*) FROM sqlite_schema)");
+        if (layout.ok() && layout.next()) {
+            version = layout.columnInt(0);
+            tables = layout.columnInt64(1);
+        }
+        Statement list(db_, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+        while (list.ok() && list.next()) names.push_back(list.columnText(0));
     }
-    sqlite3_finalize(stmt);
-    if (version < 0) return StorageResult::Fail(ErrorText("cannot read the layout version of " + file_.string()));
-    if (version == 0 && tables > 0)
+    if (version < 0) return Result<>::Fail(ErrorText("cannot read the layout version of " + file_.string()));
+    if (version == 0 && tables > 0) {
         *why = "a database without this game's layout";
-    else if (version > LayoutVersion)
+        return Result<>::Ok();
+    }
+    if (version > LayoutVersion) {
         *why = fmt::format("layout version {} is unknown to this game (it knows {})", version, LayoutVersion);
-    return StorageResult::Ok();
+        return Result<>::Ok();
+    }
+    // The game never writes a NUL into a text: one there is a value cut by a torn write.
+    for (const auto& table : names) {
+        std::string sql = fmt::format("SELECT * FROM \"{}\"", table);
+        Statement rows(db_, sql.c_str());
+        if (!rows.ok()) return failed(sqlite3_errcode(db_), "cannot read table " + table);
+        int columns = sqlite3_column_count(rows.get());
+        while (rows.next())
+            for (int c = 0; c < columns; ++c)
+                if (rows.columnType(c) == SQLITE_TEXT && rows.columnText(c).find('\0') != std::string::npos) {
+                    *why = fmt::format("a value in table {} is cut short (it holds a NUL byte)", table);
+                    return Result<>::Ok();
+                }
+        if (!rows.done()) return failed(rows.lastCode(), "cannot read table " + table);
+    }
+    return Result<>::Ok();
+}
+
+Result<> Storage::openReadOnly(const char* vfs, const std::string& becauseOf) {
+    bool logBeside = false;
+    struct stat st {};
+    if (::stat((file_.string() + "-wal").c_str(), &st) == 0 && st.st_size > 0) logBeside = true;
+    for (bool immutable : {false, true}) {
+        std::string name = immutable ? uriOf(file_) + "?immutable=1" : file_.string();
+        int flags = SQLITE_OPEN_READONLY | openFlags | (immutable ? SQLITE_OPEN_URI : 0);
+        if (sqlite3_open_v2(name.c_str(), &db_, flags, vfs) == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            if (auto loaded = loadPrefs(); loaded) {
+                readOnly_ = true;
+                if (immutable && logBeside)
+                    Log::Warningf("Storage: the last saves of {} are in its write-ahead log, which cannot be read "
+                                  "here; this run shows the state before them (the log is left as it is)",
+                                  file_.string());
+                SaveStatus::NotKept(fmt::format("{}; the saved game was opened read-only", becauseOf));
+                return Result<>::Ok();
+            }
+        }
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        prefs_.clear();
+    }
+    return Result<>::Fail(fmt::format("cannot open {}: {}", file_.string(), becauseOf));
 }
 
 // A new file is built under a temporary name and renamed into place, so a run killed while
 // creating it leaves either no file or a complete one, never an empty or half-made file.
-StorageResult Storage::createFresh(const char* vfs) {
+Result<> Storage::createFresh(const char* vfs) {
     fs::path building = file_.string() + ".new";
     for (const char* companion : {"", "-wal", "-shm", "-journal"})
         ::unlink((building.string() + companion).c_str());  // a crashed earlier attempt: never held data
-    if (sqlite3_open_v2(building.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs) != SQLITE_OK) {
-        auto failed = StorageResult::Fail(ErrorText("cannot create " + building.string()));
+    // Made here, private: SQLite gives its -wal and -shm the main file's mode.
+    int fd = ::open(building.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return Result<>::Fail(fmt::format("cannot create {}: {}", building.string(), systemReason(errno, dir_)));
+    ::fchmod(fd, 0600);  // whatever the umask
+    ::close(fd);
+    if (sqlite3_open_v2(building.c_str(), &db_, SQLITE_OPEN_READWRITE | openFlags, vfs) != SQLITE_OK) {
+        auto failed = Result<>::Fail(ErrorText("cannot create " + building.string()));
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        ::unlink(building.c_str());
         return failed;
     }
-    StorageResult made = Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
+    sqlite3_extended_result_codes(db_, 1);
+    Result<> made = Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
     if (made) made = createLayout();
-    if (made && sqlite3_close(db_) != SQLITE_OK) made = StorageResult::Fail(ErrorText("cannot close " + building.string()));
+    int err = made ? 0 : sqlite3_system_errno(db_);
+    if (made && sqlite3_close(db_) != SQLITE_OK) made = Result<>::Fail(ErrorText("cannot close " + building.string()));
     else if (!made) sqlite3_close_v2(db_);
     db_ = nullptr;
-    if (!made) return made;
+    if (!made) {
+        for (const char* companion : {"", "-wal", "-shm"}) ::unlink((building.string() + companion).c_str());
+        return err ? Result<>::Fail(fmt::format("cannot create {}: {}", file_.string(), systemReason(err, dir_)))
+                   : made;
+    }
     if (!renameNoReplace(building, file_))
-        return StorageResult::Fail(fmt::format("cannot move {} into place: {}", building.string(), std::strerror(errno)));
+        return Result<>::Fail(fmt::format("cannot move {} into place: {}", building.string(), std::strerror(errno)));
     // The rename itself must survive a power cut.
     int dirFd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return StorageResult::Ok();
+    return Result<>::Ok();
 }
 
-StorageResult Storage::createLayout() {
+Result<> Storage::createLayout() {
     // The stored preferences; the game-data store adds its own tables under the same version.
     return Exec(
         "BEGIN IMMEDIATE;"
@@ -268,159 +485,212 @@ StorageResult Storage::createLayout() {
         "COMMIT;");
 }
 
-StorageResult Storage::moveAside(const std::string& why) {
+Result<> Storage::moveAside(const std::string& why) {
     std::string base = file_.filename().string() + ".unreadable-" + utcStamp();
     fs::path target = file_.parent_path() / base;
     for (int n = 1; pathExists(target) || pathExists(target.string() + "-wal") || pathExists(target.string() + "-shm"); ++n)
         target = file_.parent_path() / fmt::format("{}.{}", base, n);
     if (!renameNoReplace(file_, target))
-        return StorageResult::Fail(fmt::format("{} is unreadable ({}) and cannot be moved aside: {}", file_.string(),
-                                               why, std::strerror(errno)));
+        return Result<>::Fail(fmt::format("{} is unreadable ({}) and cannot be moved aside: {}", file_.string(), why,
+                                          std::strerror(errno)));
     setAside_.push_back(target);
     for (const char* companion : {"-wal", "-shm"}) {
         fs::path from = file_.string() + companion, to = target.string() + companion;
         if (!pathExists(from)) continue;
         if (!renameNoReplace(from, to))
-            return StorageResult::Fail(fmt::format("cannot move {} aside to {}: {}", from.string(), to.string(),
-                                                   std::strerror(errno)));
+            return Result<>::Fail(
+                fmt::format("cannot move {} aside to {}: {}", from.string(), to.string(), std::strerror(errno)));
         setAside_.push_back(to);
     }
     Log::Warningf("Storage: {} is unreadable ({}); moved it aside to {} and started a fresh file", file_.string(),
                   why, target.string());
-    return StorageResult::Ok();
+    return Result<>::Ok();
 }
 
-StorageResult Storage::loadPrefs() {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK)
-        return StorageResult::Fail(ErrorText("cannot read the stored preferences"));
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        auto key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        prefs_[key ? key : ""] = sqlite3_column_int(stmt, 1);
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) return StorageResult::Fail(ErrorText("cannot read the stored preferences"));
-    return StorageResult::Ok();
+// A log SQLite would drop is kept as found; the file beside it stays in use.
+Result<> Storage::moveLogAside(const std::string& why) {
+    fs::path log = file_.string() + "-wal";
+    std::string base = log.filename().string() + ".unreadable-" + utcStamp();
+    fs::path target = dir_ / base;
+    for (int n = 1; pathExists(target); ++n) target = dir_ / fmt::format("{}.{}", base, n);
+    if (!renameNoReplace(log, target))
+        return Result<>::Fail(fmt::format("{} is unreadable ({}) and cannot be moved aside: {}", log.string(), why,
+                                          std::strerror(errno)));
+    setAside_.push_back(target);
+    // Its index describes the log that went: SQLite rebuilds it.
+    ::unlink((file_.string() + "-shm").c_str());
+    Log::Warningf("Storage: the write-ahead log {} is unreadable ({}); moved it aside to {}; the saved game "
+                  "goes on from the file without it",
+                  log.string(), why, target.string());
+    return Result<>::Ok();
 }
 
-StorageResult Storage::Exec(const char* sql) {
+Result<> Storage::prepare() {
+    begin_ = Statement(db_, "BEGIN IMMEDIATE");
+    commit_ = Statement(db_, "COMMIT");
+    rollback_ = Statement(db_, "ROLLBACK");
+    putPref_ = Statement(db_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    dropPref_ = Statement(db_, "DELETE FROM prefs WHERE key = ?1");
+    if (!begin_.ok() || !commit_.ok() || !rollback_.ok() || !putPref_.ok() || !dropPref_.ok())
+        return Result<>::Fail(ErrorText("cannot prepare the saves"));
+    return Result<>::Ok();
+}
+
+Result<> Storage::loadPrefs() {
+    Statement all(db_, "SELECT key, value FROM prefs");
+    if (!all.ok()) return Result<>::Fail(ErrorText("cannot read the stored preferences"));
+    while (all.next()) prefs_[all.columnText(0)] = all.columnInt(1);
+    if (!all.done()) return Result<>::Fail(ErrorText("cannot read the stored preferences"));
+    return Result<>::Ok();
+}
+
+Result<> Storage::Exec(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) == SQLITE_OK) return StorageResult::Ok();
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) == SQLITE_OK) return Result<>::Ok();
     std::string text = ErrorText(fmt::format("{} failed", sql));
     sqlite3_free(error);
-    if (!sqlite3_get_autocommit(db_)) Rollback();
-    return StorageResult::Fail(text);
+    if (!sqlite3_get_autocommit(db_)) rollback();
+    return Result<>::Fail(text);
 }
 
-StorageResult Storage::Begin() {
-    if (stepOnce(begin_) == SQLITE_OK) return StorageResult::Ok();
-    return StorageResult::Fail(ErrorText("cannot start a transaction"));
+Result<> Storage::attempt(const std::function<Result<>()>& body, int* failedCode) {
+    auto failWith = [&](Result<> failed) {
+        *failedCode = sqlite3_extended_errcode(db_);  // the failing step's, before the rollback
+        rollback();
+        return failed;
+    };
+    if (begin_.run() != SQLITE_DONE) return failWith(Result<>::Fail(ErrorText("cannot start a transaction")));
+    if (auto r = body(); !r) return failWith(r);
+    if (commit_.run() != SQLITE_DONE) return failWith(Result<>::Fail(ErrorText("cannot commit")));
+    return Result<>::Ok();
 }
 
-StorageResult Storage::Commit() {
-    if (stepOnce(commit_) == SQLITE_OK) return StorageResult::Ok();
-    auto failed = StorageResult::Fail(ErrorText("cannot commit"));
-    Rollback();
-    return failed;
+Result<> Storage::Transaction(const std::function<Result<>()>& body) {
+    if (readOnly_) return Result<>::Fail(fmt::format("{} is open read-only: progress is not kept", file_.string()));
+    int code = SQLITE_OK;
+    auto first = attempt(body, &code);
+    if (first || !diskRefused(code)) return first;
+    // The log may hold the space the save needs: copy it back into the file so that the next
+    // transaction starts it over instead of growing it.
+    int logPages = 0, copied = 0;
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+    auto second = attempt(body, &code);
+    return second ? second : first;
 }
 
-void Storage::Rollback() {
-    if (!sqlite3_get_autocommit(db_)) stepOnce(rollback_);
+void Storage::rollback() {
+    if (!sqlite3_get_autocommit(db_)) rollback_.run();
 }
 
 std::string Storage::ErrorText(const std::string& doing) const {
     if (!db_) return doing;
     int code = sqlite3_extended_errcode(db_);
-    return fmt::format("{}: {} ({})", doing, sqlite3_errmsg(db_), sqlite3_errstr(code));
+    std::string text = fmt::format("{}: {} ({})", doing, sqlite3_errmsg(db_), sqlite3_errstr(code));
+    int primary = code & 0xff;
+    int err = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ? sqlite3_system_errno(db_) : 0;
+    const fs::path& about = pathExists(file_) ? file_ : dir_;
+    if (err) return text + ": " + systemReason(err, about);
+    // SQLite does not always keep the system's reason; a disk without room is the usual one.
+    struct statvfs vs {};
+    if ((primary == SQLITE_IOERR || primary == SQLITE_FULL) && ::statvfs(dir_.c_str(), &vs) == 0 &&
+        uint64_t{vs.f_bavail} * vs.f_frsize < 1024 * 1024)
+        text += ": " + systemReason(ENOSPC, dir_);
+    return text;
+}
+
+int64_t Storage::LogBytes() const {
+    struct stat st {};
+    return ::stat((file_.string() + "-wal").c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
 }
 
 // ---- stored preferences
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
     Storage* s = Storage::Current();
-    if (!s) return defaultValue;
-    auto it = s->prefs_.find(key);
-    return it == s->prefs_.end() ? defaultValue : it->second;
+    const auto& prefs = s ? s->prefs_ : memoryPrefs;
+    auto it = prefs.find(key);
+    return it == prefs.end() ? defaultValue : it->second;
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
     Storage* s = Storage::Current();
-    return s && s->prefs_.count(key) > 0;
+    return (s ? s->prefs_ : memoryPrefs).count(key) > 0;
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
     Storage* s = Storage::Current();
     if (!s) {
-        Log::Errorf("PlayerPrefs: no data folder is open; \"{}\" = {} is not stored", key, value);
+        SaveStatus::NotKept("no data folder is open");
+        memoryPrefs[key] = value;
         return;
     }
     auto it = s->prefs_.find(key);
     if (it != s->prefs_.end() && it->second == value && s->prefsDirty_.count(key) == 0) return;
     s->prefs_[key] = value;
     s->prefsDirty_.insert(key);
-    flush(*s);
+    (void)flush(*s);
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Storage* s = Storage::Current();
-    if (!s || s->prefs_.erase(key) == 0) return;
+    if (!s) {
+        memoryPrefs.erase(key);
+        return;
+    }
+    if (s->prefs_.erase(key) == 0) return;
     s->prefsDirty_.insert(key);
-    flush(*s);
+    (void)flush(*s);
 }
 
 void PlayerPrefs::DeleteAll() {
     Storage* s = Storage::Current();
-    if (!s) return;
+    if (!s) {
+        memoryPrefs.clear();
+        return;
+    }
     for (const auto& [key, value] : s->prefs_) s->prefsDirty_.insert(key);
     s->prefs_.clear();
-    flush(*s);
+    (void)flush(*s);
 }
 
-StorageResult PlayerPrefs::Save() {
+Result<> PlayerPrefs::Save() {
     Storage* s = Storage::Current();
-    if (!s) return StorageResult::Fail("PlayerPrefs: no data folder is open");
+    if (!s) return Result<>::Fail("PlayerPrefs: no data folder is open; preferences live in memory for this run");
     return flush(*s);
 }
 
 std::map<std::string, int> PlayerPrefs::All() {
     Storage* s = Storage::Current();
-    return s ? s->prefs_ : std::map<std::string, int>{};
+    return s ? s->prefs_ : memoryPrefs;
 }
 
-StorageResult PlayerPrefs::flush(Storage& s) {
-    if (s.prefsDirty_.empty()) return StorageResult::Ok();
-    sqlite3* db = s.db_;
-    sqlite3_stmt* put = nullptr;
-    sqlite3_stmt* drop = nullptr;
-    auto fail = [&](const std::string& doing, std::string why = {}) {
-        auto result = StorageResult::Fail(why.empty() ? s.ErrorText(doing) : why);
-        sqlite3_finalize(put);
-        sqlite3_finalize(drop);
-        s.Rollback();
-        Log::Errorf("PlayerPrefs: {}; kept in memory, retried on the next change", result.message);
-        return result;
-    };
-    if (sqlite3_prepare_v2(db, "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                           -1, &put, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &drop, nullptr) != SQLITE_OK)
-        return fail("cannot prepare the preference writes");
-    if (auto begun = s.Begin(); !begun) return fail("", begun.message);
-    for (const auto& key : s.prefsDirty_) {
-        auto it = s.prefs_.find(key);
-        sqlite3_stmt* stmt = it != s.prefs_.end() ? put : drop;
-        sqlite3_reset(stmt);
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (it != s.prefs_.end()) sqlite3_bind_int(stmt, 2, it->second);
-        if (sqlite3_step(stmt) != SQLITE_DONE) return fail(fmt::format("cannot store preference \"{}\"", key));
+size_t PlayerPrefs::Pending() {
+    Storage* s = Storage::Current();
+    return s ? s->prefsDirty_.size() : 0;
+}
+
+Result<> PlayerPrefs::flush(Storage& s) {
+    if (s.prefsDirty_.empty()) return Result<>::Ok();
+    if (s.readOnly()) return Result<>::Fail("PlayerPrefs: the saved game is open read-only; kept in memory");
+    auto written = s.Transaction([&]() -> Result<> {
+        for (const auto& key : s.prefsDirty_) {
+            auto it = s.prefs_.find(key);
+            Statement& st = it != s.prefs_.end() ? s.putPref_ : s.dropPref_;
+            st.reset().bind(1, std::string_view(key));
+            if (it != s.prefs_.end()) st.bind(2, int32_t{it->second});
+            if (st.run() != SQLITE_DONE)
+                return Result<>::Fail(s.ErrorText(fmt::format("cannot store preference \"{}\"", key)));
+        }
+        return Result<>::Ok();
+    });
+    if (!written) {
+        SaveStatus::Failed("PlayerPrefs: " + written.message());
+        return written;
     }
-    sqlite3_finalize(put);
-    sqlite3_finalize(drop);
-    put = drop = nullptr;
-    if (auto committed = s.Commit(); !committed) return fail("", committed.message);
     s.prefsDirty_.clear();
-    return StorageResult::Ok();
+    SaveStatus::Succeeded();
+    return Result<>::Ok();
 }
 
 }  // namespace engine

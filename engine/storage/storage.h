@@ -1,9 +1,15 @@
 #pragma once
 // The engine's storage service: one SQLite file in the data folder, one connection to it for
-// the whole run, shared by the stored preferences and the game-data store. A file the game
-// cannot read is moved aside (never overwritten) and the run starts with a fresh file.
+// the whole run, shared by the stored preferences and the game-data store. The folder is locked
+// for the run, so one copy of the game owns it. A file the game cannot read is moved aside
+// (never overwritten) and the run starts with a fresh file; a file it may only read is opened
+// read-only and the run plays on without keeping progress.
+#include "engine/core/result.h"
+#include "engine/storage/statement.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,19 +17,8 @@
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
-
-// The outcome of a call at the storage boundary: nothing here throws at the player.
-struct StorageResult {
-    bool ok = true;
-    std::string message;
-
-    static StorageResult Ok() { return {}; }
-    static StorageResult Fail(std::string why) { return {false, std::move(why)}; }
-    explicit operator bool() const { return ok; }
-};
 
 struct StorageOptions {
     // SQLite VFS to open the file through; empty = the platform's default. Tests pass a
@@ -31,22 +26,32 @@ struct StorageOptions {
     std::string vfs;
 };
 
+// Why the last Open failed, for callers that act on it (the runner stops for InUse).
+enum class OpenFailure { None, InUse, Other };
+
 class Storage {
 public:
     // Version of the file's layout (PRAGMA user_version); it covers every table in the file,
     // so whoever changes a table's shape raises it.
     static constexpr int LayoutVersion = 1;
     static constexpr const char* FileName = "purrsuit.db";
+    // The write-ahead log is copied back into the file once it holds this many pages, and cut
+    // back to LogLimitBytes when it restarts: it never grows into the free space of the disk.
+    static constexpr int CheckpointPages = 64;
+    static constexpr int64_t LogLimitBytes = 256 * 1024;
 
     // `explicit` when given (the runner's --data-dir), else $XDG_DATA_HOME/purrsuit, else
     // ~/.local/share/purrsuit. Empty when no folder can be named (no HOME either).
     static std::filesystem::path ResolveDataDir(const std::filesystem::path& explicitDir = {});
 
-    // Opens (creating if needed, mode 0700) the data folder and its file; becomes Current().
-    // A previously open storage is closed first.
-    static StorageResult Open(const std::filesystem::path& dataDir, const StorageOptions& options = {});
+    // Opens (creating if needed, mode 0700) and locks the data folder and opens its file;
+    // becomes Current(). A previously open storage is closed first. A folder another copy of
+    // the game holds fails with LastOpenFailure() InUse; a file that can be read but not
+    // written opens read-only (readOnly(), and the save status says progress is not kept).
+    static Result<> Open(const std::filesystem::path& dataDir, const StorageOptions& options = {});
     static Storage* Current();
     static void Close();
+    static OpenFailure LastOpenFailure();
 
     ~Storage();
     Storage(const Storage&) = delete;
@@ -57,37 +62,48 @@ public:
     uint64_t generation() const { return generation_; }
     const std::filesystem::path& dataDir() const { return dir_; }
     const std::filesystem::path& filePath() const { return file_; }
+    bool readOnly() const { return readOnly_; }
     // Where unreadable files found at open were moved to (main file first, then companions).
     const std::vector<std::filesystem::path>& setAside() const { return setAside_; }
 
     // Runs SQL without results (several statements allowed; no parameters: fixed text only).
-    StorageResult Exec(const char* sql);
-    // BEGIN IMMEDIATE / COMMIT; Rollback also clears a transaction SQLite left half open
-    // after an I/O error.
-    StorageResult Begin();
-    StorageResult Commit();
-    void Rollback();
-    // The connection's last error, as text, prefixed with what was being done.
+    Result<> Exec(const char* sql);
+    // Runs `body` in one transaction. A failure rolls everything back; when the disk refused
+    // it (full, I/O error), the log is checkpointed to give its space back and the transaction
+    // is tried once more. A read-only storage refuses without touching the disk.
+    Result<> Transaction(const std::function<Result<>()>& body);
+    // The connection's last error, as text, prefixed with what was being done, with the
+    // system's reason when there is one ("No space left on device").
     std::string ErrorText(const std::string& doing) const;
+    // Size of the write-ahead log file now (0 when there is none).
+    int64_t LogBytes() const;
 
 private:
     friend class PlayerPrefs;
     Storage() = default;
-    StorageResult openFile(const StorageOptions& options);
-    StorageResult checkReadable(std::string* why);
-    StorageResult createFresh(const char* vfs);
-    StorageResult createLayout();
-    StorageResult moveAside(const std::string& why);
-    StorageResult loadPrefs();
+    Result<> lockFolder();
+    Result<> openFile(const StorageOptions& options);
+    Result<> judgeFile(const char* vfs);
+    Result<> checkReadable(std::string* why);
+    Result<> openReadOnly(const char* vfs, const std::string& becauseOf);
+    Result<> createFresh(const char* vfs);
+    Result<> createLayout();
+    Result<> moveAside(const std::string& why);
+    Result<> moveLogAside(const std::string& why);
+    Result<> loadPrefs();
+    Result<> prepare();
+    Result<> attempt(const std::function<Result<>()>& body, int* failedCode);
+    void rollback();
 
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* begin_ = nullptr;
-    sqlite3_stmt* commit_ = nullptr;
-    sqlite3_stmt* rollback_ = nullptr;
+    int lockFd_ = -1;
+    bool readOnly_ = false;
     uint64_t generation_ = 0;
     std::filesystem::path dir_;
     std::filesystem::path file_;
     std::vector<std::filesystem::path> setAside_;
+    // Prepared once at open: saves are what the game waits for.
+    Statement begin_, commit_, rollback_, putPref_, dropPref_;
 
     // Stored preferences, read at open so reading costs nothing; keys whose last write did not
     // reach the file are retried on the next write or Save.
@@ -97,6 +113,7 @@ private:
 
 // Integers by key, stored in the data folder's file. Each change is written at once in one
 // small transaction; a write that fails stays pending and is retried by the next write or Save.
+// Without a data folder (or with a read-only one) they live in memory for the run.
 class PlayerPrefs {
 public:
     static int GetInt(const std::string& key, int defaultValue = 0);
@@ -105,12 +122,14 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Writes what is still pending; with nothing pending it does no I/O.
-    static StorageResult Save();
+    static Result<> Save();
     // Every stored preference (for `dump profile`).
     static std::map<std::string, int> All();
+    // Preference changes not yet in the file.
+    static size_t Pending();
 
 private:
-    static StorageResult flush(Storage& s);
+    static Result<> flush(Storage& s);
 };
 
 }  // namespace engine

@@ -31,15 +31,12 @@ const nlohmann::json* ConfiguredDataSet() {
 
 bool EnsureGameDataLoaded() {
     if (kits::GameDataStore::Current()) return true;
-    if (!engine::Storage::Current()) {
-        engine::Log::Error("game data: no data folder is open, the player's state cannot be read");
-        return false;
-    }
+    // Without an open data folder the store plays in memory (and says progress is not kept).
     const nlohmann::json* data = ConfiguredDataSet();
     if (!data) return false;
-    engine::StorageResult r = kits::GameDataStore::Load(*data);
+    engine::Result<> r = kits::GameDataStore::Load(*data);
     if (!r) {
-        engine::Log::Errorf("game data: {}", r.message);
+        engine::Log::Errorf("game data: {}", r.message());
         return false;
     }
     return true;

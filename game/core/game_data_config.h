@@ -15,8 +15,8 @@ namespace game {
 engine::Result<> ConfigureDataSet(const std::filesystem::path& file);
 // The data set in use (the shipped one, read on first need, when none was configured).
 const nlohmann::json* ConfiguredDataSet();
-// Loads the game-data store from the data set and the open storage unless it is loaded
-// already; false (with a log line) when there is no storage or no valid data set.
+// Loads the game-data store from the data set and the open storage (in memory when none is
+// open) unless it is loaded already; false (with a log line) when there is no valid data set.
 bool EnsureGameDataLoaded();
 
 }  // namespace game

@@ -1,9 +1,11 @@
 #include "game/core/game_data_manager.h"
 
+#include "engine/storage/save_status.h"
 #include "engine/storage/storage.h"
 #include "engine/time/wall_clock.h"
 #include "game/core/game_data_config.h"
 #include "game/core/pref_keys.h"
+#include "game/core/save_notice.h"
 #include "game/core/simple_supply_point.h"
 #include "kits/store/game_data_store.h"
 
@@ -17,18 +19,40 @@ namespace game {
 
 int32_t GameDataManager::Now() { return engine::WallClock::NowEpoch32(); }
 
-void GameDataManager::Save() {
-    if (auto* store = kits::GameDataStore::Current()) store->Save();
+bool GameDataManager::savePending() {
+    auto* store = kits::GameDataStore::Current();
+    return (store && store->PendingChanges() > 0) || engine::PlayerPrefs::Pending() > 0;
 }
 
-void GameDataManager::Awake() { openData(); }
+void GameDataManager::Save() {
+    if (auto* store = kits::GameDataStore::Current()) (void)store->Save();
+    if (engine::PlayerPrefs::Pending() > 0) (void)engine::PlayerPrefs::Save();
+    // A save the disk refused is tried again while the game runs, so that it lands once there
+    // is space, even if the player does nothing that saves.
+    if (!closing_ && engine::SaveStatus::health() == engine::SaveHealth::Failing && savePending() &&
+        !IsInvoking(&GameDataManager::retrySave))
+        InvokeRepeating(&GameDataManager::retrySave, kSaveRetrySeconds, kSaveRetrySeconds);
+}
+
+void GameDataManager::retrySave() {
+    if (savePending() && engine::SaveStatus::health() == engine::SaveHealth::Failing) Save();
+    if (!savePending() || engine::SaveStatus::health() != engine::SaveHealth::Failing)
+        CancelInvoke(&GameDataManager::retrySave);
+}
+
+void GameDataManager::Awake() {
+    SaveNotice::Ensure();
+    openData();
+}
 
 void GameDataManager::openData() {
-    if (!EnsureGameDataLoaded()) return;
-    auto* store = kits::GameDataStore::Current();
-    xpDatas = store->AllRecords<GDEExperienceData>();
+    // Without a valid data set the records read as zero values: the operations stay safe.
+    if (EnsureGameDataLoaded()) {
+        auto* store = kits::GameDataStore::Current();
+        xpDatas = store->AllRecords<GDEExperienceData>();
+        pokemonPowerUpData = store->AllRecords<GDEPokemonPowerUpData>();
+    }
     userData.emplace(GDEItemKeys::User_User1);
-    pokemonPowerUpData = store->AllRecords<GDEPokemonPowerUpData>();
     markerInfoList.emplace(GDEItemKeys::MarkerInfoList_markerStateList);
     timerList.emplace(GDEItemKeys::TimerList_CDTimer);
     registered = userData->User_name.get().value_or("") != "";
@@ -51,7 +75,10 @@ void GameDataManager::stampLastLogin() {
 }
 
 // Replaces the base's destroy step: the flag stays clear for this type.
-void GameDataManager::OnDestroy() { stampLastLogin(); }
+void GameDataManager::OnDestroy() {
+    closing_ = true;
+    stampLastLogin();
+}
 
 void GameDataManager::OnApplicationPause(bool paused) {
     if (paused) stampLastLogin();
@@ -200,6 +227,7 @@ void GameDataManager::setMarkerState(const SimpleSupplyPoint& marker3d) {
 }
 
 void GameDataManager::writeTimers() {
+    if (!timerList) timerList.emplace("CDTimer");
     timerList->Set_timerlist();
     Save();
 }
@@ -208,6 +236,7 @@ void GameDataManager::insertTimer(const std::string& key, int time) {
     if (auto* store = kits::GameDataStore::Current()) store->RegisterItem(GDESchemaKeys::Timer, key);
     GDETimerData timer(key);
     timer.time = time;
+    if (!timerList) timerList.emplace("CDTimer");
     if (!timerList->timerlist) timerList->timerlist = std::vector<GDETimerData>{};
     auto& list = *timerList->timerlist;
     // One timer per key: a stale earlier one would answer getInactiveTime.
@@ -230,14 +259,14 @@ int GameDataManager::getInactiveTime(const std::string& place_id) const {
 }
 
 void GameDataManager::RemoveTimer(const std::string& place_id) {
-    if (!timerList) return;
+    if (!timerList) timerList.emplace("CDTimer");
     if (timerList->timerlist)
         std::erase_if(*timerList->timerlist, [&](const GDETimerData& t) { return t.Key() == place_id; });
     writeTimers();
 }
 
 void GameDataManager::checkInactiveTime() {
-    if (!timerList) return;
+    if (!timerList) timerList.emplace("CDTimer");
     const int32_t now = Now();
     if (timerList->timerlist)
         std::erase_if(*timerList->timerlist, [&](const GDETimerData& t) {

@@ -35,6 +35,8 @@ public:
     // Half an hour of absence costs a tenth of the energy.
     static constexpr int kDecayStepSeconds = 1800;
     static constexpr int kTimerLifetimeSeconds = 300;
+    // How often a save the disk refused is tried again.
+    static constexpr float kSaveRetrySeconds = 10;
 
     std::vector<GDEpokemonDataData> pokemondatas;
     std::optional<GDEUserData> userData;
@@ -128,9 +130,13 @@ public:
 
     // Epoch seconds now, as the 32-bit stamp the records keep.
     static int32_t Now();
+    // Saves the store and the preferences; a refused save is retried every kSaveRetrySeconds.
     void Save();
 
 private:
+    void retrySave();
+    static bool savePending();
+    bool closing_ = false;
     void openData();
     void stampLastLogin();
     void writeTimers();

@@ -6,7 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kits::analytics {
 namespace fs = std::filesystem;
@@ -87,14 +91,24 @@ void Analytics::append(const std::string& line) {
         warned_ = true;
         return;
     }
-    std::error_code ec;
-    const uintmax_t size = fs::exists(file, ec) ? fs::file_size(file, ec) : 0;
-    if (!ec && size > 0 && size + line.size() + 1 > rotateBytes_) rotate(file);
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << line << '\n';
-    out.flush();
-    if (!out) {
-        if (!warned_) engine::Log::Warningf("Analytics: cannot write {}; events are not kept", file.string());
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<uintmax_t>(st.st_size) + line.size() + 1 > rotateBytes_)
+        rotate(file);
+    // Private to the player, and never through a link someone put in the folder.
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::string why;
+    if (fd < 0) {
+        why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    } else {
+        if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid()) ::fchmod(fd, 0600);
+        std::string bytes = line + '\n';
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n != static_cast<ssize_t>(bytes.size())) why = n < 0 ? std::strerror(errno) : "a short write";
+        ::close(fd);
+    }
+    if (!why.empty()) {
+        if (!warned_) engine::Log::Warningf("Analytics: cannot write {} ({}); events are not kept", file.string(), why);
         warned_ = true;
         return;
     }

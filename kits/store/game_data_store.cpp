@@ -1,6 +1,7 @@
 #include "kits/store/game_data_store.h"
 
 #include "engine/log/log.h"
+#include "engine/storage/save_status.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -9,7 +10,8 @@
 
 namespace kits {
 using engine::Log;
-using engine::StorageResult;
+using engine::Result;
+using engine::Statement;
 using nlohmann::json;
 
 namespace {
@@ -17,82 +19,52 @@ std::unique_ptr<GameDataStore> current;
 const std::string noSchema;
 const std::vector<std::string> noKeys;
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool ok() const { return ok_; }
-    sqlite3_stmt* get() const { return stmt_; }
-    void reset() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-    void text(int i, const std::string& s) { sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); }
-    // Steps once and resets, so no finished statement lingers into the commit.
-    bool done() {
-        bool ok = sqlite3_step(stmt_) == SQLITE_DONE;
-        sqlite3_reset(stmt_);
-        return ok;
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-    bool ok_ = false;
-};
-
 void bindValue(Statement& st, int i, const FieldValue& value) {
-    sqlite3_stmt* s = st.get();
     switch (TypeOf(value)) {
-        case FieldType::Int: sqlite3_bind_int(s, i, std::get<int32_t>(value)); return;
+        case FieldType::Int: st.bind(i, std::get<int32_t>(value)); return;
         case FieldType::Float: {
             float f = std::get<float>(value);
             // SQLite turns a NaN REAL into NULL; non-finite floats go as their text.
-            if (std::isfinite(f)) sqlite3_bind_double(s, i, f);
-            else st.text(i, ValueToJson(value).get<std::string>());
+            if (std::isfinite(f)) st.bind(i, static_cast<double>(f));
+            else st.bind(i, std::string_view(ValueToJson(value).get<std::string>()));
             return;
         }
         case FieldType::Text: {
             const auto& t = std::get<Text>(value);
-            if (t) st.text(i, *t);
-            else sqlite3_bind_null(s, i);
+            if (t) st.bind(i, std::string_view(*t));
+            else st.bindNull(i);
             return;
         }
         default: {
             json j = ValueToJson(value);
-            if (j.is_null()) sqlite3_bind_null(s, i);
-            else st.text(i, j.dump());
+            if (j.is_null()) st.bindNull(i);
+            else st.bind(i, std::string_view(j.dump()));
         }
     }
 }
 
-std::optional<FieldValue> readValue(FieldType type, sqlite3_stmt* s, int col, std::string* why) {
-    int storage = sqlite3_column_type(s, col);
-    auto text = [&] {
-        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-        return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, col)));
-    };
+std::optional<FieldValue> readValue(FieldType type, const Statement& s, int col, std::string* why) {
+    int storage = s.columnType(col);
     switch (type) {
         case FieldType::Int:
             if (storage == SQLITE_INTEGER) {
-                sqlite3_int64 v = sqlite3_column_int64(s, col);
+                int64_t v = s.columnInt64(col);
                 if (v == static_cast<int32_t>(v)) return FieldValue{static_cast<int32_t>(v)};
             }
             break;
         case FieldType::Float:
             if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
-                return FieldValue{static_cast<float>(sqlite3_column_double(s, col))};
-            if (storage == SQLITE_TEXT) return ValueFromJson(type, json(text()), why);
+                return FieldValue{static_cast<float>(s.columnDouble(col))};
+            if (storage == SQLITE_TEXT) return ValueFromJson(type, json(s.columnText(col)), why);
             break;
         case FieldType::Text:
             if (storage == SQLITE_NULL) return FieldValue{Text{}};
-            if (storage == SQLITE_TEXT) return FieldValue{Text{text()}};
+            if (storage == SQLITE_TEXT) return FieldValue{Text{s.columnText(col)}};
             break;
         default:
             if (storage == SQLITE_NULL && type != FieldType::Vector2) return ValueFromJson(type, nullptr, why);
             if (storage == SQLITE_TEXT) {
-                json j = json::parse(text(), nullptr, false);
+                json j = json::parse(s.columnText(col), nullptr, false);
                 if (!j.is_discarded()) return ValueFromJson(type, j, why);
             }
             break;
@@ -119,85 +91,95 @@ struct GameDataStore::Statements {
 GameDataStore::GameDataStore() = default;
 GameDataStore::~GameDataStore() = default;
 
-StorageResult GameDataStore::Load(const json& dataSet) {
+Result<> GameDataStore::Load(const json& dataSet) {
     Unload();
     engine::Storage* storage = engine::Storage::Current();
-    if (!storage) return StorageResult::Fail("game-data store: no data folder is open");
     std::unique_ptr<GameDataStore> store(new GameDataStore());
     if (auto r = store->loadDataSet(dataSet); !r) return r;
-    if (auto r = store->loadSaved(*storage); !r) return r;
-    store->storageGeneration_ = storage->generation();
+    if (!storage) {
+        // Nothing can be stored: the run plays on the data set, in memory.
+        engine::SaveStatus::NotKept("no data folder is open");
+        store->memoryOnly_ = true;
+    } else {
+        if (auto r = store->loadSaved(*storage); !r) return r;
+        store->storageGeneration_ = storage->generation();
+    }
     current = std::move(store);
-    return StorageResult::Ok();
+    return Result<>::Ok();
 }
 
 GameDataStore* GameDataStore::Current() { return current.get(); }
 
 void GameDataStore::Unload() { current.reset(); }
 
-StorageResult GameDataStore::loadDataSet(const json& dataSet) {
+Result<> GameDataStore::loadDataSet(const json& dataSet) {
     dataSet_ = dataSet;
     const json* items = dataSet_.is_object() && dataSet_.contains("items") ? &dataSet_["items"] : nullptr;
-    if (!items || !items->is_array()) return StorageResult::Fail("data set: \"items\" must be a list");
+    if (!items || !items->is_array()) return Result<>::Fail("data set: \"items\" must be a list");
     for (size_t i = 0; i < items->size(); ++i) {
         const json& item = (*items)[i];
         const json* key = item.is_object() && item.contains("key") ? &item["key"] : nullptr;
         const json* schema = item.is_object() && item.contains("schema") ? &item["schema"] : nullptr;
         if (!key || !key->is_string() || !schema || !schema->is_string())
-            return StorageResult::Fail(fmt::format("data set: item {} needs a text \"key\" and \"schema\"", i));
+            return Result<>::Fail(fmt::format("data set: item {} needs a text \"key\" and \"schema\"", i));
         const auto& k = key->get_ref<const std::string&>();
-        if (staticFields_.count(k)) return StorageResult::Fail(fmt::format("data set: item \"{}\" appears twice", k));
+        if (staticFields_.count(k)) return Result<>::Fail(fmt::format("data set: item \"{}\" appears twice", k));
         const json* fields = item.contains("fields") ? &item["fields"] : nullptr;
         if (fields && !fields->is_object())
-            return StorageResult::Fail(fmt::format("data set: item \"{}\": \"fields\" must be an object", k));
+            return Result<>::Fail(fmt::format("data set: item \"{}\": \"fields\" must be an object", k));
         static const json noFields = json::object();
         staticFields_[k] = fields ? fields : &noFields;
         staticSchema_[k] = schema->get<std::string>();
         keysBySchema_[schema->get<std::string>()].push_back(k);
     }
-    return StorageResult::Ok();
+    return Result<>::Ok();
 }
 
-StorageResult GameDataStore::loadSaved(engine::Storage& storage) {
-    if (auto r = storage.Exec(
-            "CREATE TABLE IF NOT EXISTS store_items(key TEXT PRIMARY KEY NOT NULL, schema TEXT NOT NULL,"
-            " seq INTEGER NOT NULL) WITHOUT ROWID;"
-            "CREATE TABLE IF NOT EXISTS store_fields(item TEXT NOT NULL, field TEXT NOT NULL,"
-            " type INTEGER NOT NULL, value, PRIMARY KEY(item, field)) WITHOUT ROWID;");
-        !r)
-        return r;
+Result<> GameDataStore::loadSaved(engine::Storage& storage) {
     sqlite3* db = storage.db();
+    if (storage.readOnly()) {
+        // Nothing may be created: a file without the store's tables has nothing saved yet.
+        Statement tables(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('store_items', 'store_fields')");
+        if (!tables.ok() || !tables.next()) return Result<>::Fail(storage.ErrorText("cannot read the saved items"));
+        if (tables.columnInt(0) != 2) return Result<>::Ok();
+    } else if (auto r = storage.Exec(
+                   "CREATE TABLE IF NOT EXISTS store_items(key TEXT PRIMARY KEY NOT NULL, schema TEXT NOT NULL,"
+                   " seq INTEGER NOT NULL) WITHOUT ROWID;"
+                   "CREATE TABLE IF NOT EXISTS store_fields(item TEXT NOT NULL, field TEXT NOT NULL,"
+                   " type INTEGER NOT NULL, value, PRIMARY KEY(item, field)) WITHOUT ROWID;");
+               !r) {
+        return r;
+    }
     Statement items(db, "SELECT key, schema, seq FROM store_items ORDER BY seq");
-    if (!items.ok()) return StorageResult::Fail(storage.ErrorText("cannot read the saved items"));
-    int rc;
-    while ((rc = sqlite3_step(items.get())) == SQLITE_ROW) {
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(items.get(), 0));
-        std::string schema = reinterpret_cast<const char*>(sqlite3_column_text(items.get(), 1));
-        int64_t seq = sqlite3_column_int64(items.get(), 2);
+    if (!items.ok()) return Result<>::Fail(storage.ErrorText("cannot read the saved items"));
+    while (items.next()) {
+        std::string key = items.columnText(0);
+        std::string schema = items.columnText(1);
+        int64_t seq = items.columnInt64(2);
         nextSeq_ = std::max(nextSeq_, seq + 1);
         Item& item = items_[key];
         item.seq = seq;
         item.schema = schema;
         if (!staticSchema_.count(key)) keysBySchema_[schema].push_back(key);
     }
-    if (rc != SQLITE_DONE) return StorageResult::Fail(storage.ErrorText("cannot read the saved items"));
+    if (!items.done()) return Result<>::Fail(storage.ErrorText("cannot read the saved items"));
 
     Statement fields(db, "SELECT item, field, type, value FROM store_fields");
-    if (!fields.ok()) return StorageResult::Fail(storage.ErrorText("cannot read the saved fields"));
-    while ((rc = sqlite3_step(fields.get())) == SQLITE_ROW) {
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(fields.get(), 0));
-        std::string field = reinterpret_cast<const char*>(sqlite3_column_text(fields.get(), 1));
-        int type = sqlite3_column_int(fields.get(), 2);
+    if (!fields.ok()) return Result<>::Fail(storage.ErrorText("cannot read the saved fields"));
+    while (fields.next()) {
+        std::string key = fields.columnText(0);
+        std::string field = fields.columnText(1);
+        int type = fields.columnInt(2);
         std::string why = "unknown field type " + std::to_string(type);
         std::optional<FieldValue> value;
         if (type >= 0 && type <= static_cast<int>(FieldType::RecordList))
-            value = readValue(static_cast<FieldType>(type), fields.get(), 3, &why);
+            value = readValue(static_cast<FieldType>(type), fields, 3, &why);
         // The row stays in the file untouched unless the game writes that field again.
         if (!value) Log::Warningf("game-data store: skipped saved \"{}\".\"{}\": {}", key, field, why);
         else items_[key].fields[field] = std::move(*value);
     }
-    if (rc != SQLITE_DONE) return StorageResult::Fail(storage.ErrorText("cannot read the saved fields"));
-    return StorageResult::Ok();
+    if (!fields.done()) return Result<>::Fail(storage.ErrorText("cannot read the saved fields"));
+    return Result<>::Ok();
 }
 
 const json* GameDataStore::StaticFields(const std::string& key) const {
@@ -274,71 +256,63 @@ std::map<std::string, std::map<std::string, FieldValue>> GameDataStore::SavedTab
     return out;
 }
 
-StorageResult GameDataStore::Save() {
-    if (PendingChanges() == 0) return StorageResult::Ok();
+Result<> GameDataStore::Save() {
+    if (PendingChanges() == 0) return Result<>::Ok();
     engine::Storage* storage = engine::Storage::Current();
-    StorageResult result;
+    if (memoryOnly_ || (storage && storage->readOnly() && storage->generation() == storageGeneration_)) {
+        // Said once when the run began; the changes live on in memory.
+        return Result<>::Fail("progress is not kept this run: " + engine::SaveStatus::reason());
+    }
+    Result<> result;
     if (!storage || storage->generation() != storageGeneration_)
-        result = StorageResult::Fail("the data folder this store was loaded from is closed");
+        result = Result<>::Fail("the data folder this store was loaded from is closed");
     else
-        result = commit(*storage);
-    if (!result)
-        Log::Errorf("game-data store: save failed: {}; {} pending changes kept, the next save retries",
-                    result.message, PendingChanges());
+        result = storage->Transaction([&] { return commit(*storage); });
+    if (!result) {
+        engine::SaveStatus::Failed(fmt::format("game-data store: save failed: {}; {} pending changes kept, "
+                                               "the next save retries",
+                                               result.message(), PendingChanges()));
+        return result;
+    }
+    droppedItems_.clear();
+    dirtyItems_.clear();
+    dirtyFields_.clear();
+    engine::SaveStatus::Succeeded();
     return result;
 }
 
-StorageResult GameDataStore::commit(engine::Storage& storage) {
+// The body of one save's transaction: may run twice (see Storage::Transaction).
+Result<> GameDataStore::commit(engine::Storage& storage) {
     if (!statements_) {
         auto prepared = std::make_unique<Statements>(storage.db());
-        if (!prepared->ok()) return StorageResult::Fail(storage.ErrorText("cannot prepare the save"));
+        if (!prepared->ok()) return Result<>::Fail(storage.ErrorText("cannot prepare the save"));
         statements_ = std::move(prepared);
     }
-    Statement& putItem = statements_->putItem;
-    Statement& dropItem = statements_->dropItem;
-    Statement& dropItemFields = statements_->dropItemFields;
-    Statement& putField = statements_->putField;
-    Statement& dropField = statements_->dropField;
-    if (auto r = storage.Begin(); !r) return r;
-    auto fail = [&](const std::string& doing) {
-        auto r = StorageResult::Fail(storage.ErrorText(doing));
-        storage.Rollback();
-        return r;
-    };
+    Statements& st = *statements_;
+    auto fail = [&](const std::string& doing) { return Result<>::Fail(storage.ErrorText(doing)); };
     // Dropped items first: writes made after the drop fill the item again.
     for (const auto& key : droppedItems_) {
-        dropItem.reset();
-        dropItem.text(1, key);
-        dropItemFields.reset();
-        dropItemFields.text(1, key);
-        if (!dropItem.done() || !dropItemFields.done()) return fail("cannot drop item \"" + key + "\"");
+        if (st.dropItem.reset().bind(1, std::string_view(key)).run() != SQLITE_DONE ||
+            st.dropItemFields.reset().bind(1, std::string_view(key)).run() != SQLITE_DONE)
+            return fail("cannot drop item \"" + key + "\"");
     }
     for (const auto& key : dirtyItems_) {
         auto it = items_.find(key);
         if (it == items_.end() || it->second.schema.empty()) continue;
-        putItem.reset();
-        putItem.text(1, key);
-        putItem.text(2, it->second.schema);
-        sqlite3_bind_int64(putItem.get(), 3, it->second.seq);
-        if (!putItem.done()) return fail("cannot save item \"" + key + "\"");
+        st.putItem.reset().bind(1, std::string_view(key)).bind(2, std::string_view(it->second.schema));
+        if (st.putItem.bind(3, it->second.seq).run() != SQLITE_DONE) return fail("cannot save item \"" + key + "\"");
     }
     for (const auto& [key, field] : dirtyFields_) {
         const FieldValue* value = saved(key, field);
-        Statement& st = value ? putField : dropField;
-        st.reset();
-        st.text(1, key);
-        st.text(2, field);
+        Statement& write = value ? st.putField : st.dropField;
+        write.reset().bind(1, std::string_view(key)).bind(2, std::string_view(field));
         if (value) {
-            sqlite3_bind_int(st.get(), 3, static_cast<int>(TypeOf(*value)));
-            bindValue(st, 4, *value);
+            write.bind(3, static_cast<int32_t>(TypeOf(*value)));
+            bindValue(write, 4, *value);
         }
-        if (!st.done()) return fail(fmt::format("cannot save \"{}\".\"{}\"", key, field));
+        if (write.run() != SQLITE_DONE) return fail(fmt::format("cannot save \"{}\".\"{}\"", key, field));
     }
-    if (auto r = storage.Commit(); !r) return r;
-    droppedItems_.clear();
-    dirtyItems_.clear();
-    dirtyFields_.clear();
-    return StorageResult::Ok();
+    return Result<>::Ok();
 }
 
 }  // namespace kits

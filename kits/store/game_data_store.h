@@ -26,8 +26,10 @@ public:
     static constexpr const char* SchemaKey = "_schema";
 
     // Takes the static data set and reads the saved table from the open storage (creating the
-    // store's tables in a new file). Becomes Current(); a previously loaded store is dropped.
-    static engine::StorageResult Load(const nlohmann::json& dataSet);
+    // store's tables in a new file). Without an open storage the store lives in memory for the
+    // run: the game plays on the data set and its saves say progress is not kept. Becomes
+    // Current(); a previously loaded store is dropped.
+    static engine::Result<> Load(const nlohmann::json& dataSet);
     static GameDataStore* Current();
     static void Unload();
     ~GameDataStore();
@@ -73,8 +75,9 @@ public:
     }
 
     // Commits every pending change in one transaction. Nothing pending: no I/O at all. On
-    // failure the pending changes stay (the next Save retries) and a line is logged.
-    engine::StorageResult Save();
+    // failure the pending changes stay (the next Save retries) and the save status hears of it
+    // (which logs the first failure of a run of them).
+    engine::Result<> Save();
     size_t PendingChanges() const { return dirtyFields_.size() + dirtyItems_.size() + droppedItems_.size(); }
 
     // Every saved value (item key -> field key -> value), for dumps and tests.
@@ -88,9 +91,9 @@ private:
     };
     struct Statements;
     GameDataStore();
-    engine::StorageResult loadDataSet(const nlohmann::json& dataSet);
-    engine::StorageResult loadSaved(engine::Storage& storage);
-    engine::StorageResult commit(engine::Storage& storage);
+    engine::Result<> loadDataSet(const nlohmann::json& dataSet);
+    engine::Result<> loadSaved(engine::Storage& storage);
+    engine::Result<> commit(engine::Storage& storage);
     const FieldValue* saved(const std::string& key, const std::string& field) const;
 
     nlohmann::json dataSet_;
@@ -100,6 +103,7 @@ private:
     std::unordered_map<std::string, Item> items_;
     int64_t nextSeq_ = 1;
     uint64_t storageGeneration_ = 0;
+    bool memoryOnly_ = false;
     std::set<std::pair<std::string, std::string>> dirtyFields_;
     std::set<std::string> dirtyItems_;
     std::set<std::string> droppedItems_;

@@ -9,12 +9,17 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 using Result = testing_support::ProcessResult;
 
 Result run(const std::string& args) {
-    return testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless " + args + " 2>/dev/null");
+    // Runs without --data-dir get a folder of their own: the game locks its folder.
+    static const std::string xdg =
+        (std::filesystem::temp_directory_path() / ("purrsuit-runner-xdg-" + std::to_string(::getpid()))).string();
+    return testing_support::RunCommand("XDG_DATA_HOME=" + xdg + " " + std::string(PURRSUIT_BINARY) + " --headless " +
+                                       args + " 2>/dev/null");
 }
 
 std::string writeScript(const std::string& name, const std::string& text) {

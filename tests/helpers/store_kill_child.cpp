@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (auto r = engine::Storage::Open(argv[1]); !r) {
-        std::fprintf(stderr, "%s\n", r.message.c_str());
+        std::fprintf(stderr, "%s\n", r.message().c_str());
         return 1;
     }
     if (auto r = kits::GameDataStore::Load(data.data); !r) {
-        std::fprintf(stderr, "%s\n", r.message.c_str());
+        std::fprintf(stderr, "%s\n", r.message().c_str());
         return 1;
     }
     kits::GameDataStore& store = *kits::GameDataStore::Current();
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         if (timers.timerlist->size() > 20) timers.timerlist->erase(timers.timerlist->begin());
         timers.Set_timerlist();
         if (auto r = store.Save(); !r) {
-            std::fprintf(stderr, "%s\n", r.message.c_str());
+            std::fprintf(stderr, "%s\n", r.message().c_str());
             return 1;
         }
         std::printf("saved %d\n", n);

@@ -1,10 +1,13 @@
 #pragma once
 // A SQLite VFS over the platform's default one that counts file operations and can make
-// writes or syncs fail (disk full, I/O error) on demand. Root ignores file modes, so a
-// read-only file proves nothing; this does.
+// writes or syncs fail (disk full, I/O error), stop files from growing (a disk with no space
+// left beyond what the files already hold), fail the shared-memory index (a full disk at
+// start) or act as a read-only folder, on demand. Root ignores file modes, so a read-only
+// file proves nothing; this does. Each failure sets errno as the system would.
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace testing_support {
@@ -54,9 +57,20 @@ public:
     // 0 turns a fault off; otherwise every write (or sync) answers with that code.
     static void FailWrites(int code) { state().failWrite = code; }
     static void FailSyncs(int code) { state().failSync = code; }
+    // Writes past a file's current end fail with SQLITE_FULL: the disk is full, but space the
+    // files hold already can be written again.
+    static void StopGrowth(bool on) { state().noGrowth = on; }
+    // Mapping the shared-memory index fails as on a full disk (SQLITE_IOERR_SHMSIZE, ENOSPC).
+    static void FailShm(bool on) { state().failShm = on; }
+    // The folder is read-only: read-write opens fall back to read-only as the system's VFS
+    // does, nothing new can be created, and the shared-memory index cannot be made.
+    static void ReadOnlyFolder(bool on) { state().readOnly = on; }
     static void Heal() {
         FailWrites(0);
         FailSyncs(0);
+        StopGrowth(false);
+        FailShm(false);
+        ReadOnlyFolder(false);
     }
 
     // Every call on an open file (reads, writes, syncs, locks, shared memory, ...).
@@ -72,6 +86,7 @@ private:
         sqlite3_vfs vfs;
         sqlite3_vfs* real = nullptr;
         std::atomic<int> failWrite{0}, failSync{0};
+        std::atomic<bool> noGrowth{false}, failShm{false}, readOnly{false};
         std::atomic<long> ops{0}, writes{0};
     };
     static State& state() {
@@ -100,17 +115,21 @@ private:
             io.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
                 sqlite3_file* r = real(f);
                 ++state().writes;
-                if (int code = state().failWrite) return code;
+                if (int code = state().failWrite) return fail(code);
+                if (state().noGrowth) {
+                    sqlite3_int64 size = 0;
+                    if (r->pMethods->xFileSize(r, &size) == SQLITE_OK && o + n > size) return fail(SQLITE_FULL);
+                }
                 return r->pMethods->xWrite(r, b, n, o);
             };
             io.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
                 sqlite3_file* r = real(f);
-                if (int code = state().failWrite) return code;
+                if (int code = state().failWrite) return fail(code);
                 return r->pMethods->xTruncate(r, size);
             };
             io.xSync = [](sqlite3_file* f, int flags) {
                 sqlite3_file* r = real(f);
-                if (int code = state().failSync) return code;
+                if (int code = state().failSync) return fail(code);
                 return r->pMethods->xSync(r, flags);
             };
             io.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
@@ -143,6 +162,14 @@ private:
             };
             io.xShmMap = [](sqlite3_file* f, int pg, int sz, int extend, void volatile** p) {
                 sqlite3_file* r = real(f);
+                if (state().failShm) {
+                    errno = ENOSPC;
+                    return SQLITE_IOERR_SHMSIZE;
+                }
+                if (state().readOnly) {
+                    errno = EROFS;
+                    return SQLITE_CANTOPEN;
+                }
                 return r->pMethods->xShmMap(r, pg, sz, extend, p);
             };
             io.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
@@ -170,11 +197,28 @@ private:
         return &m;
     }
 
+    // errno as the system leaves it for the code, so that SQLite's reason reads true.
+    static int fail(int code) {
+        errno = (code & 0xff) == SQLITE_FULL ? ENOSPC : EIO;
+        return code;
+    }
+
     static int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
         File* file = reinterpret_cast<File*>(f);
+        f->pMethods = nullptr;
+        if (state().readOnly && (flags & SQLITE_OPEN_READWRITE)) {
+            int exists = 0;
+            if (name) state().real->xAccess(state().real, name, SQLITE_ACCESS_EXISTS, &exists);
+            if (!exists) {
+                errno = EROFS;
+                return SQLITE_CANTOPEN;
+            }
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        }
         file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(File));
         std::memset(file->real, 0, static_cast<size_t>(state().real->szOsFile));
         int rc = state().real->xOpen(state().real, name, file->real, flags, outFlags);
+        if (rc == SQLITE_OK && outFlags && (flags & SQLITE_OPEN_READONLY)) *outFlags = flags;
         f->pMethods = (rc == SQLITE_OK && file->real->pMethods) ? methods() : nullptr;
         if (rc != SQLITE_OK && file->real->pMethods) file->real->pMethods->xClose(file->real);
         return rc;

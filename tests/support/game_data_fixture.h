@@ -16,7 +16,10 @@ namespace testing_support {
 
 class GameDataFixture {
 public:
-    explicit GameDataFixture(int64_t startEpoch = 1767225600) { open(startEpoch); }
+    explicit GameDataFixture(int64_t startEpoch = 1767225600, engine::StorageOptions options = {})
+        : options_(std::move(options)) {
+        open(startEpoch);
+    }
     ~GameDataFixture() { close(); }
 
     game::GameDataManager& gdm() { return *game::GameDataManager::Instance(); }
@@ -44,13 +47,15 @@ private:
         auto options = SceneFixture::defaults();
         options.startEpoch = epoch;
         scene_ = std::make_unique<SceneFixture>("", options);
-        engine::Storage::Open(dir_.path());
+        kits::GameDataStore::Unload();
+        (void)engine::Storage::Open(dir_.path(), options_);  // a folder that cannot open plays in memory
     }
     void close() {
         scene_.reset();
         kits::GameDataStore::Unload();
         engine::Storage::Close();
     }
+    engine::StorageOptions options_;
     testing_support::TempDir dir_;
     std::unique_ptr<SceneFixture> scene_;
 };

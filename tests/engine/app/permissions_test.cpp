@@ -8,7 +8,7 @@ using namespace engine;
 
 TEST(Permission, DesktopAnswersAndTheyPersist) {
     testing_support::TempDir dir;
-    Storage::Open(dir.path());
+    ASSERT_TRUE(Storage::Open(dir.path()));
     Permission::Reset();
     EXPECT_FALSE(Permission::HasUserAuthorizedPermission(Permission::FineLocation));
     Permission::RequestUserPermission(Permission::FineLocation);
@@ -25,7 +25,7 @@ TEST(Permission, DesktopAnswersAndTheyPersist) {
 
     // A later run remembers, and a refusal is not asked again.
     Storage::Close();
-    Storage::Open(dir.path());
+    ASSERT_TRUE(Storage::Open(dir.path()));
     Permission::Reset();
     EXPECT_TRUE(Permission::HasUserAuthorizedPermission(Permission::FineLocation));
     Permission::Answer(Permission::FineLocation, false);

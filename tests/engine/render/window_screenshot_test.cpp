@@ -2,6 +2,7 @@
 #include "support/process.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <stb_image.h>
 
@@ -22,7 +23,10 @@ int runGame(const std::string& prefix, const std::string& flags, const std::stri
     std::string scriptPath = dir + "/" + prefix + ".script", outPath = dir + "/" + prefix + ".out";
     std::ofstream(scriptPath) << script;
     std::string cmd = prefix == "window" ? "xvfb-run -a -s \"-screen 0 1280x1024x24\" " : "";
-    cmd += std::string(PURRSUIT_BINARY) + " " + flags + " --script " + scriptPath + " > " + outPath + " 2> " + outPath + ".err";
+    // A data folder of its own: the game locks its folder, and parallel tests must not share one.
+    std::string dataDir = dir + "/" + prefix + "-data-" + std::to_string(::getpid());
+    cmd += std::string(PURRSUIT_BINARY) + " " + flags + " --data-dir " + dataDir + " --script " + scriptPath + " > " +
+           outPath + " 2> " + outPath + ".err";
     int code = std::system(cmd.c_str());
     out = ReadFile(outPath);
     return code;

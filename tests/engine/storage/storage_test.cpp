@@ -1,13 +1,17 @@
 #include "engine/storage/storage.h"
 
 #include "engine/log/log.h"
+#include "engine/storage/save_status.h"
 #include "engine/time/wall_clock.h"
 #include "support/fault_vfs.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -61,7 +65,7 @@ protected:
     }
     void open(const engine::StorageOptions& options = {FaultVfs::Name}) {
         auto r = Storage::Open(dir.path(), options);
-        ASSERT_TRUE(r.ok) << r.message;
+        ASSERT_TRUE(r.ok()) << r.message();
     }
     fs::path file() const { return dir.path() / Storage::FileName; }
     TempDir dir;
@@ -98,7 +102,7 @@ TEST(StorageDataDir, ResolvesExplicitThenXdgThenHome) {
 
 TEST_F(StorageTest, CreatesPrivateFoldersAndADurableWalFile) {
     fs::path nested = dir.path() / "a" / "b";
-    ASSERT_TRUE(Storage::Open(nested).ok);
+    ASSERT_TRUE(Storage::Open(nested).ok());
     for (const fs::path& p : {dir.path() / "a", nested}) {
         struct stat st {};
         ASSERT_EQ(::stat(p.c_str(), &st), 0);
@@ -113,8 +117,8 @@ TEST_F(StorageTest, CreatesPrivateFoldersAndADurableWalFile) {
 TEST_F(StorageTest, ANonFolderOnTheWayIsAClearError) {
     writeAll(dir.path() / "plain", "x");
     auto r = Storage::Open(dir.path() / "plain" / "inner");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("is not a folder"), std::string::npos) << r.message;
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("is not a folder"), std::string::npos) << r.message();
     EXPECT_EQ(Storage::Current(), nullptr);
 }
 
@@ -144,7 +148,7 @@ TEST_F(StorageTest, UnchangedPreferencesAndEmptySavesDoNoIo) {
     PlayerPrefs::SetInt("GuideState", 1);
     long before = FaultVfs::Operations();
     PlayerPrefs::SetInt("GuideState", 1);
-    EXPECT_TRUE(PlayerPrefs::Save().ok);
+    EXPECT_TRUE(PlayerPrefs::Save().ok());
     PlayerPrefs::DeleteKey("never-set");
     EXPECT_EQ(FaultVfs::Operations(), before);
     PlayerPrefs::SetInt("GuideState", 2);
@@ -158,20 +162,148 @@ TEST_F(StorageTest, AFailedPreferenceWriteIsKeptAndRetried) {
     PlayerPrefs::SetInt("InDoorPointShow", 1);
     EXPECT_TRUE(Log::Contains("PlayerPrefs: cannot", from));
     EXPECT_EQ(PlayerPrefs::GetInt("InDoorPointShow"), 1);  // the run goes on with it
-    EXPECT_FALSE(PlayerPrefs::Save().ok);
+    EXPECT_FALSE(PlayerPrefs::Save().ok());
     FaultVfs::Heal();
-    EXPECT_TRUE(PlayerPrefs::Save().ok);
+    EXPECT_TRUE(PlayerPrefs::Save().ok());
     Storage::Close();
     open();
     EXPECT_EQ(PlayerPrefs::GetInt("InDoorPointShow"), 1);
 }
 
-TEST_F(StorageTest, WithoutAnOpenFolderPreferencesSayWhy) {
+TEST_F(StorageTest, WithoutAnOpenFolderPreferencesLiveInMemoryAndSaySoOnce) {
+    engine::SaveStatus::Reset();
     size_t from = Log::Count();
     PlayerPrefs::SetInt("GuideState", 1);
-    EXPECT_TRUE(Log::Contains("no data folder is open", from));
-    EXPECT_EQ(PlayerPrefs::GetInt("GuideState", 5), 5);
-    EXPECT_FALSE(PlayerPrefs::Save().ok);
+    PlayerPrefs::SetInt("GuideState", 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("GuideState", 5), 2) << "the run goes on with it";
+    EXPECT_FALSE(PlayerPrefs::Save().ok());
+    EXPECT_EQ(engine::SaveStatus::health(), engine::SaveHealth::NotKept);
+    int said = 0;
+    for (const auto& e : Log::EntriesSince(from)) said += e.text.find("will not be kept") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}
+
+// Saves that keep failing: one line when they start, the count when they work again.
+TEST_F(StorageTest, FailedSavesAreLoggedOnceThenCounted) {
+    open();
+    PlayerPrefs::SetInt("MoreAppIndex", 0);
+    FaultVfs::FailWrites(SQLITE_FULL);
+    size_t from = Log::Count();
+    for (int i = 1; i <= 200; ++i) PlayerPrefs::SetInt("MoreAppIndex", i);
+    EXPECT_EQ(Log::Count() - from, 1u) << "one line for 200 failed saves";
+    EXPECT_TRUE(Log::Contains("Saving failed: PlayerPrefs: cannot", from));
+    EXPECT_TRUE(Log::Contains("database or disk is full", from));
+    EXPECT_EQ(engine::SaveStatus::failedSaves(), 200u);
+    EXPECT_EQ(engine::SaveStatus::problems(), 1u);
+    FaultVfs::Heal();
+    EXPECT_TRUE(PlayerPrefs::Save().ok());
+    EXPECT_TRUE(Log::Contains("Saving works again; 200 saves had failed", from));
+    EXPECT_TRUE(engine::SaveStatus::progressKept());
+    Storage::Close();
+    open();
+    EXPECT_EQ(PlayerPrefs::GetInt("MoreAppIndex"), 200) << "the last value, written once space came back";
+}
+
+// The write-ahead log is copied back and restarted long before it could fill a disk.
+TEST_F(StorageTest, TheLogStaysBoundedOverManySaves) {
+    open();
+    int64_t largest = 0;
+    for (int i = 0; i < 400; ++i) {
+        PlayerPrefs::SetInt("key" + std::to_string(i % 50), i);
+        largest = std::max(largest, Storage::Current()->LogBytes());
+    }
+    const int64_t page = 4096 + 24;
+    EXPECT_GT(largest, 16 * page) << "the saves went through the log";
+    EXPECT_LE(largest, (Storage::CheckpointPages + 4) * page + 32);
+}
+
+// A disk with no space left beyond what the files already hold: the log is copied back into
+// the file and starts over in its own space, so every save still lands.
+TEST_F(StorageTest, WithNoRoomToGrowSavesReuseTheLogsSpace) {
+    open();
+    for (int i = 0; i < 30; ++i) PlayerPrefs::SetInt("key" + std::to_string(i), i);  // some log to reuse
+    FaultVfs::StopGrowth(true);
+    size_t from = Log::Count();
+    for (int i = 0; i < 300; ++i) PlayerPrefs::SetInt("key" + std::to_string(i % 30), 1000 + i);
+    EXPECT_EQ(PlayerPrefs::Pending(), 0u);
+    EXPECT_TRUE(engine::SaveStatus::progressKept());
+    EXPECT_FALSE(Log::Contains("Saving failed", from));
+    FaultVfs::Heal();
+    Storage::Close();
+    open();
+    EXPECT_EQ(PlayerPrefs::GetInt("key29"), 1299);
+}
+
+// The folder can be read but not written (read-only medium, or a full disk at start): the
+// saved game opens read-only, the run plays on with it and says progress is not kept.
+TEST_F(StorageTest, AFileThatCannotBeWrittenOpensReadOnly) {
+    struct Case {
+        const char* name;
+        void (*fault)(bool);
+        const char* reason;
+    } cases[] = {
+        {"read-only folder", &FaultVfs::ReadOnlyFolder, "read-only"},
+        {"full disk at start", &FaultVfs::FailShm, "is full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultVfs::Heal();
+        Storage::Close();
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+        open();
+        PlayerPrefs::SetInt("GuideState", 7);
+        Storage::Close();
+        std::string before = readAll(file());
+        c.fault(true);
+        long writes = FaultVfs::Writes();
+        ASSERT_NO_FATAL_FAILURE(open());
+        const Storage& s = *Storage::Current();
+        EXPECT_TRUE(s.readOnly());
+        EXPECT_TRUE(s.setAside().empty());
+        EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 7);
+        EXPECT_EQ(engine::SaveStatus::health(), engine::SaveHealth::NotKept);
+        EXPECT_NE(engine::SaveStatus::reason().find(c.reason), std::string::npos) << engine::SaveStatus::reason();
+        EXPECT_FALSE(Log::Contains("disk I/O error"));
+        PlayerPrefs::SetInt("GuideState", 8);
+        EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 8) << "kept in memory for the run";
+        EXPECT_FALSE(PlayerPrefs::Save().ok());
+        EXPECT_EQ(FaultVfs::Writes(), writes) << "nothing is attempted";
+        Storage::Close();
+        EXPECT_EQ(readAll(file()), before);
+    }
+}
+
+TEST_F(StorageTest, ASecondCopyOnTheFolderIsTurnedAway) {
+    open();
+    Storage::Close();
+    // The other copy: it holds the lock as a running game does.
+    int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    auto r = Storage::Open(dir.path(), {FaultVfs::Name});
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(Storage::LastOpenFailure(), engine::OpenFailure::InUse);
+    EXPECT_NE(r.message().find("already running with the data folder " + dir.path().string()), std::string::npos)
+        << r.message();
+    EXPECT_EQ(Storage::Current(), nullptr);
+    ::close(other);
+    open();
+    EXPECT_EQ(Storage::LastOpenFailure(), engine::OpenFailure::None);
+}
+
+TEST_F(StorageTest, FilesArePrivateWhateverTheUmaskAndAnOpenFolderIsClosed) {
+    ::chmod(dir.path().c_str(), 0755);
+    mode_t old = ::umask(0);
+    open();
+    PlayerPrefs::SetInt("GuideState", 1);
+    ::umask(old);
+    auto mode = [](const fs::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(dir.path()), 0700u);
+    for (const char* companion : {"", "-wal", "-shm"}) EXPECT_EQ(mode(file().string() + companion), 0600u) << companion;
 }
 
 // Files the game cannot read: each is moved aside untouched, logged with its new name, and the
@@ -208,6 +340,21 @@ TEST_F(StorageTest, UnreadableFilesAreKeptAsideAndTheRunStartsFresh) {
              fs::resize_file(file(), fs::file_size(file()) / 2);
          },
          "malformed"},
+        {"cut inside its last page",
+         [&] {
+             makeDatabase("PRAGMA user_version=1;");
+             fs::resize_file(file(), fs::file_size(file()) - 1);
+         },
+         "the file ends inside a page"},
+        {"a value cut at a NUL",
+         [&] { makeDatabase("PRAGMA user_version=1; INSERT INTO t VALUES('cut' || char(0) || 'short');"); },
+         "a value in table t is cut short"},
+        {"a symbolic link in place of the file",
+         [&] {
+             writeAll(dir.path() / "elsewhere", "someone else's file");
+             fs::create_symlink(dir.path() / "elsewhere", file());
+         },
+         "it is a symbolic link"},
         {"unknown layout version", [&] { makeDatabase("PRAGMA user_version=99;"); }, "layout version 99 is unknown"},
         {"foreign database", [&] { makeDatabase(""); }, "without this game's layout"},
         {"folder in place of the file",
@@ -222,7 +369,9 @@ TEST_F(StorageTest, UnreadableFilesAreKeptAsideAndTheRunStartsFresh) {
         Storage::Close();
         for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
         c.make();
-        std::string original = fs::is_regular_file(file()) ? readAll(file()) : readAll(file() / "inside");
+        std::string original = fs::is_symlink(file())       ? fs::read_symlink(file()).string()
+                               : fs::is_regular_file(file()) ? readAll(file())
+                                                             : readAll(file() / "inside");
         bool hadWal = fs::exists(file().string() + "-wal");
         size_t from = Log::Count();
 
@@ -234,7 +383,10 @@ TEST_F(StorageTest, UnreadableFilesAreKeptAsideAndTheRunStartsFresh) {
         EXPECT_NE(aside.filename().string().find("purrsuit.db.unreadable-20260101T000000Z"), std::string::npos);
         EXPECT_TRUE(Log::Contains(c.why, from));
         EXPECT_TRUE(Log::Contains("moved it aside to " + aside.string(), from));
-        EXPECT_EQ(fs::is_regular_file(aside) ? readAll(aside) : readAll(aside / "inside"), original);
+        EXPECT_EQ(fs::is_symlink(aside)        ? fs::read_symlink(aside).string()
+                  : fs::is_regular_file(aside) ? readAll(aside)
+                                               : readAll(aside / "inside"),
+                  original);
         if (hadWal) {
             EXPECT_EQ(readAll(aside.string() + "-wal"), "wal bytes");
             EXPECT_EQ(readAll(aside.string() + "-shm"), "shm bytes");
@@ -262,4 +414,45 @@ TEST_F(StorageTest, ASecondBadFileInTheSameSecondGetsItsOwnName) {
     EXPECT_EQ(readAll(dir.path() / "purrsuit.db.unreadable-20260101T000000Z"),
               "first bad file, long enough to be no header of a database");
     EXPECT_EQ(readAll(second), "second bad file, long enough to be no header of a database");
+}
+
+// SQLite drops a log whose header does not check out; the game keeps it and says so.
+TEST_F(StorageTest, AGarbageLogBesideAGoodSaveIsKeptAsideAndTheSaveReads) {
+    open();
+    PlayerPrefs::SetInt("GuideState", 3);
+    Storage::Close();
+    const std::string garbage(5000, 'w');
+    writeAll(file().string() + "-wal", garbage);
+    size_t from = Log::Count();
+    open();
+    const Storage& s = *Storage::Current();
+    ASSERT_EQ(s.setAside().size(), 1u);
+    EXPECT_EQ(readAll(s.setAside().front()), garbage);
+    EXPECT_EQ(s.setAside().front().filename(), "purrsuit.db-wal.unreadable-20260101T000000Z");
+    EXPECT_TRUE(Log::Contains("the write-ahead log " + file().string() + "-wal is unreadable", from));
+    EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 3);
+    // A log SQLite wrote itself (a run that was killed) is recovered, not set aside.
+    PlayerPrefs::SetInt("GuideState", 4);
+    fs::copy_file(file().string() + "-wal", dir / "live-wal");
+    Storage::Close();
+    fs::copy_file(dir / "live-wal", file().string() + "-wal", fs::copy_options::overwrite_existing);
+    open();
+    EXPECT_TRUE(Storage::Current()->setAside().empty());
+    EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 4);
+}
+
+// A killed run's file may end inside a page the log still holds whole: SQLite recovers it from
+// the log, so the file is not set aside.
+TEST_F(StorageTest, AFileCutShortWithTheWholePageInItsLogIsRecovered) {
+    open();
+    PlayerPrefs::SetInt("GuideState", 5);
+    TempDir killed;
+    fs::copy_file(file(), killed / Storage::FileName);
+    fs::copy_file(file().string() + "-wal", killed.path() / (std::string(Storage::FileName) + "-wal"));
+    Storage::Close();
+    fs::resize_file(killed / Storage::FileName, fs::file_size(killed / Storage::FileName) - 1);
+    auto r = Storage::Open(killed.path(), {FaultVfs::Name});
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_TRUE(Storage::Current()->setAside().empty());
+    EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 5);
 }

@@ -4,6 +4,7 @@
 #include "support/process.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <stb_image.h>
 
@@ -57,8 +58,10 @@ int shootGallery(Where where, const std::string& size, Picture& pic) {
     std::remove(shot.c_str());
     std::ofstream(scriptPath) << "wait 1\nscreenshot " << shot << "\ndump ui\nquit\n";
     std::string cmd = where == Where::Window ? "xvfb-run -a -s \"-screen 0 1920x1080x24\" " : "";
+    // A data folder of its own: the game locks its folder, and parallel tests must not share one.
+    const std::string dataDir = dir + "/" + name + "-data-" + std::to_string(::getpid());
     cmd += std::string(PURRSUIT_BINARY) + (where == Where::Offscreen ? " --headless" : "") + " --scene UIGallery --size " + size +
-           " --script " + scriptPath + " > " + outPath + " 2>&1";
+           " --data-dir " + dataDir + " --script " + scriptPath + " > " + outPath + " 2>&1";
     int code = std::system(cmd.c_str());
     pic.log = ReadFile(outPath);
     if (code != 0) return code;

@@ -5,11 +5,17 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/ui.h"
 #include "game/core/common_data.h"
+#include "engine/storage/save_status.h"
 #include "game/core/prefs_key.h"
+#include "game/core/save_notice.h"
 #include "game/core/simple_supply_point.h"
+#include "support/fault_vfs.h"
 #include "support/game_data_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 using namespace game;
 using testing_support::GameDataFixture;
@@ -133,6 +139,149 @@ TEST(GameDataManager, CoolDownTimers) {
     EXPECT_EQ(f.gdm().getInactiveTime("fresh"), now - 300) << "timers survive a restart";
 }
 
+// Every operation that changes the profile saves before it returns: a run killed right after it
+// (no closing save to hide a missing one) still has the change.
+TEST(GameDataManager, EachOperationIsOnDiskWhenItReturns) {
+    struct Case {
+        const char* name;
+        std::function<void(GameDataManager&)> act;
+        std::function<void(GameDataManager&)> check;
+    };
+    const Case cases[] = {
+        {"addSummaryData", [](GameDataManager& g) { g.addSummaryData(500, 100, 3); },
+         [](GameDataManager& g) {
+             EXPECT_EQ(g.getUser().User_total_XP.get(), 500);
+             EXPECT_EQ(g.getUser().User_current_XP.get(), 500);
+             EXPECT_EQ(g.getUser().User_catalyst.get(), 100);
+             EXPECT_EQ(g.getUser().User_close_candy.get(), 5 + 3);
+         }},
+        {"addPokemonBall", [](GameDataManager& g) { g.addPokemonBall(-3); },
+         [](GameDataManager& g) { EXPECT_EQ(g.getUser().User_pokemonball.get(), 17); }},
+        {"addCoin", [](GameDataManager& g) { g.addCoin(25); },
+         [](GameDataManager& g) { EXPECT_EQ(g.getUser().User_coin.get(), 125); }},
+        {"addCloseCandy", [](GameDataManager& g) { g.addCloseCandy(2); },
+         [](GameDataManager& g) { EXPECT_EQ(g.getUser().User_close_candy.get(), 7); }},
+        {"addLure", [](GameDataManager& g) { g.addLure(4); }, [](GameDataManager& g) { EXPECT_EQ(g.getLure(), 5); }},
+        {"setSoundState", [](GameDataManager& g) { g.setSoundState(1); },
+         [](GameDataManager& g) { EXPECT_EQ(g.getSoundState(), 1); }},
+        {"setMusicState", [](GameDataManager& g) { g.setMusicState(1); },
+         [](GameDataManager& g) { EXPECT_EQ(g.getMusicState(), 1); }},
+        {"insertTimer", [](GameDataManager& g) { g.insertTimer("Café", GameDataManager::Now()); },
+         [](GameDataManager& g) { EXPECT_EQ(g.getInactiveTime("Café"), GameDataManager::Now()); }},
+        {"setCatchDate", [](GameDataManager& g) { g.setCatchDate(3, "2026-01-01"); },
+         [](GameDataManager&) {
+             EXPECT_EQ(GDEpokemonDataData(PokemonTemplateKeys[3]).CatchTime.get().value_or(""), "2026-01-01");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameDataFixture f;
+        f.gdm();
+        f.scene().step();
+        c.act(f.gdm());
+        f.Kill(0);
+        c.check(f.gdm());
+    }
+}
+
+// The closing stamp: the time spent playing is not absence, so it costs no energy.
+TEST(GameDataManager, TimeSpentPlayingCostsNoEnergy) {
+    GameDataFixture f;
+    f.gdm();
+    GDEpokemonDataData(PokemonTemplateKeys[2]).close = 100;
+    f.gdm().Save();
+    engine::WallClock::Advance(3 * 3600);  // three hours of play
+    f.Restart(60);
+    f.gdm();
+    EXPECT_EQ(GDEpokemonDataData(PokemonTemplateKeys[2]).close.get(), 100);
+}
+
+// A cool-down that ended, or was removed, stays gone across restarts: both the start-of-run
+// clean-up and RemoveTimer write the list.
+TEST(GameDataManager, FinishedCoolDownsDoNotComeBackAfterARestart) {
+    GameDataFixture f;
+    f.gdm();
+    f.scene().step();  // the start-of-run clean-up has run
+    const int now = GameDataManager::Now();
+    f.gdm().insertTimer("old", now);
+    f.gdm().insertTimer("removed", now);
+    f.gdm().RemoveTimer("removed");
+    f.Kill(0);
+    EXPECT_EQ(f.gdm().getInactiveTime("removed"), 0);
+    EXPECT_EQ(f.gdm().getInactiveTime("old"), now);
+    f.Kill(301);
+    f.gdm();
+    f.scene().step();
+    EXPECT_EQ(f.gdm().getInactiveTime("old"), 0) << "301 s old at start: removed";
+    f.Kill(0);
+    EXPECT_EQ(f.gdm().getInactiveTime("old"), 0) << "and the clean-up was saved";
+}
+
+// Nothing can be stored (no data folder): the game plays on the data set in memory.
+TEST(GameDataManager, WithNothingToStoreInTheGamePlaysInMemoryAndSaysSoOnce) {
+    testing_support::SceneFixture scene;
+    kits::GameDataStore::Unload();
+    engine::Storage::Close();
+    engine::SaveStatus::Reset();
+    GameDataManager::ResetForNewRun();
+    GameDataManager* g = GameDataManager::Instance();
+    ASSERT_NE(g, nullptr);
+    const int now = GameDataManager::Now();
+    g->insertTimer("Library", now);
+    EXPECT_EQ(g->getInactiveTime("Library"), now);
+    g->checkInactiveTime();
+    g->RemoveTimer("Library");
+    EXPECT_EQ(g->getInactiveTime("Library"), 0);
+    g->addCoin(5);
+    EXPECT_EQ(g->getUser().User_coin.get(), 105) << "the data set's profile, in memory";
+    EXPECT_EQ(g->getNeedXP(), 1000);
+    g->setIsGuideShow(true);
+    EXPECT_TRUE(g->IsGuideShow());
+    scene.step();
+    auto* notice = scene.find<SaveNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->raised(), 1);
+    EXPECT_TRUE(notice->card->gameObject()->activeSelf());
+    EXPECT_NE(notice->message->text.find("will not be kept"), std::string::npos) << notice->message->text;
+    scene.stepSeconds(SaveNotice::kShowSeconds + 1);
+    EXPECT_FALSE(notice->card->gameObject()->activeSelf());
+    EXPECT_EQ(notice->raised(), 1);
+    kits::GameDataStore::Unload();
+}
+
+// A full disk mid-run: the player is told once, the game goes on, and what was earned lands
+// by itself once the disk takes writes again.
+TEST(GameDataManager, AFullDiskIsToldOnceAndTheProgressLandsWhenSpaceIsBack) {
+    using testing_support::FaultVfs;
+    FaultVfs::Register();
+    FaultVfs::Heal();
+    GameDataFixture f(1767225600, {FaultVfs::Name});
+    GameDataManager& g = f.gdm();
+    f.scene().step();
+    size_t from = engine::Log::Count();
+    FaultVfs::FailWrites(SQLITE_FULL);
+    for (int i = 0; i < 100; ++i) g.addCoin(1);
+    f.scene().stepSeconds(30);  // retries come and fail
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (const auto& e : engine::Log::EntriesSince(from)) n += e.text.find(text) != std::string::npos;
+        return n;
+    };
+    auto* notice = f.scene().find<SaveNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->raised(), 1);
+    EXPECT_EQ(count("Notice: Your progress cannot be saved: the disk is full"), 1);
+    EXPECT_EQ(count("Saving failed"), 1);
+    EXPECT_GT(engine::SaveStatus::failedSaves(), 100u) << "the retries count too";
+    EXPECT_EQ(g.getUser().User_coin.get(), 200) << "the game goes on";
+    FaultVfs::Heal();
+    f.scene().stepSeconds(GameDataManager::kSaveRetrySeconds + 1);  // no player action needed
+    EXPECT_EQ(count("Saving works again"), 1);
+    f.Kill(0);
+    EXPECT_EQ(f.gdm().getUser().User_coin.get(), 200);
+    FaultVfs::Heal();
+}
+
 TEST(GameDataManager, MarkerLogEntriesShareOneKey) {
     GameDataFixture f;
     auto& g = f.gdm();
@@ -241,6 +390,22 @@ TEST(PokemonInfo, GenerationStaysWithinTheTemplateForEveryTemplateAtLevelsOneAnd
     EXPECT_EQ(text.rfind("id:3, name:", 0), 0u);
     EXPECT_EQ(text.substr(text.size() - p.unique_id.size() - 11), ", UniqueID:" + p.unique_id);
     EXPECT_EQ(p.unique_id, "1767225600") << "the manual clock has no fraction; UTC has no offset";
+}
+
+// A new animal's power-up costs are the cost table's row for its own level.
+TEST(PokemonInfo, PowerUpCostsComeFromTheRowOfTheAnimalsOwnLevel) {
+    GameDataFixture f;
+    f.gdm();
+    std::set<int> levels;
+    for (int userLevel : {4, 5, 8, 9, 10, 11, 12, 20, 21, 40})
+        for (int draw = 0; draw < 12; ++draw) {
+            PokemonInfo p(draw % 21, userLevel);
+            const int n = p.pokemonLevel;
+            levels.insert(n);
+            EXPECT_EQ(p.catalyst, 200 * (1 + (n - 1) / 4)) << "level " << n;
+            EXPECT_EQ(p.beans, 1 + (n - 1) / 10) << "level " << n;
+        }
+    EXPECT_GE(levels.size(), 15u) << "levels on both sides of the cost steps";
 }
 
 TEST(PrefsKey, StartValuesAndStoredIndex) {

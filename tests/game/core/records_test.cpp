@@ -29,12 +29,12 @@ protected:
     // A new run on the same data folder.
     void restart() {
         GameDataStore::Unload();
-        ASSERT_TRUE(Storage::Open(dir.path()).ok);
+        ASSERT_TRUE(Storage::Open(dir.path()).ok());
         auto loaded = GameDataStore::Load(data.data);
-        ASSERT_TRUE(loaded.ok) << loaded.message;
+        ASSERT_TRUE(loaded.ok()) << loaded.message();
     }
     GameDataStore& store() { return *GameDataStore::Current(); }
-    void save() { ASSERT_TRUE(store().Save().ok); }
+    void save() { ASSERT_TRUE(store().Save().ok()); }
 
     testing_support::TempDir dir;
     DataSetResult data;

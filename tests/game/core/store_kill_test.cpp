@@ -92,9 +92,9 @@ TEST(StoreKill, EveryReportedSaveSurvivesSigkill) {
         if (!std::filesystem::exists(dir / engine::Storage::FileName)) continue;  // killed before creating it
 
         ASSERT_EQ(integrityCheck((dir / engine::Storage::FileName).string()), "ok") << "after kill " << kills;
-        ASSERT_TRUE(engine::Storage::Open(dir.path()).ok);
+        ASSERT_TRUE(engine::Storage::Open(dir.path()).ok());
         ASSERT_TRUE(engine::Storage::Current()->setAside().empty());
-        ASSERT_TRUE(kits::GameDataStore::Load(data.data).ok);
+        ASSERT_TRUE(kits::GameDataStore::Load(data.data).ok());
         if (!reported.empty()) {
             EXPECT_GE(static_cast<int>(game::GDEUserData(game::GDEItemKeys::User_User1).User_coin), reported.back());
             auto& store = *kits::GameDataStore::Current();

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <sys/stat.h>
 
 using kits::analytics::Analytics;
 using kits::analytics::AnalyticsLogLevel;
@@ -27,7 +28,7 @@ struct SinkFixture {
     testing_support::SceneFixture scene;
     SinkFixture() {
         Analytics::Instance().Reset();
-        engine::Storage::Open(dir.path());
+        EXPECT_TRUE(engine::Storage::Open(dir.path()));
     }
     ~SinkFixture() {
         engine::Storage::Close();
@@ -94,4 +95,26 @@ TEST(Analytics, WithoutADataFolderEventsAreDroppedWithOneWarning) {
     for (auto& e : engine::Log::Entries())
         if (e.text == "Analytics: no data folder is open; events are not kept") ++warnings;
     EXPECT_EQ(warnings, 1);
+}
+
+TEST(Analytics, TheFileIsPrivateAndALinkInItsPlaceIsNotFollowed) {
+    SinkFixture f;
+    const fs::path file = f.dir.path() / "analytics.jsonl";
+    mode_t old = ::umask(0);
+    Analytics::Instance().LogEvent("event", {{"n", "1"}});
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    fs::remove(file);
+    const fs::path target = f.dir.path() / "not-yours.txt";
+    std::ofstream(target) << "keep me";
+    fs::create_symlink(target, file);
+    size_t from = engine::Log::Count();
+    Analytics::Instance().LogEvent("event", {{"n", "2"}});
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep me");
+    EXPECT_TRUE(engine::Log::Contains("(it is a symbolic link); events are not kept", from));
 }

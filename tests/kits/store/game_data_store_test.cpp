@@ -1,6 +1,7 @@
 #include "kits/store/game_data_store.h"
 
 #include "engine/log/log.h"
+#include "engine/storage/save_status.h"
 #include "support/fault_vfs.h"
 #include "support/temp_dir.h"
 
@@ -44,9 +45,9 @@ protected:
     void reopen() {
         GameDataStore::Unload();
         auto opened = Storage::Open(dir.path(), {FaultVfs::Name});
-        ASSERT_TRUE(opened.ok) << opened.message;
+        ASSERT_TRUE(opened.ok()) << opened.message();
         auto loaded = GameDataStore::Load(dataSet);
-        ASSERT_TRUE(loaded.ok) << loaded.message;
+        ASSERT_TRUE(loaded.ok()) << loaded.message();
         store = GameDataStore::Current();
     }
     int changesOfLastSave() const { return sqlite3_changes(Storage::Current()->db()); }
@@ -77,7 +78,7 @@ TEST_F(StoreTest, ListsStaticKeysInDataSetOrderThenRegisteredOnesAcrossRuns) {
     EXPECT_TRUE(Log::Contains("\"hero\" is an item of \"Hero\"", from));
     const std::vector<std::string> expected{"row1", "row2", "row9", "row0"};
     EXPECT_EQ(store->KeysOf("Table"), expected);
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     reopen();
     EXPECT_EQ(store->KeysOf("Table"), expected);
     EXPECT_TRUE(store->KeysOf("Unknown").empty());
@@ -104,7 +105,7 @@ TEST_F(StoreTest, EveryFieldTypeRoundTripsThroughTheFile) {
     };
     for (const auto& [field, value] : values) store->Write("hero", field, value);
     store->Write("hero", "float-nan", nan);
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     reopen();
     for (const auto& [field, value] : values) {
         ASSERT_TRUE(store->HasSaved("hero", field)) << field;
@@ -124,18 +125,18 @@ TEST_F(StoreTest, ReadsGiveTheDefaultWhenNothingOfThatTypeIsSaved) {
 TEST_F(StoreTest, OnlyChangedFieldsAreWrittenAndAnIdleSaveDoesNoIo) {
     store->Write("hero", "coins", int32_t{11});
     store->Write("hero", "name", kits::Text{"Bo"});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
 
     store->Write("hero", "coins", int32_t{11});  // the value it has
     EXPECT_EQ(store->PendingChanges(), 0u);
     long before = FaultVfs::Operations();
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     EXPECT_EQ(FaultVfs::Operations(), before);
 
     store->Write("hero", "coins", int32_t{12});
     store->Write("hero", "coins", int32_t{13});  // two writes to one field: one row
     EXPECT_EQ(store->PendingChanges(), 1u);
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     EXPECT_EQ(changesOfLastSave(), 1);
 }
 
@@ -144,12 +145,12 @@ TEST_F(StoreTest, DroppedFieldsAndItemsStayDroppedAcrossRuns) {
     store->Write("place-1", "time", int32_t{5});
     store->Write("hero", "coins", int32_t{1});
     store->Write("hero", "name", kits::Text{"Cy"});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
 
     store->DropField("hero", "coins");
     store->DropItem("place-1");
     EXPECT_TRUE(store->KeysOf("Timer").empty());
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     reopen();
     EXPECT_FALSE(store->HasSaved("hero", "coins"));
     EXPECT_TRUE(store->HasSaved("hero", "name"));
@@ -159,10 +160,10 @@ TEST_F(StoreTest, DroppedFieldsAndItemsStayDroppedAcrossRuns) {
     // Dropped and filled again before the save: the new values win, the old ones are gone.
     store->Write("hero", "a", int32_t{1});
     store->Write("hero", "b", int32_t{2});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     store->DropItem("hero");
     store->Write("hero", "b", int32_t{3});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     reopen();
     EXPECT_FALSE(store->HasSaved("hero", "a"));
     EXPECT_EQ(store->GetSaved("hero", "b", int32_t{0}), 3);
@@ -192,14 +193,14 @@ TEST_F(StoreTest, AFailedSaveKeepsEverythingAndTheNextSaveWritesIt) {
         FaultVfs::FailSyncs(f.sync);
         size_t from = Log::Count();
         auto failed = store->Save();
-        EXPECT_FALSE(failed.ok);
+        EXPECT_FALSE(failed.ok());
         EXPECT_TRUE(Log::Contains("game-data store: save failed", from));
-        EXPECT_TRUE(Log::Contains("3 pending changes kept", from)) << failed.message;
+        EXPECT_TRUE(Log::Contains("3 pending changes kept", from)) << failed.message();
         EXPECT_EQ(store->GetSaved("hero", "coins", int32_t{0}), 100 + round);
         EXPECT_EQ(store->PendingChanges(), 3u);
 
         FaultVfs::Heal();
-        ASSERT_TRUE(store->Save().ok);
+        ASSERT_TRUE(store->Save().ok());
         EXPECT_EQ(store->PendingChanges(), 0u);
         reopen();
         EXPECT_EQ(store->GetSaved("hero", "coins", int32_t{0}), 100 + round);
@@ -218,7 +219,7 @@ TEST_F(StoreTest, ASavedRowOfTheWrongShapeIsSkippedAndLeftInTheFile) {
     EXPECT_FALSE(store->HasSaved("hero", "coins"));
     EXPECT_EQ(store->GetSaved("hero", "name", kits::Text{}), kits::Text{"Di"});
     store->Write("hero", "name", kits::Text{"Ed"});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(Storage::Current()->db(), "SELECT count(*) FROM store_fields WHERE item = 'hero'", -1, &stmt,
                        nullptr);
@@ -230,9 +231,9 @@ TEST_F(StoreTest, ASavedRowOfTheWrongShapeIsSkippedAndLeftInTheFile) {
 TEST_F(StoreTest, ASaveAfterItsFolderClosedIsRefusedAndKept) {
     store->Write("hero", "coins", int32_t{5});
     Storage::Close();
-    EXPECT_FALSE(store->Save().ok);
-    ASSERT_TRUE(Storage::Open(dir.path()).ok);  // another storage is not this store's
-    EXPECT_FALSE(store->Save().ok);
+    EXPECT_FALSE(store->Save().ok());
+    ASSERT_TRUE(Storage::Open(dir.path()).ok());  // another storage is not this store's
+    EXPECT_FALSE(store->Save().ok());
     EXPECT_EQ(store->PendingChanges(), 1u);
 }
 
@@ -248,15 +249,15 @@ TEST_F(StoreTest, AMisshapenDataSetIsRefused) {
     };
     for (const auto& c : cases) {
         auto r = GameDataStore::Load(json::parse(c.text));
-        EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
         EXPECT_EQ(GameDataStore::Current(), nullptr);
     }
 }
 
 TEST_F(StoreTest, ABadFileGivesAFreshStoreFromTheDataSet) {
     store->Write("hero", "coins", int32_t{99});
-    ASSERT_TRUE(store->Save().ok);
+    ASSERT_TRUE(store->Save().ok());
     GameDataStore::Unload();
     Storage::Close();
     for (const char* companion : {"", "-wal", "-shm"})
@@ -268,5 +269,41 @@ TEST_F(StoreTest, ABadFileGivesAFreshStoreFromTheDataSet) {
     EXPECT_FALSE(store->HasSaved("hero", "coins"));
     EXPECT_EQ((*store->StaticFields("hero"))["coins"], 10);
     store->Write("hero", "coins", int32_t{1});
-    EXPECT_TRUE(store->Save().ok);
+    EXPECT_TRUE(store->Save().ok());
+}
+
+// A saved game on a medium that takes no writes: it reads, and saves say why they do nothing.
+TEST_F(StoreTest, AReadOnlySaveIsReadAndItsSavesAreRefusedWithoutIo) {
+    store->RegisterItem("Timer", "place-1");
+    store->Write("place-1", "time", int32_t{42});
+    store->Write("hero", "coins", int32_t{77});
+    ASSERT_TRUE(store->Save().ok());
+    GameDataStore::Unload();
+    Storage::Close();
+    FaultVfs::ReadOnlyFolder(true);
+    reopen();
+    ASSERT_TRUE(Storage::Current()->readOnly());
+    EXPECT_EQ(store->GetSaved("hero", "coins", int32_t{0}), 77);
+    EXPECT_EQ(store->GetSaved("place-1", "time", int32_t{0}), 42);
+    EXPECT_EQ(store->KeysOf("Timer"), std::vector<std::string>{"place-1"});
+    long writes = FaultVfs::Writes();
+    store->Write("hero", "coins", int32_t{78});
+    auto r = store->Save();
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("progress is not kept"), std::string::npos) << r.message();
+    EXPECT_EQ(FaultVfs::Writes(), writes);
+    EXPECT_EQ(store->GetSaved("hero", "coins", int32_t{0}), 78) << "the run goes on with it";
+}
+
+TEST_F(StoreTest, WithoutAStorageTheStorePlaysInMemory) {
+    GameDataStore::Unload();
+    Storage::Close();
+    ASSERT_TRUE(GameDataStore::Load(dataSet).ok());
+    store = GameDataStore::Current();
+    EXPECT_EQ((*store->StaticFields("hero"))["coins"], 10);
+    EXPECT_TRUE(store->RegisterItem("Timer", "place-9"));
+    store->Write("place-9", "time", int32_t{9});
+    EXPECT_EQ(store->GetSaved("place-9", "time", int32_t{0}), 9);
+    EXPECT_FALSE(store->Save().ok());
+    EXPECT_EQ(engine::SaveStatus::health(), engine::SaveHealth::NotKept);
 }

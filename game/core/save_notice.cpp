@@ -1,0 +1,75 @@
+#include "game/core/save_notice.h"
+
+#include "engine/log/log.h"
+#include "engine/storage/save_status.h"
+#include "engine/ui/ui.h"
+
+namespace game {
+using namespace engine;
+
+namespace {
+// The save status's reason, in a player's words.
+std::string plainReason(const std::string& why) {
+    if (why.find("is full") != std::string::npos || why.find("disk is full") != std::string::npos ||
+        why.find("database or disk is full") != std::string::npos)
+        return "the disk is full";
+    if (why.find("denies access") != std::string::npos) return "the system denies access to the saved game";
+    if (why.find("read-only") != std::string::npos || why.find("readonly") != std::string::npos)
+        return "the game's data folder cannot be written";
+    if (why.find("no data folder") != std::string::npos) return "there is no data folder to save into";
+    return "the disk refused to write";
+}
+}  // namespace
+
+std::string SaveNotice::TextForStatus() {
+    switch (SaveStatus::health()) {
+        case SaveHealth::Kept: return {};
+        case SaveHealth::Failing:
+            return "Your progress cannot be saved: " + plainReason(SaveStatus::reason()) +
+                   ". You can play on; it is saved as soon as the disk allows.";
+        case SaveHealth::NotKept:
+            return "Your progress will not be kept this time: " + plainReason(SaveStatus::reason()) + ".";
+    }
+    return {};
+}
+
+void SaveNotice::Update() {
+    uint64_t problems = SaveStatus::problems();
+    if (problems < shownProblems_) shownProblems_ = 0;  // a new run of the storage
+    if (problems == shownProblems_) return;
+    shownProblems_ = problems;
+    std::string text = TextForStatus();
+    if (text.empty()) return;  // over before it was shown
+    ++raised_;
+    Log::Warning("Notice: " + text);
+    if (message) message->text = text;
+    if (card) card->Show();
+    CancelInvoke(&SaveNotice::Hide);
+    Invoke(&SaveNotice::Hide, kShowSeconds);
+}
+
+void SaveNotice::Hide() {
+    if (card) card->Hide();
+}
+
+SaveNotice* SaveNotice::Ensure() {
+    if (auto* existing = FindObjectOfType<SaveNotice>()) return existing;
+    UIRoot* root = UI::CreateRoot("SaveNoticeRoot");
+    root->sortingOrder = 90;
+    auto* notice = root->gameObject()->AddComponent<SaveNotice>();
+    auto* card = UI::Create<Panel>("SaveNoticeCard", root->transform(), {440, 120}, {0, 300});
+    card->drawBackground = true;
+    card->rounding = 14;
+    card->color = {0.55f, 0.12f, 0.1f, 0.92f};
+    auto* text = UI::Create<Label>("SaveNoticeText", card->transform(), {410, 104});
+    text->style.wrap = true;
+    text->style.size = 20;
+    text->style.color = {1, 0.97f, 0.92f, 1};
+    notice->card = card;
+    notice->message = text;
+    card->Hide();
+    DontDestroyOnLoad(root->gameObject());
+    return notice;
+}
+
+}  // namespace game
