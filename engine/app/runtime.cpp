@@ -25,8 +25,10 @@ void Runtime::Boot(const RuntimeOptions& options) {
     opts = options;
     Engine::Reset();
     Input::Reset();
-    LocationService::Reset();
+    // Work still queued by the previous run (a late fix, an advert callback) lands before the
+    // location service forgets, so nothing of that run leaks into this one.
     MainThread::Drain();
+    LocationService::Reset();
     Random::InitState(options.seed);
     WallClock::SetTimeZone(options.timeZone);
     if (options.manualClock) WallClock::UseManual(options.startEpoch);
