@@ -134,6 +134,9 @@ int Run(int argc, char** argv) {
         if (opt.maxFrames > 0 && frames >= opt.maxFrames) break;
         if (!opt.quitOnScene.empty() && engine::SceneManager::GetActiveScene()->name() == opt.quitOnScene) break;
     }
+    if (!shotAsked)
+        shotError = "purrsuit: --screenshot-at: the run ended at " + std::to_string(engine::Time::timeAsDouble()) +
+                    " s, before the moment asked for; no screenshot was written";
     std::cout.flush();
     engine::Runtime::Shutdown();
     kits::GameDataStore::Unload();
