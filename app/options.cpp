@@ -44,6 +44,17 @@ bool parseSize(const std::string& s, int& w, int& h) {
     return true;
 }
 
+// The script's number ranges for the help text; a number outside its range fails at FILE:LINE.
+std::string scriptRanges() {
+    using engine::DescribeRange;
+    return "Script numbers: SECONDS (wait, time-outs, key holds, swipes) " + DescribeRange(ranges::kScriptSeconds) +
+           "; N (frames) " + DescribeRange(ranges::kScriptFrames) + "; EPOCH " + DescribeRange(ranges::kEpochSeconds) +
+           "; X Y " + DescribeRange(ranges::kScreenPixels) + "; LAT " + DescribeRange(ranges::kLatitude) + ", LON " +
+           DescribeRange(ranges::kLongitude) + ", ACCURACY_M " + DescribeRange(ranges::kAccuracyMetres) +
+           "; heading DEGREES " + DescribeRange(ranges::kDegrees) + ", its ACCURACY " +
+           DescribeRange(ranges::kAccuracyDegrees) + "; gyro X Y Z " + DescribeRange(ranges::kSensorValue) + ".\n";
+}
+
 // " (RANGE)" for the help text.
 template <class T>
 std::string rangeHint(const engine::NumberRange<T>& r) { return " (" + engine::DescribeRange(r) + ")"; }
@@ -80,7 +91,7 @@ int ParseOptions(int argc, char** argv, Options& opt) {
         ->check(CLI::IsMember({"granted", "denied"}));
     cli.add_option("--frames", framesText, "Stop after this many frames" + rangeHint(ranges::kRunFrames));
     cli.add_option("--quit-on-scene", opt.quitOnScene, "Stop after the first frame in which this scene is active");
-    cli.footer("Script commands:\n" + engine::ScriptDriver::Usage());
+    cli.footer("Script commands:\n" + engine::ScriptDriver::Usage() + scriptRanges());
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,6 +1,7 @@
 #include "engine/script/script_driver.h"
 
 #include "engine/core/engine.h"
+#include "engine/log/log.h"
 
 #include <fmt/format.h>
 
@@ -105,12 +106,27 @@ bool ScriptDriver::Load(const std::string& path, std::string& error) {
         error = fmt::format("{}: cannot open the script", path);
         return false;
     }
+    in.seekg(0, std::ios::end);
+    if (auto size = static_cast<long long>(in.tellg()); size > kMaxScriptBytes) {
+        error = fmt::format("{}: the script has {} bytes; a script may have at most {}", path, size, kMaxScriptBytes);
+        return false;
+    }
+    in.clear();  // a pipe cannot seek: read it as it comes
+    in.seekg(0);
+    in.clear();
     std::stringstream text;
     text << in.rdbuf();
     return LoadText(text.str(), path, error);
 }
 
 bool ScriptDriver::LoadText(const std::string& text, const std::string& fileName, std::string& error) {
+    bool ok = parse(text, fileName, error);
+    // A message quotes script words: it must not carry the script's control characters along.
+    if (!ok) error = Log::Printable(error);
+    return ok;
+}
+
+bool ScriptDriver::parse(const std::string& text, const std::string& fileName, std::string& error) {
     file_ = fileName;
     lines_.clear();
     next_ = 0;
@@ -151,7 +167,7 @@ bool ScriptDriver::BeforeFrame(std::ostream& out) {
         if (status == ScriptStep::Status::Wait) return true;
         if (status == ScriptStep::Status::Fail) {
             failed_ = true;
-            failureText_ = fmt::format("{}:{}: {}", file_, lines_[next_].number, run_->failure());
+            failureText_ = Log::Printable(fmt::format("{}:{}: {}", file_, lines_[next_].number, run_->failure()));
             next_ = lines_.size();
             return false;
         }

@@ -49,6 +49,7 @@ public:
     static std::string Usage();
 
     // Parses the whole script first: a bad line gives "FILE:LINE: message".
+    static constexpr long long kMaxScriptBytes = 16 << 20;
     bool Load(const std::string& path, std::string& error);
     bool LoadText(const std::string& text, const std::string& fileName, std::string& error);
 
@@ -62,6 +63,7 @@ public:
     static bool Tokenize(const std::string& line, Args& words, std::string& error);
 
 private:
+    bool parse(const std::string& text, const std::string& fileName, std::string& error);
     struct Line {
         int number;
         std::string text;

@@ -22,6 +22,13 @@ std::filesystem::path DefaultDataSetPath() { return std::filesystem::path(PURRSU
 DataSetResult LoadDataSet(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return {{}, fmt::format("{}: cannot read the data set: {}", file.string(), std::strerror(errno))};
+    in.seekg(0, std::ios::end);
+    if (auto size = static_cast<long long>(in.tellg()); size > kMaxDataSetBytes)
+        return {{}, fmt::format("{}: the data set has {} bytes; a data set may have at most {}", file.string(), size,
+                                kMaxDataSetBytes)};
+    in.clear();
+    in.seekg(0);
+    in.clear();
     std::ostringstream text;
     text << in.rdbuf();
     return ParseDataSet(text.str(), file.filename().string());
