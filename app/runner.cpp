@@ -135,8 +135,8 @@ int Run(int argc, char** argv) {
         if (!opt.quitOnScene.empty() && engine::SceneManager::GetActiveScene()->name() == opt.quitOnScene) break;
     }
     if (!shotAsked)
-        shotError = "purrsuit: --screenshot-at: the run ended at " + std::to_string(engine::Time::timeAsDouble()) +
-                    " s, before the moment asked for; no screenshot was written";
+        shotError = fmt::format("purrsuit: --screenshot-at {}: the run ended at {:.2f} s, before that moment; no screenshot "
+                                "was written", opt.screenshotAt, engine::Time::timeAsDouble());
     std::cout.flush();
     engine::Runtime::Shutdown();
     kits::GameDataStore::Unload();

@@ -1,5 +1,7 @@
 #include "kits/store/data_set_form.h"
 
+#include "engine/script/number_range.h"
+
 #include <fmt/format.h>
 
 #include <set>
@@ -52,7 +54,9 @@ public:
     }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
         constexpr int kNumberOverflow = 406;
-        if (e.id == kNumberOverflow) failure = fmt::format("{}: {} is too large for any number field", where(position), token);
+        if (e.id == kNumberOverflow)
+            failure = fmt::format("{}: {} is too large for any number field (ints {}, floats {})", where(position), token,
+                                  engine::DescribeRange(engine::ranges::kInt32), engine::DescribeRange(engine::ranges::kFloat32));
         else failure = fmt::format("not valid JSON: {}", e.what());
         return false;
     }
