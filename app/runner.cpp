@@ -151,6 +151,9 @@ int Run(int argc, char** argv) {
         if (opt.maxFrames > 0 && frames >= opt.maxFrames) break;
         if (!opt.quitOnScene.empty() && engine::SceneManager::GetActiveScene()->name() == opt.quitOnScene) break;
     }
+    if (!shotAsked)
+        shotError = fmt::format("purrsuit: --screenshot-at {}: the run ended at {:.2f} s, before that moment; no screenshot "
+                                "was written", opt.screenshotAt, engine::Time::timeAsDouble());
     std::cout.flush();
     engine::Runtime::Shutdown();
     kits::GameDataStore::Unload();

@@ -1,13 +1,28 @@
-# Warnings are errors everywhere in our own code.
+# Warnings, and whether they stop the build. The project's own scripts (scripts/build.sh, so
+# also scripts/test.sh and CI) turn PURRSUIT_WERROR on; a plain `cmake` build leaves it off, so
+# a user or packager with another compiler or other flags is not stopped by a new warning.
+option(PURRSUIT_WERROR "Treat compiler warnings as errors (scripts/build.sh turns this on)" OFF)
 add_library(purrsuit_options INTERFACE)
 target_compile_options(purrsuit_options INTERFACE
-  -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(PURRSUIT_WERROR)
+  target_compile_options(purrsuit_options INTERFACE -Werror)
+endif()
 target_compile_definitions(purrsuit_options INTERFACE
   PURRSUIT_VERSION="${PROJECT_VERSION}"
   PURRSUIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 if(PURRSUIT_SANITIZE)
   target_compile_options(purrsuit_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(purrsuit_options INTERFACE -fsanitize=address,undefined)
+endif()
+# Fuzz targets (fuzz/): every library gets libFuzzer's coverage and the sanitizers.
+if(PURRSUIT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "PURRSUIT_FUZZ needs Clang (libFuzzer): -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+  endif()
+  target_compile_options(purrsuit_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(purrsuit_options INTERFACE -fsanitize=address,undefined)
 endif()
 

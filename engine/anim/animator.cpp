@@ -322,7 +322,10 @@ void Animator::pose() {
         if (p->state && p->state->clip)
             for (const auto& track : p->state->clip->tracks()) bind({track.path, track.property});
     const float weight = next_.state ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 0;
-    for (auto& [key, b] : bindings_) {
+    // Named references, not a structured binding: Clang 14 cannot capture bindings in lambdas.
+    for (auto& entry : bindings_) {
+        const auto& key = entry.first;
+        auto& b = entry.second;
         Transform* t = b.target.get();
         if (!t) continue;
         auto sampleVector = [&](const Playing& p) {

@@ -6,6 +6,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/script/field_writer.h"
+#include "engine/script/number_range.h"
 #include "engine/script/script_driver.h"
 #include "engine/time/wall_clock.h"
 
@@ -19,14 +20,22 @@ namespace engine {
 namespace {
 using Status = ScriptStep::Status;
 
-bool parseDouble(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+// Reads one argument into `out`, or sets `error` to what is wrong with it and its range.
+template <class T>
+bool number(const std::string& text, const NumberRange<T>& range, T& out, std::string& error) {
+    auto r = ParseNumber(text, range);
+    if (!r) {
+        error = r.message();
+        return false;
+    }
+    out = *r;
+    return true;
 }
-bool parseLong(const std::string& s, long long& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+// A word that reads as a number at all (even one out of range), as opposed to text.
+bool numeric(const std::string& s) {
+    double v;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return !s.empty() && r.ptr == s.data() + s.size() && r.ec != std::errc::invalid_argument;
 }
 long framesFor(double seconds) { return std::lround(seconds * Runtime::kTicksPerSecond); }
 
@@ -173,18 +182,20 @@ void DumpScene(std::ostream& out) {
 void RegisterEngineScriptCommands() {
     ScriptDriver::RegisterCommand("wait", "wait SECONDS", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         double s;
-        if (a.size() != 1 || !parseDouble(a[0], s) || s < 0) return bad(e, "wait takes a number of seconds >= 0");
+        if (a.size() != 1) return bad(e, "wait takes a number of seconds");
+        if (!number(a[0], ranges::kScriptSeconds, s, e)) return nullptr;
         return std::make_unique<WaitFrames>(framesFor(s));
     });
     ScriptDriver::RegisterCommand("frames", "frames N", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        long long n;
-        if (a.size() != 1 || !parseLong(a[0], n) || n < 0) return bad(e, "frames takes a whole number >= 0");
+        int64_t n;
+        if (a.size() != 1) return bad(e, "frames takes a whole number of frames");
+        if (!number(a[0], ranges::kScriptFrames, n, e)) return nullptr;
         return std::make_unique<WaitFrames>(static_cast<long>(n));
     });
     ScriptDriver::RegisterCommand("scene", "scene NAME [TIMEOUT]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         double timeout = 10;
-        if (a.empty() || a.size() > 2 || (a.size() == 2 && !parseDouble(a[1], timeout)))
-            return bad(e, "scene takes a scene name and an optional time-out in seconds");
+        if (a.empty() || a.size() > 2) return bad(e, "scene takes a scene name and an optional time-out in seconds");
+        if (a.size() == 2 && !number(a[1], ranges::kScriptSeconds, timeout, e)) return nullptr;
         std::string name = a[0];
         return std::make_unique<WaitFor>(
             [name](ScriptRun&) { return SceneManager::GetActiveScene()->name() == name; },
@@ -201,39 +212,43 @@ void RegisterEngineScriptCommands() {
     });
     ScriptDriver::RegisterCommand("tap", "tap X Y", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         double x, y;
-        if (a.size() != 2 || !parseDouble(a[0], x) || !parseDouble(a[1], y)) return bad(e, "tap takes X Y in pixels");
+        if (a.size() != 2) return bad(e, "tap takes X Y in pixels");
+        if (!number(a[0], ranges::kScreenPixels, x, e) || !number(a[1], ranges::kScreenPixels, y, e)) return nullptr;
         Vector2 p = toInput(x, y);
         return std::make_unique<Swipe>(p, p, 0);
     });
     ScriptDriver::RegisterCommand("swipe", "swipe X1 Y1 X2 Y2 SECONDS", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         double v[5];
         if (a.size() != 5) return bad(e, "swipe takes X1 Y1 X2 Y2 SECONDS");
-        for (int i = 0; i < 5; ++i)
-            if (!parseDouble(a[static_cast<size_t>(i)], v[i])) return bad(e, fmt::format("'{}' is not a number", a[static_cast<size_t>(i)]));
+        for (size_t i = 0; i < 4; ++i)
+            if (!number(a[i], ranges::kScreenPixels, v[i], e)) return nullptr;
+        if (!number(a[4], ranges::kScriptSeconds, v[4], e)) return nullptr;
         if (v[4] <= 0) return bad(e, "a swipe lasts more than 0 seconds");
         return std::make_unique<Swipe>(toInput(v[0], v[1]), toInput(v[2], v[3]), std::max(1L, framesFor(v[4])));
     });
     ScriptDriver::RegisterCommand("key", "key NAME [SECONDS]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         double s = 0;
-        if (a.empty() || a.size() > 2 || (a.size() == 2 && (!parseDouble(a[1], s) || s < 0)))
-            return bad(e, "key takes a key name and an optional hold time in seconds");
+        if (a.empty() || a.size() > 2) return bad(e, "key takes a key name and an optional hold time in seconds");
+        if (a.size() == 2 && !number(a[1], ranges::kScriptSeconds, s, e)) return nullptr;
         KeyCode k = KeyFromName(a[0]);
         if (k == KeyCode::None) return bad(e, fmt::format("unknown key '{}'", a[0]));
         return std::make_unique<KeyPress>(k, framesFor(s));
     });
     ScriptDriver::RegisterCommand("fix", "fix LAT LON [ACCURACY_M]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         double lat, lon, acc = 5;
-        if (a.size() < 2 || a.size() > 3 || !parseDouble(a[0], lat) || !parseDouble(a[1], lon) ||
-            (a.size() == 3 && (!parseDouble(a[2], acc) || acc < 0)))
+        if (a.size() < 2 || a.size() > 3)
             return bad(e, "fix takes a latitude, a longitude and an optional accuracy in metres");
-        if (lat < -90 || lat > 90 || lon < -180 || lon > 180) return bad(e, "latitude or longitude out of range");
+        if (!number(a[0], ranges::kLatitude, lat, e) || !number(a[1], ranges::kLongitude, lon, e) ||
+            (a.size() == 3 && !number(a[2], ranges::kAccuracyMetres, acc, e)))
+            return nullptr;
         return OnceStep([lat, lon, acc] {
             LocationService::Post({lat, lon, static_cast<float>(acc), WallClock::NowEpoch()});
         });
     });
     ScriptDriver::RegisterCommand("set-time", "set-time EPOCH", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        long long t;
-        if (a.size() != 1 || !parseLong(a[0], t)) return bad(e, "set-time takes epoch seconds");
+        int64_t t;
+        if (a.size() != 1) return bad(e, "set-time takes epoch seconds");
+        if (!number(a[0], ranges::kEpochSeconds, t, e)) return nullptr;
         return OnceStep([t] { WallClock::Set(t); });
     });
     ScriptDriver::RegisterCommand("focus", "focus on|off", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
@@ -250,10 +265,14 @@ void RegisterEngineScriptCommands() {
     });
     ScriptDriver::RegisterCommand("expect-log", "expect-log TEXT [TIMEOUT]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         if (a.empty()) return bad(e, "expect-log takes a text (quoted if it has spaces) and an optional time-out");
-        // TEXT [TIMEOUT]; unquoted words beyond that all belong to the text.
+        // TEXT [TIMEOUT]: a second word that reads as a number is the time-out (and must be in
+        // range); other unquoted words all belong to the text.
         double timeout = 5;
-        std::string text = a.size() == 2 && parseDouble(a[1], timeout) ? a[0] : joinWords(a);
-        if (a.size() != 2 || text != a[0]) timeout = 5;
+        std::string text = joinWords(a);
+        if (a.size() == 2 && numeric(a[1])) {
+            if (!number(a[1], ranges::kScriptSeconds, timeout, e)) return nullptr;
+            text = a[0];
+        }
         return std::make_unique<WaitFor>(
             [text](ScriptRun& run) {
                 auto entries = Log::EntriesSince(run.logCursor);
@@ -277,7 +296,8 @@ void RegisterEngineScriptCommands() {
     });
     ScriptDriver::RegisterDump("scene", [](std::ostream& out) { DumpScene(out); });
     ScriptDriver::RegisterDump("log", [](std::ostream& out) {
-        for (auto& entry : Log::Entries()) out << "[" << Log::LevelName(entry.level) << "] " << entry.text << "\n";
+        for (auto& entry : Log::Entries())
+            out << "[" << Log::LevelName(entry.level) << "] " << Log::Printable(entry.text) << "\n";
     });
 }
 

@@ -53,7 +53,8 @@ void copyComponents(const GameObject& from, GameObject& to) {
         if (dynamic_cast<const Transform*>(src.get())) continue;
         for (size_t i = 0; i < to.components().size(); ++i) {
             Component* dst = to.components()[i].get();
-            if (!used[i] && typeid(*dst) == typeid(*src)) {
+            const Component& srcRef = *src;  // typeid of a named object: no side effects to evaluate
+            if (!used[i] && typeid(*dst) == typeid(srcRef)) {
                 used[i] = true;
                 dst->CopyStateFrom(*src);
                 break;

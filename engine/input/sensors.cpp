@@ -5,6 +5,7 @@
 #include "engine/input/cursor.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
+#include "engine/script/number_range.h"
 #include "engine/script/script_driver.h"
 #include "engine/time/time.h"
 
@@ -18,10 +19,11 @@ Gyroscope gyroscope;
 Compass compassSensor;
 bool keyShake = false;  // the keys set the user acceleration, so they also clear it
 
-bool parseFloat(const std::string& s, float& out) {
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+bool parseFloat(const std::string& s, const NumberRange<double>& range, float& out, std::string& error) {
+    auto r = ParseNumber(s, range);
+    if (!r) error = r.message();
+    else out = static_cast<float>(*r);
+    return r.ok();
 }
 }  // namespace
 
@@ -87,10 +89,12 @@ void Sensors::Register() {
         "gyro", "gyro rate|accel|gravity|attitude X Y Z",
         [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
             float v[3];
-            if (a.size() != 4 || !parseFloat(a[1], v[0]) || !parseFloat(a[2], v[1]) || !parseFloat(a[3], v[2])) {
+            if (a.size() != 4) {
                 e = "gyro takes rate (rad/s), accel (g), gravity (g) or attitude (Euler degrees), then X Y Z";
                 return nullptr;
             }
+            for (size_t i = 0; i < 3; ++i)
+                if (!parseFloat(a[i + 1], ranges::kSensorValue, v[i], e)) return nullptr;
             Vector3 x{v[0], v[1], v[2]};
             const std::string what = a[0];
             if (what == "rate") return OnceStep([x] { gyroscope.source.rate = x; });
@@ -102,10 +106,13 @@ void Sensors::Register() {
         });
     ScriptDriver::RegisterCommand("heading", "heading DEGREES [ACCURACY]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
         float deg = 0, acc = 5;
-        if (a.empty() || a.size() > 2 || !parseFloat(a[0], deg) || (a.size() == 2 && (!parseFloat(a[1], acc) || acc < 0))) {
+        if (a.empty() || a.size() > 2) {
             e = "heading takes the magnetic heading in degrees and an optional accuracy in degrees";
             return nullptr;
         }
+        if (!parseFloat(a[0], ranges::kDegrees, deg, e) ||
+            (a.size() == 2 && !parseFloat(a[1], ranges::kAccuracyDegrees, acc, e)))
+            return nullptr;
         return OnceStep([deg, acc] { compassSensor.SetHeading(deg, acc); });
     });
 }

@@ -28,9 +28,27 @@ const char* Log::LevelName(LogLevel level) {
     return "?";
 }
 
+std::string Log::Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7f) {
+            out += fmt::format("\\x{:02x}", c);
+        } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {  // U+0080..U+009F in UTF-8
+            out += fmt::format("\\u{:04x}", next);
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 void Log::Write(LogLevel level, std::string text) {
     std::lock_guard lock(logMutex());
-    if (echoOn && level >= echoLevel) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
+    if (echoOn && level >= echoLevel) std::fprintf(stderr, "[%s] %s\n", LevelName(level), Printable(text).c_str());
     entries().push_back({level, std::move(text), Time::frameCount()});
 }
 

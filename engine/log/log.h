@@ -49,6 +49,10 @@ public:
     static void SetEcho(bool echo);
     static void SetMinimumEchoLevel(LogLevel level);
     static const char* LevelName(LogLevel level);
+    // The text as the log prints it: control characters (C0 but tab and newline, DEL, C1) become
+    // \xNN or \u00NN escapes, so a logged text cannot move the cursor or ring the bell. Entries
+    // keep the text as written.
+    static std::string Printable(std::string_view text);
 };
 
 }  // namespace engine

@@ -18,7 +18,9 @@ std::string FormatVector(const Vector3& v, int decimals) {
         if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
         return s;
     };
-    return "(" + one(v.x) + ", " + one(v.y) + ", " + one(v.z) + ")";
+    // One format call rather than "(" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on
+    // prepending a literal to a temporary string.
+    return fmt::format("({}, {}, {})", one(v.x), one(v.y), one(v.z));
 }
 
 void FieldWriter::raw(std::string_view name, std::string_view value) {
@@ -41,13 +43,14 @@ void FieldWriter::Field(std::string_view n, std::string_view v) {
             if (c == '"' || c == '\\') q += '\\';
             q += c;
         }
-        raw(n, q + "\"");
+        q += '"';
+        raw(n, q);
     } else {
         raw(n, v);
     }
 }
 void FieldWriter::Field(std::string_view n, const Vector3& v) {
-    raw(n, "(" + FormatFloat(v.x) + "," + FormatFloat(v.y) + "," + FormatFloat(v.z) + ")");
+    raw(n, fmt::format("({},{},{})", FormatFloat(v.x), FormatFloat(v.y), FormatFloat(v.z)));
 }
 
 }  // namespace engine

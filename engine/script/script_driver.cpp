@@ -1,6 +1,7 @@
 #include "engine/script/script_driver.h"
 
 #include "engine/core/engine.h"
+#include "engine/log/log.h"
 
 #include <fmt/format.h>
 
@@ -99,12 +100,26 @@ Result<Args> ScriptDriver::Tokenize(const std::string& line) {
 Result<> ScriptDriver::Load(const std::string& path) {
     std::ifstream in(path);
     if (!in) return Result<>::Fail(fmt::format("{}: cannot open the script", path));
+    in.seekg(0, std::ios::end);
+    if (auto size = static_cast<long long>(in.tellg()); size > kMaxScriptBytes)
+        return Result<>::Fail(
+            fmt::format("{}: the script has {} bytes; a script may have at most {}", path, size, kMaxScriptBytes));
+    in.clear();  // a pipe cannot seek: read it as it comes
+    in.seekg(0);
+    in.clear();
     std::stringstream text;
     text << in.rdbuf();
     return LoadText(text.str(), path);
 }
 
 Result<> ScriptDriver::LoadText(const std::string& text, const std::string& fileName) {
+    auto parsed = parse(text, fileName);
+    // A message quotes script words: it must not carry the script's control characters along.
+    if (!parsed) return Result<>::Fail(Log::Printable(parsed.message()));
+    return parsed;
+}
+
+Result<> ScriptDriver::parse(const std::string& text, const std::string& fileName) {
     file_ = fileName;
     lines_.clear();
     next_ = 0;
@@ -137,7 +152,7 @@ bool ScriptDriver::BeforeFrame(std::ostream& out) {
         if (status == ScriptStep::Status::Wait) return true;
         if (status == ScriptStep::Status::Fail) {
             failed_ = true;
-            failureText_ = fmt::format("{}:{}: {}", file_, lines_[next_].number, run_->failure());
+            failureText_ = Log::Printable(fmt::format("{}:{}: {}", file_, lines_[next_].number, run_->failure()));
             next_ = lines_.size();
             return false;
         }

@@ -51,6 +51,7 @@ public:
     static std::string Usage();
 
     // Parses the whole script first: a bad line gives "FILE:LINE: message".
+    static constexpr long long kMaxScriptBytes = 16 << 20;
     Result<> Load(const std::string& path);
     Result<> LoadText(const std::string& text, const std::string& fileName);
 
@@ -64,6 +65,7 @@ public:
     static Result<Args> Tokenize(const std::string& line);
 
 private:
+    Result<> parse(const std::string& text, const std::string& fileName);
     struct Line {
         int number;
         std::string text;

@@ -1,9 +1,12 @@
 #include "engine/time/wall_clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <mutex>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -14,6 +17,9 @@ int64_t manualBase = 0;
 int64_t manualTicks = 0;
 std::string zone;
 std::mutex tzMutex;
+constexpr int64_t kSpanTicks = (WallClock::kLatestEpoch - WallClock::kEarliestEpoch) * ticksPerSecond;
+
+int64_t clampEpoch(int64_t epoch) { return std::clamp(epoch, WallClock::kEarliestEpoch, WallClock::kLatestEpoch); }
 }  // namespace
 
 int64_t WallClock::NowEpoch() {
@@ -62,19 +68,32 @@ void WallClock::SetTimeZone(const std::string& name) {
 
 const std::string& WallClock::TimeZone() { return zone; }
 
+bool WallClock::IsKnownTimeZone(const std::string& name) {
+    if (name.empty() || name == "UTC") return true;
+    // Only names inside the database: no absolute paths, no way out with "..".
+    if (name.front() == '/' || name.find("..") != std::string::npos || name.find('\0') != std::string::npos) return false;
+    const char* dir = std::getenv("TZDIR");
+    std::ifstream file(std::string(dir && *dir ? dir : "/usr/share/zoneinfo") + "/" + name, std::ios::binary);
+    char magic[4] = {};
+    return file.read(magic, 4) && std::string_view(magic, 4) == "TZif";
+}
+
 void WallClock::UseManual(int64_t epoch) {
     manual = true;
-    manualBase = epoch;
+    manualBase = clampEpoch(epoch);
     manualTicks = 0;
 }
 void WallClock::UseReal() { manual = false; }
 bool WallClock::IsManual() { return manual; }
 void WallClock::Advance(double seconds) {
-    if (manual) manualTicks += std::llround(seconds * ticksPerSecond);
+    if (!manual || !std::isfinite(seconds)) return;
+    // Saturates at the span the clock can name, so no step can overflow the tick count.
+    double ticks = std::clamp(seconds * ticksPerSecond, -static_cast<double>(kSpanTicks), static_cast<double>(kSpanTicks));
+    manualTicks = std::clamp(manualTicks + static_cast<int64_t>(std::llround(ticks)), -kSpanTicks, kSpanTicks);
 }
 void WallClock::Set(int64_t epoch) {
     if (manual) {
-        manualBase = epoch;
+        manualBase = clampEpoch(epoch);
         manualTicks = 0;
     }
 }

@@ -15,6 +15,11 @@ struct LocalDate {
 
 class WallClock {
 public:
+    // The instants the calendar code can name: 1970-01-01 up to the end of year 9999. The
+    // manual clock keeps inside them (callers refuse values outside before they get here).
+    static constexpr int64_t kEarliestEpoch = 0;
+    static constexpr int64_t kLatestEpoch = 253402300799;
+
     // Seconds since 1970-01-01 00:00 UTC.
     static int64_t NowEpoch();
     // The game's 32-bit stamp: the 64-bit seconds wrapped to int32 (two's complement).
@@ -31,6 +36,9 @@ public:
 
     // Time zone by TZ database name ("Europe/Vaduz", "UTC"); empty = the system's own.
     static void SetTimeZone(const std::string& zone);
+    // True for "", "UTC" and a name with a zone file in the TZ database (TZDIR or
+    // /usr/share/zoneinfo); the C library would take any other name silently as UTC.
+    static bool IsKnownTimeZone(const std::string& zone);
     static const std::string& TimeZone();
 
     // Manual mode: the clock stands at `epoch` and moves only with Advance.

@@ -15,6 +15,23 @@ Ref<TextInput>& focus() {
     return f;
 }
 constexpr float kPadding = 8;
+
+// A field holds one line of printable text: control characters (C0 with tab and newline, DEL,
+// C1) are dropped, whether typed, pasted or scripted. `s` is valid UTF-8.
+std::string withoutControls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7f) continue;
+        if (c == 0xc2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9f) {
+            ++i;  // U+0080..U+009F
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
 }  // namespace
 
 TextInput::TextInput() {
@@ -29,7 +46,7 @@ bool TextInput::SetText(std::string_view s, bool notify) {
         Log::Warningf("TextInput {}: text is not valid UTF-8; kept the old text", gameObject()->path());
         return false;
     }
-    std::string next(s);
+    std::string next = withoutControls(s);
     if (characterLimit > 0 && utf8::Length(next) > static_cast<size_t>(characterLimit))
         next = utf8::Prefix(next, static_cast<size_t>(characterLimit));
     bool changed = next != text_;
@@ -70,7 +87,7 @@ void TextInput::replaceSelection(std::string_view s) {
 bool TextInput::Insert(std::string_view s) {
     if (!utf8::Valid(s)) return false;
     size_t keep = length() - (selectionEnd() - selectionStart());
-    std::string add(s);
+    std::string add = withoutControls(s);
     if (characterLimit > 0) {
         size_t room = static_cast<size_t>(characterLimit) > keep ? static_cast<size_t>(characterLimit) - keep : 0;
         add = utf8::Prefix(add, room);

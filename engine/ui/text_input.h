@@ -26,7 +26,8 @@ public:
 
     TextInput();
     const std::string& text() const { return text_; }
-    // Replaces the text (cut to the limit; invalid UTF-8 is refused with a log line).
+    // Replaces the text (control characters dropped, cut to the limit; invalid UTF-8 is refused
+    // with a log line).
     bool SetText(std::string_view utf8, bool notify = true);
     size_t length() const;
 
@@ -40,8 +41,8 @@ public:
     void MoveCaret(int delta, bool extendSelection);
     void MoveCaretTo(size_t index, bool extendSelection);
 
-    // Typing: replaces the selection with `utf8`, keeps what fits the limit. False when the text
-    // is not valid UTF-8 (nothing changes then).
+    // Typing: replaces the selection with `utf8` less its control characters, keeps what fits the
+    // limit. False when the text is not valid UTF-8 (nothing changes then).
     bool Insert(std::string_view utf8);
     void Backspace();
     void DeleteForward();

@@ -1,6 +1,7 @@
 #include "game/core/data_set.h"
 
 #include "game/core/records/records.h"
+#include "kits/store/data_set_form.h"
 
 #include <fmt/format.h>
 
@@ -21,20 +22,23 @@ std::filesystem::path DefaultDataSetPath() { return std::filesystem::path(PURRSU
 DataSetResult LoadDataSet(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return {{}, fmt::format("{}: cannot read the data set: {}", file.string(), std::strerror(errno))};
+    in.seekg(0, std::ios::end);
+    if (auto size = static_cast<long long>(in.tellg()); size > kMaxDataSetBytes)
+        return {{}, fmt::format("{}: the data set has {} bytes; a data set may have at most {}", file.string(), size,
+                                kMaxDataSetBytes)};
+    in.clear();
+    in.seekg(0);
+    in.clear();
     std::ostringstream text;
     text << in.rdbuf();
     return ParseDataSet(text.str(), file.filename().string());
 }
 
 DataSetResult ParseDataSet(const std::string& text, const std::string& origin) {
-    json data;
-    try {
-        data = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return {{}, fmt::format("{}: not valid JSON: {}", origin, e.what())};
-    }
-    if (std::string why = ValidateDataSet(data); !why.empty()) return {{}, origin + ": " + why};
-    return {std::move(data), {}};
+    auto parsed = kits::ParseDataSetText(text);
+    if (!parsed) return {{}, origin + ": " + parsed.message()};
+    if (std::string why = ValidateDataSet(*parsed); !why.empty()) return {{}, origin + ": " + why};
+    return {std::move(parsed).value(), {}};
 }
 
 namespace {
@@ -79,28 +83,16 @@ std::string requireList(const Item& item, const char* field, bool nonEmpty) {
 }  // namespace
 
 std::string ValidateDataSet(const json& data) {
-    if (!data.is_object() || !data.contains("items") || !data["items"].is_array())
-        return "the data set needs a list \"items\"";
+    // The envelope (list, keys, schemas, field maps) is the store's form; the rest is the game's.
+    if (auto envelope = kits::CheckDataSetEnvelope(data); !envelope) return envelope.message();
     std::vector<Item> items;
-    std::set<std::string> keys;
-    const json& list = data["items"];
-    for (size_t i = 0; i < list.size(); ++i) {
-        const json& item = list[i];
-        if (!item.is_object()) return fmt::format("item {} is not an object", i);
-        for (const auto& [name, value] : item.items())
-            if (name != "key" && name != "schema" && name != "fields")
-                return fmt::format("item {} has an unknown entry \"{}\"", i, name);
-        if (!item.contains("key") || !item["key"].is_string()) return fmt::format("item {} has no text \"key\"", i);
+    for (const json& item : data["items"]) {
         std::string key = item["key"];
-        if (!keys.insert(key).second) return fmt::format("item \"{}\" appears twice", key);
-        if (!item.contains("schema") || !item["schema"].is_string())
-            return fmt::format("item \"{}\" has no text \"schema\"", key);
         std::string schemaName = item["schema"];
         const RecordSchema* schema = findSchema(schemaName);
         if (!schema) return fmt::format("item \"{}\" has the unknown schema \"{}\"", key, schemaName);
         static const json noFields = json::object();
         const json* fields = item.contains("fields") ? &item["fields"] : &noFields;
-        if (!fields->is_object()) return fmt::format("item \"{}\": \"fields\" must be an object", key);
         for (const auto& [name, value] : fields->items()) {
             const kits::FieldSpec* spec = nullptr;
             for (const auto& f : schema->fields)

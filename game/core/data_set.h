@@ -1,7 +1,8 @@
 #pragma once
 // The static data set: read from its JSON file and checked against what the game relies on
 // (the 21 templates in template-key order, the two tables, the profile, the two lists), so a
-// broken file stops start-up with a message naming the item and field.
+// broken file stops start-up with a message naming the item and field. The envelope (items,
+// keys, schemas) is the store's form and is checked by kits/store/data_set_form.h.
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -18,6 +19,8 @@ struct DataSetResult {
     bool ok() const { return error.empty(); }
 };
 
+// The largest data-set file read (the shipped one has about 21 KB).
+inline constexpr long long kMaxDataSetBytes = 64 << 20;
 // Reads, parses and validates a data-set file.
 DataSetResult LoadDataSet(const std::filesystem::path& file);
 // Parses and validates text; `origin` names it in messages.

@@ -1,5 +1,7 @@
 #include "kits/store/field_value.h"
 
+#include "engine/script/number_range.h"
+
 #include <cmath>
 #include <limits>
 
@@ -44,20 +46,29 @@ bool SameValue(const FieldValue& a, const FieldValue& b) {
 }
 
 namespace {
-std::optional<int32_t> intFromJson(const json& j) {
-    if (j.is_number_integer()) {
-        auto v = j.get<int64_t>();
-        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-            return static_cast<int32_t>(v);
+namespace ranges = engine::ranges;
+
+std::optional<int32_t> intFromJson(const json& j, std::string* why) {
+    // An unsigned number above int64's range would read back as a negative one: compare it as
+    // it was written.
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() <= static_cast<uint64_t>(ranges::kInt32.max)) return static_cast<int32_t>(j.get<uint64_t>());
+    } else if (j.is_number_integer()) {
+        if (engine::InRange(j.get<int64_t>(), ranges::kInt32)) return static_cast<int32_t>(j.get<int64_t>());
+    } else {
+        *why = "expected a 32-bit integer";
+        return std::nullopt;
     }
+    *why = engine::RangeError(j.dump(), ranges::kInt32);
     return std::nullopt;
 }
 
-std::optional<float> floatFromJson(const json& j) {
+std::optional<float> floatFromJson(const json& j, std::string* why) {
     if (j.is_number()) {
         double v = j.get<double>();
-        if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
-        return static_cast<float>(v);
+        if (engine::InRange(v, ranges::kFloat32)) return static_cast<float>(v);
+        *why = engine::RangeError(j.dump(), ranges::kFloat32);
+        return std::nullopt;
     }
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
@@ -65,6 +76,7 @@ std::optional<float> floatFromJson(const json& j) {
         if (s == "inf") return std::numeric_limits<float>::infinity();
         if (s == "-inf") return -std::numeric_limits<float>::infinity();
     }
+    *why = "expected a number in float range";
     return std::nullopt;
 }
 
@@ -84,9 +96,10 @@ std::optional<FieldValue> listFromJson(const json& j, Read read, const char* wha
     std::vector<T> out;
     out.reserve(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-        auto v = read(j[i]);
+        std::string elementWhy;
+        auto v = read(j[i], &elementWhy);
         if (!v) {
-            *why = "element " + std::to_string(i) + " is not " + what;
+            *why = "element " + std::to_string(i) + ": " + elementWhy;
             return std::nullopt;
         }
         out.push_back(*v);
@@ -98,12 +111,10 @@ std::optional<FieldValue> listFromJson(const json& j, Read read, const char* wha
 std::optional<FieldValue> ValueFromJson(FieldType type, const json& j, std::string* why) {
     switch (type) {
         case FieldType::Int:
-            if (auto v = intFromJson(j)) return FieldValue{*v};
-            *why = "expected a 32-bit integer";
+            if (auto v = intFromJson(j, why)) return FieldValue{*v};
             return std::nullopt;
         case FieldType::Float:
-            if (auto v = floatFromJson(j)) return FieldValue{*v};
-            *why = "expected a number in float range";
+            if (auto v = floatFromJson(j, why)) return FieldValue{*v};
             return std::nullopt;
         case FieldType::Text:
             if (j.is_null()) return FieldValue{Text{}};
@@ -112,8 +123,11 @@ std::optional<FieldValue> ValueFromJson(FieldType type, const json& j, std::stri
             return std::nullopt;
         case FieldType::Vector2:
             if (j.is_array() && j.size() == 2) {
-                auto x = floatFromJson(j[0]), y = floatFromJson(j[1]);
+                std::string xWhy, yWhy;
+                auto x = floatFromJson(j[0], &xWhy), y = floatFromJson(j[1], &yWhy);
                 if (x && y) return FieldValue{glm::vec2{*x, *y}};
+                *why = (x ? "y: " + yWhy : "x: " + xWhy);
+                return std::nullopt;
             }
             *why = "expected [x, y]";
             return std::nullopt;
@@ -122,8 +136,9 @@ std::optional<FieldValue> ValueFromJson(FieldType type, const json& j, std::stri
         case FieldType::RecordList:
             return listFromJson<std::string>(
                 j,
-                [](const json& e) -> std::optional<std::string> {
+                [](const json& e, std::string* w) -> std::optional<std::string> {
                     if (e.is_string()) return e.get<std::string>();
+                    *w = "expected an item key";
                     return std::nullopt;
                 },
                 "item keys", why);

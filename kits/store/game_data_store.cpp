@@ -2,6 +2,7 @@
 
 #include "engine/log/log.h"
 #include "engine/storage/save_status.h"
+#include "kits/store/data_set_form.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -113,20 +114,14 @@ GameDataStore* GameDataStore::Current() { return current.get(); }
 void GameDataStore::Unload() { current.reset(); }
 
 Result<> GameDataStore::loadDataSet(const json& dataSet) {
+    if (auto envelope = CheckDataSetEnvelope(dataSet); !envelope) return Result<>::Fail("data set: " + envelope.message());
     dataSet_ = dataSet;
-    const json* items = dataSet_.is_object() && dataSet_.contains("items") ? &dataSet_["items"] : nullptr;
-    if (!items || !items->is_array()) return Result<>::Fail("data set: \"items\" must be a list");
+    const json* items = &dataSet_["items"];
     for (size_t i = 0; i < items->size(); ++i) {
         const json& item = (*items)[i];
-        const json* key = item.is_object() && item.contains("key") ? &item["key"] : nullptr;
-        const json* schema = item.is_object() && item.contains("schema") ? &item["schema"] : nullptr;
-        if (!key || !key->is_string() || !schema || !schema->is_string())
-            return Result<>::Fail(fmt::format("data set: item {} needs a text \"key\" and \"schema\"", i));
-        const auto& k = key->get_ref<const std::string&>();
-        if (staticFields_.count(k)) return Result<>::Fail(fmt::format("data set: item \"{}\" appears twice", k));
+        const auto& k = item["key"].get_ref<const std::string&>();
+        const json* schema = &item["schema"];
         const json* fields = item.contains("fields") ? &item["fields"] : nullptr;
-        if (fields && !fields->is_object())
-            return Result<>::Fail(fmt::format("data set: item \"{}\": \"fields\" must be an object", k));
         static const json noFields = json::object();
         staticFields_[k] = fields ? fields : &noFields;
         staticSchema_[k] = schema->get<std::string>();

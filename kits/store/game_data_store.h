@@ -3,8 +3,8 @@
 // values kept in memory, and saves that commit every pending change in one SQLite transaction
 // through the engine's storage connection.
 //
-// Data-set form (JSON): {"items": [{"key": K, "schema": S, "fields": {field: value, ...}}, ...]}
-// with values as ValueFromJson reads them.
+// Data-set form: see data_set_form.h (which checks the envelope), with values as ValueFromJson
+// reads them.
 #include "engine/storage/storage.h"
 #include "kits/store/field_value.h"
 

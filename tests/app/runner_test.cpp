@@ -51,4 +51,9 @@ TEST(Runner, BadUsageAndFailedScriptsExitWithTwo) {
     EXPECT_EQ(run("--version").code, 0);
     EXPECT_EQ(run("--help").code, 0);
     EXPECT_EQ(run("--frames 3").code, 0) << "the plain run starts the loop";
+    // A script that ends before the screenshot's moment says so instead of exiting quietly.
+    auto shot = std::filesystem::temp_directory_path() / "purrsuit-runner-never.png";
+    std::filesystem::remove(shot);
+    EXPECT_EQ(run("--script " + writeScript("short.script", "wait 0.5\nquit\n") + " --screenshot-at 5 " + shot.string()).code, 2);
+    EXPECT_FALSE(std::filesystem::exists(shot));
 }

@@ -107,12 +107,12 @@ TEST(ScriptDriver, BadLinesNameFileAndLine) {
     };
     const Case cases[] = {
         {"wait 1\nfly 2\n", "t.script:2: unknown command 'fly'"},
-        {"# comment\n\nwait -1\n", "t.script:3: wait takes a number of seconds >= 0"},
+        {"# comment\n\nwait -1\n", "t.script:3: -1 is outside the range 0..86400 seconds"},
         {"tap 1\n", "t.script:1: tap takes X Y in pixels"},
         {"key nokey\n", "t.script:1: unknown key 'nokey'"},
         {"expect-log \"open\n", "t.script:1: unclosed quote"},
         {"dump nothing\n", "t.script:1: unknown dump 'nothing'"},
-        {"fix 95 0\n", "t.script:1: latitude or longitude out of range"},
+        {"fix 95 0\n", "t.script:1: 95 is outside the range -90..90 degrees"},
     };
     for (const auto& c : cases) {
         ScriptDriver d;

@@ -89,7 +89,7 @@ TEST_F(TweenTest, TweensOfADestroyedTargetStopSilently) {
     int done = 0;
     TweenHandle move = Tween::Move(go->transform(), {5, 5, 5}, 1).OnComplete([&] { ++done; });
     TweenHandle fade = Tween::Float(fader, fader->alpha, 0, 1).OnComplete([&] { ++done; });
-    TweenHandle bound = Tween::Float(fader, [fader] { return fader->alpha; }, [fader](float) {}, 2, 1);
+    TweenHandle bound = Tween::Float(fader, [fader] { return fader->alpha; }, [](float) {}, 2, 1);
     frames(20);
     Destroy(go);
     frames(1);  // destruction happens at the end of this frame; the tweens still ran in it

@@ -36,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Limit,
                                          LimitCase{"latinExtended", 3, "", "ŐŁśż", "ŐŁś"},
                                          LimitCase{"fourByte", 2, "a", "😺😺", "a😺"},
                                          LimitCase{"full", 3, "abc", "d", "abc"},
-                                         LimitCase{"noLimit", 0, "Zoë", " & Łukasz", "Zoë & Łukasz"}),
+                                         LimitCase{"noLimit", 0, "Zoë", " & Łukasz", "Zoë & Łukasz"},
+                                         // ESC, BEL, DEL, a C1 control, tab and newline are dropped
+                                         LimitCase{"controls", 0, "a", "b\x1b[31m\x07" "c\x7f" "d\xc2\x85" "e\tf\n", "ab[31mcdef"},
+                                         LimitCase{"controlsTakeNoRoom", 3, "", "\x07\x07\x07xyz", "xyz"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextInput, EditsWholeCharactersAndRefusesBrokenUtf8) {

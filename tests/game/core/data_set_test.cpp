@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 using game::DataSetResult;
 using nlohmann::json;
@@ -118,4 +121,36 @@ TEST(DataSet, UnreadableFilesSayWhy) {
     EXPECT_NE(game::ParseDataSet("{\"items\": [", "x.json").error.find("x.json: not valid JSON"), std::string::npos);
     auto missing = game::LoadDataSet("/nonexistent/gamedata.json");
     EXPECT_NE(missing.error.find("cannot read the data set"), std::string::npos) << missing.error;
+}
+
+// The mutated data sets that once aborted start-up or read a number wrongly (tests/corpus): each
+// is refused naming the item and field and what is wrong with the number.
+TEST(DataSet, TheCorpusOfOutOfRangeNumbersIsRefused) {
+    namespace fs = std::filesystem;
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    int seen = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(PURRSUIT_SOURCE_DIR) / "tests" / "corpus" / "data_sets")) {
+        if (entry.path().extension() != ".json") continue;
+        ++seen;
+        std::string expect = read(fs::path(entry.path()).replace_extension(".expect"));
+        while (!expect.empty() && expect.back() == '\n') expect.pop_back();
+        ASSERT_FALSE(expect.empty()) << entry.path() << " has no .expect beside it";
+        DataSetResult r = game::ParseDataSet(read(entry.path()), "gamedata.json");
+        EXPECT_FALSE(r.ok()) << entry.path();
+        EXPECT_EQ(r.error.rfind(expect, 0), 0u) << entry.path() << "\n got: " << r.error << "\nwant: " << expect;
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST(DataSet, NumbersAtTheEdgesOfTheirFieldsAreTaken) {
+    json data = shipped();
+    item(data, "User1")["fields"]["User_coin"] = 2147483647;
+    item(data, "Abyssinian_cat_1")["fields"]["Weight"] = 3.4e38;
+    DataSetResult r = game::ParseDataSet(data.dump(), "gamedata.json");
+    EXPECT_TRUE(r.ok()) << r.error;
 }

@@ -242,8 +242,10 @@ TEST_F(StoreTest, AMisshapenDataSetIsRefused) {
         const char* text;
         const char* message;
     } cases[] = {
-        {R"({"things": []})", "\"items\" must be a list"},
-        {R"({"items": [{"schema": "Hero"}]})", "item 0 needs a text \"key\""},
+        {R"({"things": []})", "data set: there is no list \"items\""},
+        {R"({"items": [{"schema": "Hero"}]})", "item 0 has no text \"key\""},
+        {R"({"items": [{"key": "a"}]})", "item \"a\" has no text \"schema\""},
+        {R"({"items": [{"key": "a", "schema": "S", "extra": 1}]})", "item 0 has an unknown entry \"extra\""},
         {R"({"items": [{"key": "a", "schema": "S"}, {"key": "a", "schema": "S"}]})", "\"a\" appears twice"},
         {R"({"items": [{"key": "a", "schema": "S", "fields": [1]}]})", "\"fields\" must be an object"},
     };
