@@ -12,6 +12,7 @@
 #include "game/ambience/scene_music.h"
 #include "game/ambience/sound_manager.h"
 #include "game/boot/bootstrap_async_load.h"
+#include "game/boot/map_reading_note.h"
 #include "game/boot/permission_dialog.h"
 #include "game/boot/ui_splash.h"
 
@@ -109,8 +110,12 @@ void buildLoading(Scene&) {
     bar->shape = SpriteShape::RoundedRectangle;
     bar->color = {0.95f, 0.55f, 0.25f, 1};
     bar->fillAmount = 0;
+    auto* reading = UI::Create<Label>("MapReading", root, {440, 30}, {0, -140});
+    reading->style.size = 16;
+    reading->style.color = kBrown;
     auto* loader = GameObject::Create("Loader")->AddComponent<BootstrapAsyncLoad>();
     loader->progressbar = bar;
+    loader->gameObject()->AddComponent<MapReadingNote>()->label = reading;
     loader->gameObject()->AddComponent<SoundWarmUp>();
 }
 }  // namespace

@@ -1,8 +1,13 @@
 #include "kits/mapkit/map_source.h"
 
 #include <fmt/format.h>
+#include <osmium/thread/pool.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <future>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "engine/log/log.h"
@@ -66,7 +71,7 @@ MapSourceChoice ChooseMapSource(GeoCoordinate position, const MapConfig& config,
             options.progress = [&, i](double f, const std::string& text) {
                 progress((static_cast<double>(i) + f) / static_cast<double>(candidates.size()), text);
             };
-        auto opened = OpenOsmExtract(path, options);
+        auto opened = OpenOsmExtractShared(path, options);
         if (!opened) {
             note(opened.message());
             continue;
@@ -94,6 +99,84 @@ MapSourceChoice ChooseMapSource(GeoCoordinate position, const MapConfig& config,
     choice.source = MakeProceduralSource();
     if (progress) progress(1.0, "Map ready");
     return choice;
+}
+
+namespace {
+struct OpenedExtract {
+    std::mutex reading;  // held while the first caller reads; later callers wait on it
+    std::optional<engine::Result<std::shared_ptr<MapSource>>> result;
+};
+
+// Everything the run shares about extracts, in one object so that the reading ahead (declared
+// last, so destroyed first) is waited for while the rest still exists.
+struct ExtractLibrary {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<OpenedExtract>> opened;
+    MapLoadProgress reading;
+    std::future<void> ahead;
+    ~ExtractLibrary() {
+        if (ahead.valid()) ahead.wait();
+    }
+};
+
+ExtractLibrary& library() {
+    static ExtractLibrary lib;
+    return lib;
+}
+
+std::shared_ptr<OpenedExtract> openedExtract(const fs::path& extract) {
+    std::error_code ec;
+    const auto size = fs::file_size(extract, ec);
+    const auto time = fs::last_write_time(extract, ec).time_since_epoch().count();
+    // A changed file is another entry, so it is read afresh.
+    const std::string key = fmt::format("{}|{}|{}", fs::absolute(extract, ec).string(), ec ? 0 : size, time);
+    auto& lib = library();
+    std::lock_guard lock(lib.mutex);
+    auto& entry = lib.opened[key];
+    if (!entry) entry = std::make_shared<OpenedExtract>();
+    return entry;
+}
+}  // namespace
+
+engine::Result<std::shared_ptr<MapSource>> OpenOsmExtractShared(const fs::path& extract, const ExtractOptions& options) {
+    auto entry = openedExtract(extract);
+    std::lock_guard lock(entry->reading);
+    if (!entry->result) entry->result = OpenOsmExtract(extract, options);
+    return *entry->result;
+}
+
+MapLoadProgress& MapReading() { return library().reading; }
+
+void ReadMapsAhead(const MapConfig& config, const fs::path& dataDir) {
+    auto& lib = library();
+    std::lock_guard lock(lib.mutex);
+    if (lib.ahead.valid()) return;
+    // A run that ends while the reading goes on waits for it before osmium's thread pool (which
+    // the reading uses) is torn down: the pool exists first, so this exit handler runs first.
+    osmium::thread::Pool::default_instance();
+    std::atexit(FinishReadingAhead);
+    auto candidates = ExtractCandidates(config, dataDir);
+    ExtractOptions options;
+    options.indexDir = dataDir.empty() ? fs::path() : MapIndexDir(dataDir);
+    lib.ahead = std::async(std::launch::async, [candidates = std::move(candidates), options]() mutable {
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            options.progress = [&, i](double f, const std::string& text) {
+                MapReading().Set((static_cast<double>(i) + f) / static_cast<double>(candidates.size()), text);
+            };
+            // Failures are said when the map chooses its source; here they only cost the try.
+            (void)OpenOsmExtractShared(candidates[i], options);
+        }
+        MapReading().Set(1.0, "Map ready");
+    });
+}
+
+void FinishReadingAhead() {
+    auto& lib = library();
+    std::unique_lock lock(lib.mutex);
+    if (!lib.ahead.valid()) return;
+    auto& ahead = lib.ahead;
+    lock.unlock();  // the reading itself takes the lock to open extracts
+    ahead.wait();
 }
 
 }  // namespace mapkit

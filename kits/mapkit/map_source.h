@@ -67,6 +67,20 @@ struct ExtractOptions {
 engine::Result<std::shared_ptr<MapSource>> OpenOsmExtract(const std::filesystem::path& extract,
                                                           const ExtractOptions& options);
 
+// The same, shared by the whole run: an extract (by path, size and time) is opened once, and a
+// second caller for it waits for the first reading instead of reading it again. The loading
+// screen reads ahead through it; the map scene then finds the extract open.
+engine::Result<std::shared_ptr<MapSource>> OpenOsmExtractShared(const std::filesystem::path& extract,
+                                                                const ExtractOptions& options);
+
+// Reads every candidate extract ahead on a worker (indexing those that have no index yet), once
+// per run; MapReading() shows how far it is. Returns at once.
+void ReadMapsAhead(const MapConfig& config, const std::filesystem::path& dataDir);
+// Progress of the reading ahead: 0 before and while nothing needs reading, 1 when done.
+MapLoadProgress& MapReading();
+// Waits for the reading ahead to finish (at exit, and in tests).
+void FinishReadingAhead();
+
 // The extract shipped with the game (data/maps/liechtenstein.osm.pbf of the source tree).
 std::filesystem::path ShippedExtractPath();
 

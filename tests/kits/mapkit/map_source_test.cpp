@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/log/log.h"
 #include "support/temp_dir.h"
 
 namespace mapkit {
@@ -106,5 +107,30 @@ TEST(ChooseMapSource, ExtractsComeFromTheOptionThenTheDataFolderThenTheShippedOn
     EXPECT_EQ(ExtractCandidates(config, dir / "nothing"), std::vector<fs::path>{});
 }
 
+}  // namespace
+}  // namespace mapkit
+
+namespace mapkit {
+namespace {
+// The loading screen reads the extracts ahead; the map then finds them open and reads nothing.
+TEST(ReadMapsAhead, IndexesEveryExtractOnceAndTheMapFindsItOpen) {
+    testing_support::TempDir dir;
+    MapConfig config;
+    config.useShippedExtract = false;
+    config.extracts = {kFixture};
+    engine::Log::Clear();
+    ReadMapsAhead(config, dir.path());
+    ReadMapsAhead(config, dir.path());  // once per run
+    FinishReadingAhead();
+    EXPECT_EQ(MapReading().fraction(), 1.0);
+    EXPECT_EQ(MapReading().text(), "Map ready");
+    EXPECT_TRUE(fs::exists(MapIndexDir(dir.path())));
+    const size_t indexed = engine::Log::Entries().size();
+    auto choice = ChooseMapSource({47.0005, 8.0005}, config, dir.path());
+    ASSERT_TRUE(choice.source);
+    EXPECT_EQ(choice.source->name(), "osm:tiny_town.osm");
+    for (const auto& e : engine::Log::EntriesSince(indexed))
+        EXPECT_EQ(e.text.find("indexing"), std::string::npos) << e.text;
+}
 }  // namespace
 }  // namespace mapkit
