@@ -20,11 +20,13 @@ using testing_support::ReadFile;
 // Runs the game with `script`; returns its exit code, stdout in `out`.
 int runGame(const std::string& prefix, const std::string& flags, const std::string& script, std::string& out) {
     std::string dir = ::testing::TempDir();
-    std::string scriptPath = dir + "/" + prefix + ".script", outPath = dir + "/" + prefix + ".out";
+    // Names of this process's own: other test processes run the same test at the same time.
+    const std::string base = dir + "/purrsuit-" + prefix + "-" + std::to_string(::getpid());
+    std::string scriptPath = base + ".script", outPath = base + ".out";
     std::ofstream(scriptPath) << script;
     std::string cmd = prefix == "window" ? "xvfb-run -a -s \"-screen 0 1280x1024x24\" " : "";
     // A data folder of its own: the game locks its folder, and parallel tests must not share one.
-    std::string dataDir = dir + "/" + prefix + "-data-" + std::to_string(::getpid());
+    std::string dataDir = base + "-data";
     cmd += std::string(PURRSUIT_BINARY) + " " + flags + " --data-dir " + dataDir + " --script " + scriptPath + " > " +
            outPath + " 2> " + outPath + ".err";
     int code = std::system(cmd.c_str());
