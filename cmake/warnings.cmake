@@ -26,10 +26,17 @@ if(PURRSUIT_FUZZ)
   target_link_options(purrsuit_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The headers nearly every file reads, compiled once per target: a fresh build (CI, a new
+# machine) takes markedly less time. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without.
+function(purrsuit_precompile target header)
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/${header})
+endfunction()
+
 # Each layer is one static library made of every source in its folder.
 function(purrsuit_layer name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC purrsuit_options ${ARGN})
+  purrsuit_precompile(${name} common_headers.h)
 endfunction()

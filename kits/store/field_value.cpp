@@ -2,6 +2,8 @@
 
 #include "engine/script/number_range.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
 
@@ -90,7 +92,7 @@ template <typename T, typename Read>
 std::optional<FieldValue> listFromJson(const json& j, Read read, const char* what, std::string* why) {
     if (j.is_null()) return FieldValue{std::optional<std::vector<T>>{}};
     if (!j.is_array()) {
-        *why = std::string("expected a list of ") + what + " or null";
+        *why = fmt::format("expected a list of {} or null", what);
         return std::nullopt;
     }
     std::vector<T> out;

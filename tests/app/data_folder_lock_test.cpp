@@ -2,6 +2,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,7 +12,7 @@
 TEST(DataFolderLock, ASecondCopyOnTheSameFolderSaysSoAndExitsWithTwo) {
     testing_support::TempDir dir;
     const std::string command =
-        std::string(PURRSUIT_BINARY) + " --headless --frames 3 --data-dir " + dir.path().string() + " 2>&1";
+        fmt::format("{} --headless --frames 3 --data-dir {} 2>&1", PURRSUIT_BINARY, dir.path().string());
     // The first copy, as a running game holds it.
     int first = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(first, 0);

@@ -1,6 +1,7 @@
 // --location and --gpsd: ranges, error exits, and a fixed location reaching the map.
 #include "support/process.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +10,7 @@
 
 namespace {
 testing_support::ProcessResult run(const std::string& args) {
-    return testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless " + args + " 2>&1");
+    return testing_support::RunCommand(fmt::format("{} --headless {} 2>&1", PURRSUIT_BINARY, args));
 }
 
 TEST(LocationOptions, OutOfRangeValuesExitWithTwoAndSayWhy) {

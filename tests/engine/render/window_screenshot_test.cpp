@@ -1,6 +1,7 @@
 // The game in a window under a virtual display, and the same scene headless.
 #include "support/process.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,18 +18,22 @@ namespace {
 
 using testing_support::ReadFile;
 
+// Names of this process's own: other test processes run the same test at the same time.
+std::string outputBase(const std::string& prefix) {
+    return fmt::format("{}/purrsuit-{}-{}", ::testing::TempDir(), prefix, ::getpid());
+}
+
 // Runs the game with `script`; returns its exit code, stdout in `out`.
 int runGame(const std::string& prefix, const std::string& flags, const std::string& script, std::string& out) {
     std::string dir = ::testing::TempDir();
-    // Names of this process's own: other test processes run the same test at the same time.
-    const std::string base = dir + "/purrsuit-" + prefix + "-" + std::to_string(::getpid());
+    const std::string base = outputBase(prefix);
     std::string scriptPath = base + ".script", outPath = base + ".out";
     std::ofstream(scriptPath) << script;
     std::string cmd = prefix == "window" ? "xvfb-run -a -s \"-screen 0 1280x1024x24\" " : "";
     // A data folder of its own: the game locks its folder, and parallel tests must not share one.
     std::string dataDir = base + "-data";
-    cmd += std::string(PURRSUIT_BINARY) + " " + flags + " --data-dir " + dataDir + " --script " + scriptPath + " > " +
-           outPath + " 2> " + outPath + ".err";
+    cmd += fmt::format("{} {} --data-dir {} --script {} > {} 2> {}.err", PURRSUIT_BINARY, flags, dataDir, scriptPath,
+                       outPath, outPath);
     int code = std::system(cmd.c_str());
     out = ReadFile(outPath);
     return code;
@@ -65,7 +70,8 @@ TEST(WindowScreenshot, TestSceneInAWindowMatchesTheHeadlessRecord) {
     std::string shot = ::testing::TempDir() + "/engine_test_window.png";
     std::remove(shot.c_str());
     std::string windowOut, headlessOut;
-    ASSERT_EQ(runGame("window", "", std::string(kScene) + "screenshot " + shot + "\ndump render\nquit\n", windowOut), 0) << windowOut;
+    ASSERT_EQ(runGame("window", "", fmt::format("{}screenshot {}\ndump render\nquit\n", kScene, shot), windowOut), 0)
+        << windowOut;
     EXPECT_NE(windowOut.find("SDL x11 window"), std::string::npos) << windowOut;
 
     Png png;
@@ -82,7 +88,7 @@ TEST(WindowScreenshot, TestSceneInAWindowMatchesTheHeadlessRecord) {
     EXPECT_GT(ground[1], ground[0]);
     EXPECT_GT(ground[1], ground[2]);
 
-    ASSERT_EQ(runGame("headless", "--headless", std::string(kScene) + "dump render\nquit\n", headlessOut), 0) << headlessOut;
+    ASSERT_EQ(runGame("headless", "--headless", fmt::format("{}dump render\nquit\n", kScene), headlessOut), 0) << headlessOut;
     EXPECT_NE(headlessOut.find("backend null"), std::string::npos) << headlessOut;
     EXPECT_EQ(cameraLines(headlessOut), cameraLines(windowOut));
     EXPECT_NE(cameraLines(headlessOut).find("  Cube\n"), std::string::npos);
@@ -92,8 +98,8 @@ TEST(WindowScreenshot, HeadlessScreenshotUsesAnOffscreenContextOrSaysWhy) {
     std::string shot = ::testing::TempDir() + "/engine_test_offscreen.png";
     std::remove(shot.c_str());
     std::string out;
-    int code = runGame("offscreen", "--headless --size 320x240", std::string(kScene) + "screenshot " + shot + "\nquit\n", out);
-    std::string err = ReadFile(::testing::TempDir() + "/offscreen.out.err");
+    int code = runGame("offscreen", "--headless --size 320x240", fmt::format("{}screenshot {}\nquit\n", kScene, shot), out);
+    std::string err = ReadFile(outputBase("offscreen") + ".out.err");
     if (code != 0) {
         // No offscreen GL on this machine: the failure must say so.
         EXPECT_NE(err.find("no offscreen GL context"), std::string::npos) << err;

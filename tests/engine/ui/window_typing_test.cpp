@@ -1,4 +1,5 @@
 // Typed text from the window's keyboard events, in a window under a virtual display.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,8 +10,8 @@
 
 TEST(WindowTyping, TextEventsReachTheFocusedFieldOnly) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string err = ::testing::TempDir() + "/window_typing.err";
-    const std::string cmd = std::string("xvfb-run -a ") + PURRSUIT_HELPER_DIR + "/window_typing 2> " + err;
+    const std::string err = fmt::format("{}/purrsuit-window-typing-{}.err", ::testing::TempDir(), ::getpid());
+    const std::string cmd = fmt::format("xvfb-run -a {}/window_typing 2> {}", PURRSUIT_HELPER_DIR, err);
     const int status = std::system(cmd.c_str());
     std::ifstream in(err);
     std::stringstream why;

@@ -117,7 +117,7 @@ TEST(GpsdProvider, NoGpsdMeansNotConnectedAndStopsCleanly) {
 class GpsFakeReplay : public ::testing::Test {
 protected:
     void Replay(const std::string& log) {
-        path_ = std::string(PURRSUIT_SHARED_DATA) + "/nmea/" + log;
+        path_ = fmt::format("{}/nmea/{}", PURRSUIT_SHARED_DATA, log);
         if (!std::filesystem::exists(path_)) GTEST_SKIP() << "no recorded log at " << path_;
         if (!std::filesystem::exists("/usr/bin/gpsfake")) GTEST_SKIP() << "gpsfake (Debian gpsd-clients) is not installed";
         if (!std::filesystem::exists("/usr/sbin/gpsd")) GTEST_SKIP() << "gpsd (Debian gpsd) is not installed";
