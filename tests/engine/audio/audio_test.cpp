@@ -121,7 +121,12 @@ TEST(Audio, DeviceOpensInTheBackgroundWhileSoundsPlay) {
         a->Play();
         AudioSystem::OpenDeviceInBackground();
         f.step(6);  // frames go on whatever the probe is doing
-        EXPECT_GE(a->time(), 0.1f - 1e-3f) << c.driver << ": the null device keeps the sound moving";
+        // While the probe runs the null device moves the sound with game time; a device that
+        // opened meanwhile moves it at its own pace.
+        if (AudioSystem::deviceOpening())
+            EXPECT_GE(a->time(), 0.1f - 1e-3f) << c.driver << ": the null device keeps the sound moving";
+        else
+            EXPECT_GT(a->time(), 0.0f) << c.driver << ": the sound moved on";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (AudioSystem::deviceOpening() && std::chrono::steady_clock::now() < deadline) {
             f.step();
