@@ -98,8 +98,7 @@ std::string ValidateDataSet(const json& data) {
             for (const auto& f : schema->fields)
                 if (name == f.name) spec = &f;
             if (!spec) return fmt::format("item \"{}\" has the unknown field \"{}\" (schema \"{}\")", key, name, schemaName);
-            std::string why;
-            if (!kits::ValueFromJson(spec->type, value, &why)) return where(key, spec->name) + ": " + why;
+            if (auto v = kits::ValueFromJson(spec->type, value); !v) return where(key, spec->name) + ": " + v.message();
         }
         items.push_back({key, schemaName, fields});
     }

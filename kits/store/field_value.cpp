@@ -49,8 +49,9 @@ bool SameValue(const FieldValue& a, const FieldValue& b) {
 
 namespace {
 namespace ranges = engine::ranges;
+using engine::Result;
 
-std::optional<int32_t> intFromJson(const json& j, std::string* why) {
+Result<int32_t> intFromJson(const json& j) {
     // An unsigned number above int64's range would read back as a negative one: compare it as
     // it was written.
     if (j.is_number_unsigned()) {
@@ -58,19 +59,16 @@ std::optional<int32_t> intFromJson(const json& j, std::string* why) {
     } else if (j.is_number_integer()) {
         if (engine::InRange(j.get<int64_t>(), ranges::kInt32)) return static_cast<int32_t>(j.get<int64_t>());
     } else {
-        *why = "expected a 32-bit integer";
-        return std::nullopt;
+        return Result<>::Fail("expected a 32-bit integer");
     }
-    *why = engine::RangeError(j.dump(), ranges::kInt32);
-    return std::nullopt;
+    return Result<>::Fail(engine::RangeError(j.dump(), ranges::kInt32));
 }
 
-std::optional<float> floatFromJson(const json& j, std::string* why) {
+Result<float> floatFromJson(const json& j) {
     if (j.is_number()) {
         double v = j.get<double>();
         if (engine::InRange(v, ranges::kFloat32)) return static_cast<float>(v);
-        *why = engine::RangeError(j.dump(), ranges::kFloat32);
-        return std::nullopt;
+        return Result<>::Fail(engine::RangeError(j.dump(), ranges::kFloat32));
     }
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
@@ -78,8 +76,7 @@ std::optional<float> floatFromJson(const json& j, std::string* why) {
         if (s == "inf") return std::numeric_limits<float>::infinity();
         if (s == "-inf") return -std::numeric_limits<float>::infinity();
     }
-    *why = "expected a number in float range";
-    return std::nullopt;
+    return Result<>::Fail("expected a number in float range");
 }
 
 json floatToJson(float f) {
@@ -89,64 +86,51 @@ json floatToJson(float f) {
 }
 
 template <typename T, typename Read>
-std::optional<FieldValue> listFromJson(const json& j, Read read, const char* what, std::string* why) {
+Result<FieldValue> listFromJson(const json& j, Read read, const char* what) {
     if (j.is_null()) return FieldValue{std::optional<std::vector<T>>{}};
-    if (!j.is_array()) {
-        *why = fmt::format("expected a list of {} or null", what);
-        return std::nullopt;
-    }
+    if (!j.is_array()) return Result<>::Fail(fmt::format("expected a list of {} or null", what));
     std::vector<T> out;
     out.reserve(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-        std::string elementWhy;
-        auto v = read(j[i], &elementWhy);
-        if (!v) {
-            *why = "element " + std::to_string(i) + ": " + elementWhy;
-            return std::nullopt;
-        }
+        auto v = read(j[i]);
+        if (!v) return Result<>::Fail(fmt::format("element {}: {}", i, v.message()));
         out.push_back(*v);
     }
     return FieldValue{std::optional<std::vector<T>>{std::move(out)}};
 }
 }  // namespace
 
-std::optional<FieldValue> ValueFromJson(FieldType type, const json& j, std::string* why) {
+engine::Result<FieldValue> ValueFromJson(FieldType type, const json& j) {
     switch (type) {
         case FieldType::Int:
-            if (auto v = intFromJson(j, why)) return FieldValue{*v};
-            return std::nullopt;
+            if (auto v = intFromJson(j)) return FieldValue{*v};
+            else return Result<>::Fail(v.message());
         case FieldType::Float:
-            if (auto v = floatFromJson(j, why)) return FieldValue{*v};
-            return std::nullopt;
+            if (auto v = floatFromJson(j)) return FieldValue{*v};
+            else return Result<>::Fail(v.message());
         case FieldType::Text:
             if (j.is_null()) return FieldValue{Text{}};
             if (j.is_string()) return FieldValue{Text{j.get<std::string>()}};
-            *why = "expected a text or null";
-            return std::nullopt;
+            return Result<>::Fail("expected a text or null");
         case FieldType::Vector2:
             if (j.is_array() && j.size() == 2) {
-                std::string xWhy, yWhy;
-                auto x = floatFromJson(j[0], &xWhy), y = floatFromJson(j[1], &yWhy);
+                auto x = floatFromJson(j[0]), y = floatFromJson(j[1]);
                 if (x && y) return FieldValue{glm::vec2{*x, *y}};
-                *why = (x ? "y: " + yWhy : "x: " + xWhy);
-                return std::nullopt;
+                return Result<>::Fail(x ? "y: " + y.message() : "x: " + x.message());
             }
-            *why = "expected [x, y]";
-            return std::nullopt;
-        case FieldType::IntList: return listFromJson<int32_t>(j, intFromJson, "32-bit integers", why);
-        case FieldType::FloatList: return listFromJson<float>(j, floatFromJson, "numbers", why);
+            return Result<>::Fail("expected [x, y]");
+        case FieldType::IntList: return listFromJson<int32_t>(j, intFromJson, "32-bit integers");
+        case FieldType::FloatList: return listFromJson<float>(j, floatFromJson, "numbers");
         case FieldType::RecordList:
             return listFromJson<std::string>(
                 j,
-                [](const json& e, std::string* w) -> std::optional<std::string> {
+                [](const json& e) -> Result<std::string> {
                     if (e.is_string()) return e.get<std::string>();
-                    *w = "expected an item key";
-                    return std::nullopt;
+                    return Result<>::Fail("expected an item key");
                 },
-                "item keys", why);
+                "item keys");
     }
-    *why = "unknown field type";
-    return std::nullopt;
+    return Result<>::Fail("unknown field type");
 }
 
 json ValueToJson(const FieldValue& value) {

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include "engine/core/result.h"
+
 #include <optional>
 #include <string>
 #include <variant>
@@ -40,7 +42,7 @@ bool SameVector(glm::vec2 a, glm::vec2 b);
 
 // The static data set's form of a value: numbers, strings or null, [x, y], arrays (of item keys
 // for a list of records). Empty optional and `why` set when `json` does not fit `type`.
-std::optional<FieldValue> ValueFromJson(FieldType type, const nlohmann::json& json, std::string* why);
+engine::Result<FieldValue> ValueFromJson(FieldType type, const nlohmann::json& json);
 // Non-finite floats become the strings "nan", "inf", "-inf" so that nothing is lost.
 nlohmann::json ValueToJson(const FieldValue& value);
 

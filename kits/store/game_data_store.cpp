@@ -44,7 +44,7 @@ void bindValue(Statement& st, int i, const FieldValue& value) {
     }
 }
 
-std::optional<FieldValue> readValue(FieldType type, const Statement& s, int col, std::string* why) {
+Result<FieldValue> readValue(FieldType type, const Statement& s, int col) {
     int storage = s.columnType(col);
     switch (type) {
         case FieldType::Int:
@@ -56,22 +56,21 @@ std::optional<FieldValue> readValue(FieldType type, const Statement& s, int col,
         case FieldType::Float:
             if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
                 return FieldValue{static_cast<float>(s.columnDouble(col))};
-            if (storage == SQLITE_TEXT) return ValueFromJson(type, json(s.columnText(col)), why);
+            if (storage == SQLITE_TEXT) return ValueFromJson(type, json(s.columnText(col)));
             break;
         case FieldType::Text:
             if (storage == SQLITE_NULL) return FieldValue{Text{}};
             if (storage == SQLITE_TEXT) return FieldValue{Text{s.columnText(col)}};
             break;
         default:
-            if (storage == SQLITE_NULL && type != FieldType::Vector2) return ValueFromJson(type, nullptr, why);
+            if (storage == SQLITE_NULL && type != FieldType::Vector2) return ValueFromJson(type, nullptr);
             if (storage == SQLITE_TEXT) {
                 json j = json::parse(s.columnText(col), nullptr, false);
-                if (!j.is_discarded()) return ValueFromJson(type, j, why);
+                if (!j.is_discarded()) return ValueFromJson(type, j);
             }
             break;
     }
-    *why = fmt::format("stored value does not fit type {}", TypeName(type));
-    return std::nullopt;
+    return Result<>::Fail(fmt::format("stored value does not fit type {}", TypeName(type)));
 }
 }  // namespace
 
@@ -165,12 +164,11 @@ Result<> GameDataStore::loadSaved(engine::Storage& storage) {
         std::string key = fields.columnText(0);
         std::string field = fields.columnText(1);
         int type = fields.columnInt(2);
-        std::string why = "unknown field type " + std::to_string(type);
-        std::optional<FieldValue> value;
-        if (type >= 0 && type <= static_cast<int>(FieldType::RecordList))
-            value = readValue(static_cast<FieldType>(type), fields, 3, &why);
+        Result<FieldValue> value = type >= 0 && type <= static_cast<int>(FieldType::RecordList)
+                                       ? readValue(static_cast<FieldType>(type), fields, 3)
+                                       : Result<>::Fail(fmt::format("unknown field type {}", type));
         // The row stays in the file untouched unless the game writes that field again.
-        if (!value) Log::Warningf("game-data store: skipped saved \"{}\".\"{}\": {}", key, field, why);
+        if (!value) Log::Warningf("game-data store: skipped saved \"{}\".\"{}\": {}", key, field, value.message());
         else items_[key].fields[field] = std::move(*value);
     }
     if (!fields.done()) return Result<>::Fail(storage.ErrorText("cannot read the saved fields"));

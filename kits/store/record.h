@@ -268,9 +268,8 @@ private:
 
     template <typename M>
     void loadJson(M& member, const char* fieldKey, const nlohmann::json& j) {
-        std::string why;
-        if (auto v = ValueFromJson(MemberType<M>(), j, &why)) assign(member, *v);
-        else engine::Log::Warningf("record \"{}\": static \"{}\" ignored: {}", _key, fieldKey, why);
+        if (auto v = ValueFromJson(MemberType<M>(), j)) assign(member, *v);
+        else engine::Log::Warningf("record \"{}\": static \"{}\" ignored: {}", _key, fieldKey, v.message());
     }
 
     template <typename M>
