@@ -280,11 +280,8 @@ void RenderSystem::Register() {
             for (auto& p : pending) p.done(false, "the engine was reset before the frame ended");
         });
     });
-    ScriptDriver::RegisterCommand("screenshot", "screenshot FILE", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        if (a.size() != 1 || a[0].empty()) {
-            e = "screenshot takes the path of the PNG to write";
-            return nullptr;
-        }
+    ScriptDriver::RegisterCommand("screenshot", "screenshot FILE", [](const Args& a) -> StepResult {
+        if (a.size() != 1 || a[0].empty()) return Result<>::Fail("screenshot takes the path of the PNG to write");
         return std::make_unique<ScreenshotStep>(a[0]);
     });
     ScriptDriver::RegisterDump("render", [](std::ostream& out) { DumpRecord(out); });
