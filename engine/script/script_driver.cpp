@@ -134,6 +134,7 @@ Result<> ScriptDriver::parse(const std::string& text, const std::string& fileNam
             return Result<>::Fail(fmt::format("{}:{}: unknown command '{}'", fileName, number, words->front()));
         Args args(words->begin() + 1, words->end());
         auto step = it->second.factory(args);
+        // A command that built no step is a bad line too, not a crash when the line runs.
         if (!step || !*step)
             return Result<>::Fail(fmt::format("{}:{}: {} (usage: {})", fileName, number, step.message(), it->second.usage));
         lines_.push_back({number, line, std::move(step).value()});
