@@ -129,9 +129,9 @@ int Run(int argc, char** argv) {
         double next = engine::Time::timeAsDouble() + (opt.runtime.manualClock ? engine::Runtime::kTick : 0);
         if (!shotAsked && next + 1e-9 >= opt.screenshotAt) {
             shotAsked = true;
-            engine::RenderSystem::RequestScreenshot(opt.screenshotFile, [&shotError](bool ok, const std::string& message) {
-                if (!ok) {
-                    shotError = "purrsuit: --screenshot-at: " + message;
+            engine::RenderSystem::RequestScreenshot(opt.screenshotFile, [&shotError](const engine::Result<>& written) {
+                if (!written) {
+                    shotError = "purrsuit: --screenshot-at: " + written.message();
                     engine::Application::Quit();
                 }
             });

@@ -26,10 +26,10 @@ const nlohmann::json& dataSet() {
     static const nlohmann::json data = [] {
         auto r = game::LoadDataSet(game::DefaultDataSetPath());
         if (!r.ok()) {
-            std::fprintf(stderr, "%s\n", r.error.c_str());
+            std::fprintf(stderr, "%s\n", r.message().c_str());
             std::abort();
         }
-        return r.data;
+        return *r;
     }();
     return data;
 }
@@ -98,7 +98,7 @@ void BM_OpenAndBuildEveryRecord(benchmark::State& state) {
     kits::GameDataStore::Unload();
     engine::Storage::Close();
     for (auto _ : state) {
-        nlohmann::json data = parse ? game::LoadDataSet(game::DefaultDataSetPath()).data : dataSet();
+        nlohmann::json data = parse ? *game::LoadDataSet(game::DefaultDataSetPath()) : dataSet();
         if (!engine::Storage::Open(dir)) std::abort();
         if (!kits::GameDataStore::Load(data)) std::abort();
         auto& store = *kits::GameDataStore::Current();

@@ -7,7 +7,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    game::DataSetResult r = game::ParseDataSet(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
-    if (!r.ok() && r.error.rfind("fuzz.json: ", 0) != 0) __builtin_trap();
+    auto r = game::ParseDataSet(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
+    if (!r.ok() && r.message().rfind("fuzz.json: ", 0) != 0) __builtin_trap();
     return 0;
 }

@@ -20,17 +20,6 @@ namespace engine {
 namespace {
 using Status = ScriptStep::Status;
 
-// Reads one argument into `out`, or sets `error` to what is wrong with it and its range.
-template <class T>
-bool number(const std::string& text, const NumberRange<T>& range, T& out, std::string& error) {
-    auto r = ParseNumber(text, range);
-    if (!r) {
-        error = r.message();
-        return false;
-    }
-    out = *r;
-    return true;
-}
 // A word that reads as a number at all (even one out of range), as opposed to text.
 bool numeric(const std::string& s) {
     double v;
@@ -140,10 +129,7 @@ std::string joinWords(const Args& a) {
     return t;
 }
 
-std::unique_ptr<ScriptStep> bad(std::string& error, std::string why) {
-    error = std::move(why);
-    return nullptr;
-}
+StepResult bad(std::string why) { return Result<>::Fail(std::move(why)); }
 }  // namespace
 
 std::unique_ptr<ScriptStep> OnceStep(std::function<void()> fn) {
@@ -180,79 +166,85 @@ void DumpScene(std::ostream& out) {
 }
 
 void RegisterEngineScriptCommands() {
-    ScriptDriver::RegisterCommand("wait", "wait SECONDS", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        double s;
-        if (a.size() != 1) return bad(e, "wait takes a number of seconds");
-        if (!number(a[0], ranges::kScriptSeconds, s, e)) return nullptr;
-        return std::make_unique<WaitFrames>(framesFor(s));
+    ScriptDriver::RegisterCommand("wait", "wait SECONDS", [](const Args& a) -> StepResult {
+        if (a.size() != 1) return bad("wait takes a number of seconds");
+        auto s = ParseNumber(a[0], ranges::kScriptSeconds);
+        if (!s) return bad(s.message());
+        return std::make_unique<WaitFrames>(framesFor(*s));
     });
-    ScriptDriver::RegisterCommand("frames", "frames N", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        int64_t n;
-        if (a.size() != 1) return bad(e, "frames takes a whole number of frames");
-        if (!number(a[0], ranges::kScriptFrames, n, e)) return nullptr;
-        return std::make_unique<WaitFrames>(static_cast<long>(n));
+    ScriptDriver::RegisterCommand("frames", "frames N", [](const Args& a) -> StepResult {
+        if (a.size() != 1) return bad("frames takes a whole number of frames");
+        auto n = ParseNumber(a[0], ranges::kScriptFrames);
+        if (!n) return bad(n.message());
+        return std::make_unique<WaitFrames>(static_cast<long>(*n));
     });
-    ScriptDriver::RegisterCommand("scene", "scene NAME [TIMEOUT]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        double timeout = 10;
-        if (a.empty() || a.size() > 2) return bad(e, "scene takes a scene name and an optional time-out in seconds");
-        if (a.size() == 2 && !number(a[1], ranges::kScriptSeconds, timeout, e)) return nullptr;
+    ScriptDriver::RegisterCommand("scene", "scene NAME [TIMEOUT]", [](const Args& a) -> StepResult {
+        if (a.empty() || a.size() > 2) return bad("scene takes a scene name and an optional time-out in seconds");
+        auto timeout = a.size() == 2 ? ParseNumber(a[1], ranges::kScriptSeconds) : Result<double>(10.0);
+        if (!timeout) return bad(timeout.message());
         std::string name = a[0];
         return std::make_unique<WaitFor>(
             [name](ScriptRun&) { return SceneManager::GetActiveScene()->name() == name; },
-            [name, timeout] {
+            [name, timeout = *timeout] {
                 return fmt::format("waited {} s for scene '{}'; the active scene is '{}'", timeout, name,
                                    SceneManager::GetActiveScene()->name());
             },
-            timeout);
+            *timeout);
     });
-    ScriptDriver::RegisterCommand("load", "load NAME", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        if (a.size() != 1) return bad(e, "load takes a scene name");
+    ScriptDriver::RegisterCommand("load", "load NAME", [](const Args& a) -> StepResult {
+        if (a.size() != 1) return bad("load takes a scene name");
         std::string name = a[0];
         return OnceStep([name] { SceneManager::LoadScene(name); });
     });
-    ScriptDriver::RegisterCommand("tap", "tap X Y", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        double x, y;
-        if (a.size() != 2) return bad(e, "tap takes X Y in pixels");
-        if (!number(a[0], ranges::kScreenPixels, x, e) || !number(a[1], ranges::kScreenPixels, y, e)) return nullptr;
-        Vector2 p = toInput(x, y);
+    ScriptDriver::RegisterCommand("tap", "tap X Y", [](const Args& a) -> StepResult {
+        if (a.size() != 2) return bad("tap takes X Y in pixels");
+        auto x = ParseNumber(a[0], ranges::kScreenPixels);
+        if (!x) return bad(x.message());
+        auto y = ParseNumber(a[1], ranges::kScreenPixels);
+        if (!y) return bad(y.message());
+        Vector2 p = toInput(*x, *y);
         return std::make_unique<Swipe>(p, p, 0);
     });
-    ScriptDriver::RegisterCommand("swipe", "swipe X1 Y1 X2 Y2 SECONDS", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+    ScriptDriver::RegisterCommand("swipe", "swipe X1 Y1 X2 Y2 SECONDS", [](const Args& a) -> StepResult {
         double v[5];
-        if (a.size() != 5) return bad(e, "swipe takes X1 Y1 X2 Y2 SECONDS");
-        for (size_t i = 0; i < 4; ++i)
-            if (!number(a[i], ranges::kScreenPixels, v[i], e)) return nullptr;
-        if (!number(a[4], ranges::kScriptSeconds, v[4], e)) return nullptr;
-        if (v[4] <= 0) return bad(e, "a swipe lasts more than 0 seconds");
+        if (a.size() != 5) return bad("swipe takes X1 Y1 X2 Y2 SECONDS");
+        for (size_t i = 0; i < 5; ++i) {
+            auto n = ParseNumber(a[i], i < 4 ? ranges::kScreenPixels : ranges::kScriptSeconds);
+            if (!n) return bad(n.message());
+            v[i] = *n;
+        }
+        if (v[4] <= 0) return bad("a swipe lasts more than 0 seconds");
         return std::make_unique<Swipe>(toInput(v[0], v[1]), toInput(v[2], v[3]), std::max(1L, framesFor(v[4])));
     });
-    ScriptDriver::RegisterCommand("key", "key NAME [SECONDS]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        double s = 0;
-        if (a.empty() || a.size() > 2) return bad(e, "key takes a key name and an optional hold time in seconds");
-        if (a.size() == 2 && !number(a[1], ranges::kScriptSeconds, s, e)) return nullptr;
+    ScriptDriver::RegisterCommand("key", "key NAME [SECONDS]", [](const Args& a) -> StepResult {
+        if (a.empty() || a.size() > 2) return bad("key takes a key name and an optional hold time in seconds");
+        auto s = a.size() == 2 ? ParseNumber(a[1], ranges::kScriptSeconds) : Result<double>(0.0);
+        if (!s) return bad(s.message());
         KeyCode k = KeyFromName(a[0]);
-        if (k == KeyCode::None) return bad(e, fmt::format("unknown key '{}'", a[0]));
-        return std::make_unique<KeyPress>(k, framesFor(s));
+        if (k == KeyCode::None) return bad(fmt::format("unknown key '{}'", a[0]));
+        return std::make_unique<KeyPress>(k, framesFor(*s));
     });
-    ScriptDriver::RegisterCommand("fix", "fix LAT LON [ACCURACY_M]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        double lat, lon, acc = 5;
+    ScriptDriver::RegisterCommand("fix", "fix LAT LON [ACCURACY_M]", [](const Args& a) -> StepResult {
         if (a.size() < 2 || a.size() > 3)
-            return bad(e, "fix takes a latitude, a longitude and an optional accuracy in metres");
-        if (!number(a[0], ranges::kLatitude, lat, e) || !number(a[1], ranges::kLongitude, lon, e) ||
-            (a.size() == 3 && !number(a[2], ranges::kAccuracyMetres, acc, e)))
-            return nullptr;
-        return OnceStep([lat, lon, acc] {
+            return bad("fix takes a latitude, a longitude and an optional accuracy in metres");
+        auto lat = ParseNumber(a[0], ranges::kLatitude);
+        if (!lat) return bad(lat.message());
+        auto lon = ParseNumber(a[1], ranges::kLongitude);
+        if (!lon) return bad(lon.message());
+        auto acc = a.size() == 3 ? ParseNumber(a[2], ranges::kAccuracyMetres) : Result<double>(5.0);
+        if (!acc) return bad(acc.message());
+        return OnceStep([lat = *lat, lon = *lon, acc = *acc] {
             LocationService::Post({lat, lon, static_cast<float>(acc), WallClock::NowEpoch()});
         });
     });
-    ScriptDriver::RegisterCommand("set-time", "set-time EPOCH", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        int64_t t;
-        if (a.size() != 1) return bad(e, "set-time takes epoch seconds");
-        if (!number(a[0], ranges::kEpochSeconds, t, e)) return nullptr;
-        return OnceStep([t] { WallClock::Set(t); });
+    ScriptDriver::RegisterCommand("set-time", "set-time EPOCH", [](const Args& a) -> StepResult {
+        if (a.size() != 1) return bad("set-time takes epoch seconds");
+        auto t = ParseNumber(a[0], ranges::kEpochSeconds);
+        if (!t) return bad(t.message());
+        return OnceStep([t = *t] { WallClock::Set(t); });
     });
-    ScriptDriver::RegisterCommand("focus", "focus on|off", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return bad(e, "focus takes on or off");
+    ScriptDriver::RegisterCommand("focus", "focus on|off", [](const Args& a) -> StepResult {
+        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return bad("focus takes on or off");
         bool on = a[0] == "on";
         return OnceStep([on] {
             Application::setFocused(on);
@@ -260,17 +252,19 @@ void RegisterEngineScriptCommands() {
             Engine::Get().SendApplicationPause(!on);
         });
     });
-    ScriptDriver::RegisterCommand("echo", "echo TEXT", [](const Args& a, std::string&) -> std::unique_ptr<ScriptStep> {
+    ScriptDriver::RegisterCommand("echo", "echo TEXT", [](const Args& a) -> StepResult {
         return std::make_unique<Print>(joinWords(a));
     });
-    ScriptDriver::RegisterCommand("expect-log", "expect-log TEXT [TIMEOUT]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        if (a.empty()) return bad(e, "expect-log takes a text (quoted if it has spaces) and an optional time-out");
+    ScriptDriver::RegisterCommand("expect-log", "expect-log TEXT [TIMEOUT]", [](const Args& a) -> StepResult {
+        if (a.empty()) return bad("expect-log takes a text (quoted if it has spaces) and an optional time-out");
         // TEXT [TIMEOUT]: a second word that reads as a number is the time-out (and must be in
         // range); other unquoted words all belong to the text.
         double timeout = 5;
         std::string text = joinWords(a);
         if (a.size() == 2 && numeric(a[1])) {
-            if (!number(a[1], ranges::kScriptSeconds, timeout, e)) return nullptr;
+            auto t = ParseNumber(a[1], ranges::kScriptSeconds);
+            if (!t) return bad(t.message());
+            timeout = *t;
             text = a[0];
         }
         return std::make_unique<WaitFor>(
@@ -290,8 +284,8 @@ void RegisterEngineScriptCommands() {
             },
             timeout);
     });
-    ScriptDriver::RegisterCommand("quit", "quit", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        if (!a.empty()) return bad(e, "quit takes nothing");
+    ScriptDriver::RegisterCommand("quit", "quit", [](const Args& a) -> StepResult {
+        if (!a.empty()) return bad("quit takes nothing");
         return OnceStep([] { Application::Quit(); });
     });
     ScriptDriver::RegisterDump("scene", [](std::ostream& out) { DumpScene(out); });

@@ -80,14 +80,10 @@ private:
 }  // namespace
 
 void RegisterObjectCommands() {
-    ScriptDriver::RegisterCommand("tap-object", "tap-object PATH|name:NAME|tag:TAG",
-                                  [](const Args& a, std::string& error) -> std::unique_ptr<ScriptStep> {
-                                      if (a.size() != 1) {
-                                          error = "tap-object takes one object: a path, name:NAME or tag:TAG";
-                                          return nullptr;
-                                      }
-                                      return std::make_unique<TapObject>(a[0]);
-                                  });
+    ScriptDriver::RegisterCommand("tap-object", "tap-object PATH|name:NAME|tag:TAG", [](const Args& a) -> StepResult {
+        if (a.size() != 1) return Result<>::Fail("tap-object takes one object: a path, name:NAME or tag:TAG");
+        return std::make_unique<TapObject>(a[0]);
+    });
 }
 
 }  // namespace engine

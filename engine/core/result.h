@@ -3,6 +3,7 @@
 // failure with a message a player or developer can act on. Result<T> also carries a value.
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -34,6 +35,13 @@ template <class T>
 class [[nodiscard]] Result {
 public:
     Result(T value) : _value(std::move(value)) {}  // NOLINT: a value is a success
+    // So is a value that converts to T: a derived step where a base one is due, say. Not a
+    // text, though: one converting silently (into a JSON value) is far more likely a message.
+    template <class U>
+        requires(!std::is_same_v<std::remove_cvref_t<U>, T> && !std::is_same_v<std::remove_cvref_t<U>, Result> &&
+                 !std::is_same_v<std::remove_cvref_t<U>, Result<void>> && std::is_convertible_v<U &&, T> &&
+                 !std::is_convertible_v<U &&, std::string>)
+    Result(U&& value) : _value(T(std::forward<U>(value))) {}  // NOLINT: as above
     Result(Result<void> failure) : _message(failure.message()) {}  // NOLINT: only failures convert
     static Result Fail(std::string why) { return Result(Result<void>::Fail(std::move(why))); }
     bool ok() const { return _value.has_value(); }

@@ -19,11 +19,10 @@ Gyroscope gyroscope;
 Compass compassSensor;
 bool keyShake = false;  // the keys set the user acceleration, so they also clear it
 
-bool parseFloat(const std::string& s, const NumberRange<double>& range, float& out, std::string& error) {
+Result<float> parseFloat(const std::string& s, const NumberRange<double>& range) {
     auto r = ParseNumber(s, range);
-    if (!r) error = r.message();
-    else out = static_cast<float>(*r);
-    return r.ok();
+    if (!r) return Result<>::Fail(r.message());
+    return static_cast<float>(*r);
 }
 }  // namespace
 
@@ -87,33 +86,32 @@ void Sensors::Register() {
     });
     ScriptDriver::RegisterCommand(
         "gyro", "gyro rate|accel|gravity|attitude X Y Z",
-        [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
+        [](const Args& a) -> StepResult {
             float v[3];
-            if (a.size() != 4) {
-                e = "gyro takes rate (rad/s), accel (g), gravity (g) or attitude (Euler degrees), then X Y Z";
-                return nullptr;
+            if (a.size() != 4)
+                return Result<>::Fail(
+                    "gyro takes rate (rad/s), accel (g), gravity (g) or attitude (Euler degrees), then X Y Z");
+            for (size_t i = 0; i < 3; ++i) {
+                auto n = parseFloat(a[i + 1], ranges::kSensorValue);
+                if (!n) return Result<>::Fail(n.message());
+                v[i] = *n;
             }
-            for (size_t i = 0; i < 3; ++i)
-                if (!parseFloat(a[i + 1], ranges::kSensorValue, v[i], e)) return nullptr;
             Vector3 x{v[0], v[1], v[2]};
             const std::string what = a[0];
             if (what == "rate") return OnceStep([x] { gyroscope.source.rate = x; });
             if (what == "accel") return OnceStep([x] { gyroscope.source.userAcceleration = x; });
             if (what == "gravity") return OnceStep([x] { gyroscope.source.gravity = x; });
             if (what == "attitude") return OnceStep([x] { gyroscope.source.attitude = Quat::Euler(x); });
-            e = fmt::format("gyro: unknown reading '{}' (rate, accel, gravity or attitude)", what);
-            return nullptr;
+            return Result<>::Fail(fmt::format("gyro: unknown reading '{}' (rate, accel, gravity or attitude)", what));
         });
-    ScriptDriver::RegisterCommand("heading", "heading DEGREES [ACCURACY]", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        float deg = 0, acc = 5;
-        if (a.empty() || a.size() > 2) {
-            e = "heading takes the magnetic heading in degrees and an optional accuracy in degrees";
-            return nullptr;
-        }
-        if (!parseFloat(a[0], ranges::kDegrees, deg, e) ||
-            (a.size() == 2 && !parseFloat(a[1], ranges::kAccuracyDegrees, acc, e)))
-            return nullptr;
-        return OnceStep([deg, acc] { compassSensor.SetHeading(deg, acc); });
+    ScriptDriver::RegisterCommand("heading", "heading DEGREES [ACCURACY]", [](const Args& a) -> StepResult {
+        if (a.empty() || a.size() > 2)
+            return Result<>::Fail("heading takes the magnetic heading in degrees and an optional accuracy in degrees");
+        auto deg = parseFloat(a[0], ranges::kDegrees);
+        if (!deg) return Result<>::Fail(deg.message());
+        auto acc = a.size() == 2 ? parseFloat(a[1], ranges::kAccuracyDegrees) : Result<float>(5.0f);
+        if (!acc) return Result<>::Fail(acc.message());
+        return OnceStep([deg = *deg, acc = *acc] { compassSensor.SetHeading(deg, acc); });
     });
 }
 

@@ -127,7 +127,7 @@ void RenderSystem::Render() {
         if (auto pixels = EnsurePixels(); !pixels) {
             auto pending = std::move(s.screenshots);
             s.screenshots.clear();
-            for (auto& p : pending) p.done(false, pixels.message());
+            for (auto& p : pending) p.done(pixels);
         }
     }
 
@@ -178,14 +178,14 @@ void RenderSystem::FinishFrame() {
     s.screenshots.clear();
     for (auto& shot : shots) {
         if (!backend.drawsPixels()) {
-            shot.done(false, "no GL screen to read");
+            shot.done(Result<>::Fail("no GL screen to read"));
             continue;
         }
         std::vector<uint8_t> rgba;
         backend.ReadScreen(0, 0, Screen::width(), Screen::height(), rgba);
         auto written = WritePng(shot.path, Screen::width(), Screen::height(), rgba);
         if (written) Log::Infof("Screenshot written: {} ({}x{})", shot.path, Screen::width(), Screen::height());
-        shot.done(written.ok(), written ? shot.path : written.message());
+        shot.done(written);
     }
     backend.Present();
 }
@@ -236,9 +236,7 @@ public:
         if (!asked_) {
             asked_ = true;
             auto result = result_;
-            RenderSystem::RequestScreenshot(path_, [result](bool ok, const std::string& message) {
-                *result = {ok, message};
-            });
+            RenderSystem::RequestScreenshot(path_, [result](const Result<>& written) { *result = written; });
             return Status::Wait;
         }
         if (!*result_) {
@@ -246,8 +244,8 @@ public:
             run.fail("screenshot: the frame ended without a render stage");
             return Status::Fail;
         }
-        if (!(*result_)->first) {
-            run.fail("screenshot " + path_ + ": " + (*result_)->second);
+        if (!**result_) {
+            run.fail("screenshot " + path_ + ": " + (*result_)->message());
             return Status::Fail;
         }
         return Status::Done;
@@ -256,8 +254,7 @@ public:
 private:
     std::string path_;
     bool asked_ = false;
-    std::shared_ptr<std::optional<std::pair<bool, std::string>>> result_ =
-        std::make_shared<std::optional<std::pair<bool, std::string>>>();
+    std::shared_ptr<std::optional<Result<>>> result_ = std::make_shared<std::optional<Result<>>>();
 };
 }  // namespace
 
@@ -277,14 +274,11 @@ void RenderSystem::Register() {
             st().cull.clear();
             auto pending = std::move(st().screenshots);
             st().screenshots.clear();
-            for (auto& p : pending) p.done(false, "the engine was reset before the frame ended");
+            for (auto& p : pending) p.done(Result<>::Fail("the engine was reset before the frame ended"));
         });
     });
-    ScriptDriver::RegisterCommand("screenshot", "screenshot FILE", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        if (a.size() != 1 || a[0].empty()) {
-            e = "screenshot takes the path of the PNG to write";
-            return nullptr;
-        }
+    ScriptDriver::RegisterCommand("screenshot", "screenshot FILE", [](const Args& a) -> StepResult {
+        if (a.size() != 1 || a[0].empty()) return Result<>::Fail("screenshot takes the path of the PNG to write");
         return std::make_unique<ScreenshotStep>(a[0]);
     });
     ScriptDriver::RegisterDump("render", [](std::ostream& out) { DumpRecord(out); });

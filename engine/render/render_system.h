@@ -42,7 +42,7 @@ public:
     // the components' OnGUI hooks.
     static void SetGuiPass(std::function<void()> pass);
 
-    using ScreenshotDone = std::function<void(bool ok, const std::string& message)>;
+    using ScreenshotDone = std::function<void(const Result<>& written)>;
     // Writes a PNG of this frame's screen at the end of the frame. Headless, an offscreen GL
     // context is made for it; when none can be had, `done` gets the reason.
     static void RequestScreenshot(const std::string& path, ScreenshotDone done);

@@ -43,17 +43,13 @@ void ScriptDriver::RegisterCommand(const std::string& name, const std::string& u
 
 void ScriptDriver::RegisterDump(const std::string& name, std::function<void(std::ostream&)> dumper) {
     dumpers()[name] = std::move(dumper);
-    RegisterCommand("dump", "dump WHAT", [](const Args& a, std::string& error) -> std::unique_ptr<ScriptStep> {
-        if (a.size() != 1) {
-            error = "dump takes one word: what to dump";
-            return nullptr;
-        }
+    RegisterCommand("dump", "dump WHAT", [](const Args& a) -> StepResult {
+        if (a.size() != 1) return Result<>::Fail("dump takes one word: what to dump");
         auto it = dumpers().find(a[0]);
         if (it == dumpers().end()) {
             std::string known;
             for (auto& [n, f] : dumpers()) known += (known.empty() ? "" : ", ") + n;
-            error = fmt::format("unknown dump '{}' (known: {})", a[0], known);
-            return nullptr;
+            return Result<>::Fail(fmt::format("unknown dump '{}' (known: {})", a[0], known));
         }
         return std::make_unique<DumpStep>(it->second);
     });
@@ -137,10 +133,11 @@ Result<> ScriptDriver::parse(const std::string& text, const std::string& fileNam
         if (it == commands().end())
             return Result<>::Fail(fmt::format("{}:{}: unknown command '{}'", fileName, number, words->front()));
         Args args(words->begin() + 1, words->end());
-        std::string why;
-        auto step = it->second.factory(args, why);
-        if (!step) return Result<>::Fail(fmt::format("{}:{}: {} (usage: {})", fileName, number, why, it->second.usage));
-        lines_.push_back({number, line, std::move(step)});
+        auto step = it->second.factory(args);
+        // A command that built no step is a bad line too, not a crash when the line runs.
+        if (!step || !*step)
+            return Result<>::Fail(fmt::format("{}:{}: {} (usage: {})", fileName, number, step.message(), it->second.usage));
+        lines_.push_back({number, line, std::move(step).value()});
     }
     return {};
 }

@@ -25,8 +25,9 @@ public:
 };
 
 using Args = std::vector<std::string>;
-// Builds the step for a line, or sets `error` (bad arguments) and returns null.
-using StepFactory = std::function<std::unique_ptr<ScriptStep>(const Args& args, std::string& error)>;
+// The step for a line, or what is wrong with its arguments.
+using StepResult = Result<std::unique_ptr<ScriptStep>>;
+using StepFactory = std::function<StepResult(const Args& args)>;
 
 class ScriptRun {
 public:

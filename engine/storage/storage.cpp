@@ -323,37 +323,36 @@ Result<> Storage::judgeFile(const char* vfs) {
 
     // A folder SQLite cannot write its -shm into (read-only, full) needs the file opened as
     // immutable just to read it.
-    std::string problem;
-    Result<> readable = Result<>::Ok();
+    Result<std::string> readable = std::string();
     for (bool immutable : {false, true}) {
         std::string name = immutable ? uriOf(file_) + "?immutable=1" : file_.string();
         int flags = SQLITE_OPEN_READONLY | openFlags | (immutable ? SQLITE_OPEN_URI : 0);
         if (sqlite3_open_v2(name.c_str(), &db_, flags, vfs) != SQLITE_OK) {
-            readable = Result<>::Fail(ErrorText("cannot open " + file_.string()));
+            readable = Result<std::string>::Fail(ErrorText("cannot open " + file_.string()));
         } else {
             sqlite3_extended_result_codes(db_, 1);
-            readable = checkReadable(&problem);
+            readable = checkReadable();
         }
         sqlite3_close_v2(db_);
         db_ = nullptr;
         if (readable) break;
     }
-    if (!readable) return readable;  // an I/O failure, not a bad file: leave the file alone
-    if (problem.empty()) return Result<>::Ok();
-    if (auto moved = moveAside(problem); !moved) return moved;
+    if (!readable) return Result<>::Fail(readable.message());  // an I/O failure, not a bad file: leave it alone
+    if (readable->empty()) return Result<>::Ok();
+    if (auto moved = moveAside(*readable); !moved) return moved;
     return createFresh(vfs);
 }
 
-// Empty `why` when the file is fine; otherwise why it is not ours to read.
-Result<> Storage::checkReadable(std::string* why) {
+// An empty text when the file is fine; otherwise why it is not ours to read. A failure is an
+// I/O error, which says nothing about the file.
+Result<std::string> Storage::checkReadable() {
     auto badFile = [](int rc) {
         int primary = rc & 0xff;
         return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
     };
-    auto failed = [&](int rc, const std::string& doing) {
+    auto failed = [&](int rc, const std::string& doing) -> Result<std::string> {
         if (!badFile(rc)) return Result<>::Fail(ErrorText(doing));
-        *why = fmt::format("not a readable database ({})", sqlite3_errstr(rc));
-        return Result<>::Ok();
+        return fmt::format("not a readable database ({})", sqlite3_errstr(rc));
     };
     std::string problems;
     {
@@ -365,10 +364,7 @@ Result<> Storage::checkReadable(std::string* why) {
         }
         if (!check.done()) return failed(check.lastCode(), "cannot read " + file_.string());
     }
-    if (!problems.empty()) {
-        *why = "the database is damaged: " + problems;
-        return Result<>::Ok();
-    }
+    if (!problems.empty()) return "the database is damaged: " + problems;
     int version = -1;
     int64_t tables = 0;
     std::vector<std::string> names;
@@ -383,14 +379,9 @@ Result<> Storage::checkReadable(std::string* why) {
         while (list.ok() && list.next()) names.push_back(list.columnText(0));
     }
     if (version < 0) return Result<>::Fail(ErrorText("cannot read the layout version of " + file_.string()));
-    if (version == 0 && tables > 0) {
-        *why = "a database without this game's layout";
-        return Result<>::Ok();
-    }
-    if (version > LayoutVersion) {
-        *why = fmt::format("layout version {} is unknown to this game (it knows {})", version, LayoutVersion);
-        return Result<>::Ok();
-    }
+    if (version == 0 && tables > 0) return std::string("a database without this game's layout");
+    if (version > LayoutVersion)
+        return fmt::format("layout version {} is unknown to this game (it knows {})", version, LayoutVersion);
     // The game never writes a NUL into a text: one there is a value cut by a torn write.
     for (const auto& table : names) {
         std::string sql = fmt::format("SELECT * FROM \"{}\"", table);
@@ -399,13 +390,11 @@ Result<> Storage::checkReadable(std::string* why) {
         int columns = sqlite3_column_count(rows.get());
         while (rows.next())
             for (int c = 0; c < columns; ++c)
-                if (rows.columnType(c) == SQLITE_TEXT && rows.columnText(c).find('\0') != std::string::npos) {
-                    *why = fmt::format("a value in table {} is cut short (it holds a NUL byte)", table);
-                    return Result<>::Ok();
-                }
+                if (rows.columnType(c) == SQLITE_TEXT && rows.columnText(c).find('\0') != std::string::npos)
+                    return fmt::format("a value in table {} is cut short (it holds a NUL byte)", table);
         if (!rows.done()) return failed(rows.lastCode(), "cannot read table " + table);
     }
-    return Result<>::Ok();
+    return std::string();
 }
 
 Result<> Storage::openReadOnly(const char* vfs, const std::string& becauseOf) {

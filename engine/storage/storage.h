@@ -84,7 +84,7 @@ private:
     Result<> lockFolder();
     Result<> openFile(const StorageOptions& options);
     Result<> judgeFile(const char* vfs);
-    Result<> checkReadable(std::string* why);
+    Result<std::string> checkReadable();
     Result<> openReadOnly(const char* vfs, const std::string& becauseOf);
     Result<> createFresh(const char* vfs);
     Result<> createLayout();

@@ -67,22 +67,13 @@ private:
 }  // namespace
 
 void RegisterUIScriptCommands() {
-    ScriptDriver::RegisterCommand("tap-widget", "tap-widget PATH", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        if (a.size() != 1) {
-            e = "tap-widget takes one widget path (quoted if it has spaces)";
-            return nullptr;
-        }
+    ScriptDriver::RegisterCommand("tap-widget", "tap-widget PATH", [](const Args& a) -> StepResult {
+        if (a.size() != 1) return Result<>::Fail("tap-widget takes one widget path (quoted if it has spaces)");
         return std::make_unique<TapWidget>(a[0]);
     });
-    ScriptDriver::RegisterCommand("type", "type TEXT", [](const Args& a, std::string& e) -> std::unique_ptr<ScriptStep> {
-        if (a.size() != 1) {
-            e = "type takes one text (quoted if it has spaces)";
-            return nullptr;
-        }
-        if (!utf8::Valid(a[0])) {
-            e = "type: the text is not valid UTF-8";
-            return nullptr;
-        }
+    ScriptDriver::RegisterCommand("type", "type TEXT", [](const Args& a) -> StepResult {
+        if (a.size() != 1) return Result<>::Fail("type takes one text (quoted if it has spaces)");
+        if (!utf8::Valid(a[0])) return Result<>::Fail("type: the text is not valid UTF-8");
         return std::make_unique<TypeText>(a[0]);
     });
     ScriptDriver::RegisterDump("ui", [](std::ostream& out) { UI::Dump(out); });

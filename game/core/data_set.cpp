@@ -19,13 +19,13 @@ using nlohmann::json;
 
 std::filesystem::path DefaultDataSetPath() { return std::filesystem::path(PURRSUIT_SOURCE_DIR) / "data" / "gamedata.json"; }
 
-DataSetResult LoadDataSet(const std::filesystem::path& file) {
+engine::Result<json> LoadDataSet(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return {{}, fmt::format("{}: cannot read the data set: {}", file.string(), std::strerror(errno))};
+    if (!in) return engine::Result<>::Fail(fmt::format("{}: cannot read the data set: {}", file.string(), std::strerror(errno)));
     in.seekg(0, std::ios::end);
     if (auto size = static_cast<long long>(in.tellg()); size > kMaxDataSetBytes)
-        return {{}, fmt::format("{}: the data set has {} bytes; a data set may have at most {}", file.string(), size,
-                                kMaxDataSetBytes)};
+        return engine::Result<>::Fail(fmt::format("{}: the data set has {} bytes; a data set may have at most {}",
+                                                  file.string(), size, kMaxDataSetBytes));
     in.clear();
     in.seekg(0);
     in.clear();
@@ -34,11 +34,11 @@ DataSetResult LoadDataSet(const std::filesystem::path& file) {
     return ParseDataSet(text.str(), file.filename().string());
 }
 
-DataSetResult ParseDataSet(const std::string& text, const std::string& origin) {
+engine::Result<json> ParseDataSet(const std::string& text, const std::string& origin) {
     auto parsed = kits::ParseDataSetText(text);
-    if (!parsed) return {{}, origin + ": " + parsed.message()};
-    if (std::string why = ValidateDataSet(*parsed); !why.empty()) return {{}, origin + ": " + why};
-    return {std::move(parsed).value(), {}};
+    if (!parsed) return engine::Result<>::Fail(origin + ": " + parsed.message());
+    if (std::string why = ValidateDataSet(*parsed); !why.empty()) return engine::Result<>::Fail(origin + ": " + why);
+    return parsed;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // (the 21 templates in template-key order, the two tables, the profile, the two lists), so a
 // broken file stops start-up with a message naming the item and field. The envelope (items,
 // keys, schemas) is the store's form and is checked by kits/store/data_set_form.h.
+#include "engine/core/result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -13,18 +15,12 @@ namespace game {
 // The shipped data set (configuration: the runner may name another file).
 std::filesystem::path DefaultDataSetPath();
 
-struct DataSetResult {
-    nlohmann::json data;  // the parsed data set when ok
-    std::string error;    // what is wrong, naming file, item and field; empty when ok
-    bool ok() const { return error.empty(); }
-};
-
 // The largest data-set file read (the shipped one has about 21 KB).
 inline constexpr long long kMaxDataSetBytes = 64 << 20;
-// Reads, parses and validates a data-set file.
-DataSetResult LoadDataSet(const std::filesystem::path& file);
+// Reads, parses and validates a data-set file. A failure names file, item and field.
+engine::Result<nlohmann::json> LoadDataSet(const std::filesystem::path& file);
 // Parses and validates text; `origin` names it in messages.
-DataSetResult ParseDataSet(const std::string& text, const std::string& origin);
+engine::Result<nlohmann::json> ParseDataSet(const std::string& text, const std::string& origin);
 // Empty when the data set is valid, else the first fault found.
 std::string ValidateDataSet(const nlohmann::json& data);
 

@@ -13,9 +13,9 @@ std::optional<nlohmann::json> dataSet;
 }
 
 engine::Result<> ConfigureDataSet(const std::filesystem::path& file) {
-    DataSetResult r = LoadDataSet(file);
-    if (!r.ok()) return engine::Result<>::Fail(r.error);
-    dataSet = std::move(r.data);
+    auto r = LoadDataSet(file);
+    if (!r) return engine::Result<>::Fail(r.message());
+    dataSet = std::move(r).value();
     return {};
 }
 

@@ -101,12 +101,12 @@ void RegisterAdsKit() {
     InstallAdService();
     engine::ScriptDriver::RegisterCommand(
         "ads", "ads ok|fail|none|close|skip",
-        [](const engine::Args& a, std::string& error) -> std::unique_ptr<ScriptStep> {
+        [](const engine::Args& a) -> engine::StepResult {
             AdFill fill;
             if (a.size() == 1 && ParseAdFill(a[0], fill)) return std::make_unique<SetFillStep>(fill);
             if (a.size() == 1 && (a[0] == "close" || a[0] == "skip")) return std::make_unique<PressAdButton>(a[0] == "skip");
-            error = "ads takes ok, fail or none (how loads answer), close or skip (the advert's buttons)";
-            return nullptr;
+            return engine::Result<>::Fail(
+                "ads takes ok, fail or none (how loads answer), close or skip (the advert's buttons)");
         });
     engine::ScriptDriver::RegisterDump("ads", [](std::ostream& out) { DumpAds(out); });
 }

@@ -52,11 +52,8 @@ void RegisterLocationCommands() {
     registered = true;
     engine::ScriptDriver::RegisterCommand(
         "fix-object", "fix-object PATH|name:NAME|tag:TAG",
-        [](const engine::Args& a, std::string& error) -> std::unique_ptr<ScriptStep> {
-            if (a.size() != 1) {
-                error = "fix-object takes one object: a path, name:NAME or tag:TAG";
-                return nullptr;
-            }
+        [](const engine::Args& a) -> engine::StepResult {
+            if (a.size() != 1) return engine::Result<>::Fail("fix-object takes one object: a path, name:NAME or tag:TAG");
             return std::make_unique<FixAtObject>(a[0]);
         });
 }

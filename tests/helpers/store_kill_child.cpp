@@ -17,14 +17,14 @@ int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
     auto data = game::LoadDataSet(game::DefaultDataSetPath());
     if (!data.ok()) {
-        std::fprintf(stderr, "%s\n", data.error.c_str());
+        std::fprintf(stderr, "%s\n", data.message().c_str());
         return 2;
     }
     if (auto r = engine::Storage::Open(argv[1]); !r) {
         std::fprintf(stderr, "%s\n", r.message().c_str());
         return 1;
     }
-    if (auto r = kits::GameDataStore::Load(data.data); !r) {
+    if (auto r = kits::GameDataStore::Load(*data); !r) {
         std::fprintf(stderr, "%s\n", r.message().c_str());
         return 1;
     }

@@ -9,15 +9,14 @@
 #include <functional>
 #include <sstream>
 
-using game::DataSetResult;
 using nlohmann::json;
 
 namespace {
 
 json shipped() {
-    DataSetResult r = game::LoadDataSet(game::DefaultDataSetPath());
-    EXPECT_TRUE(r.ok()) << r.error;
-    return r.data;
+    auto r = game::LoadDataSet(game::DefaultDataSetPath());
+    EXPECT_TRUE(r.ok()) << r.message();
+    return r.ok() ? *r : json();
 }
 
 json& item(json& data, const std::string& key) {
@@ -110,17 +109,17 @@ TEST(DataSet, InvalidSetsAreRefusedWithTheItemAndField) {
     for (const auto& c : cases) {
         json data = good;
         c.breakIt(data);
-        DataSetResult r = game::ParseDataSet(data.dump(), "gamedata.json");
+        auto r = game::ParseDataSet(data.dump(), "gamedata.json");
         EXPECT_FALSE(r.ok()) << c.name;
-        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.name << ": " << r.error;
-        EXPECT_EQ(r.error.rfind("gamedata.json: ", 0), 0u) << r.error;
+        EXPECT_NE(r.message().find(c.message), std::string::npos) << c.name << ": " << r.message();
+        EXPECT_EQ(r.message().rfind("gamedata.json: ", 0), 0u) << r.message();
     }
 }
 
 TEST(DataSet, UnreadableFilesSayWhy) {
-    EXPECT_NE(game::ParseDataSet("{\"items\": [", "x.json").error.find("x.json: not valid JSON"), std::string::npos);
+    EXPECT_NE(game::ParseDataSet("{\"items\": [", "x.json").message().find("x.json: not valid JSON"), std::string::npos);
     auto missing = game::LoadDataSet("/nonexistent/gamedata.json");
-    EXPECT_NE(missing.error.find("cannot read the data set"), std::string::npos) << missing.error;
+    EXPECT_NE(missing.message().find("cannot read the data set"), std::string::npos) << missing.message();
 }
 
 // The mutated data sets that once aborted start-up or read a number wrongly (tests/corpus): each
@@ -140,9 +139,9 @@ TEST(DataSet, TheCorpusOfOutOfRangeNumbersIsRefused) {
         std::string expect = read(fs::path(entry.path()).replace_extension(".expect"));
         while (!expect.empty() && expect.back() == '\n') expect.pop_back();
         ASSERT_FALSE(expect.empty()) << entry.path() << " has no .expect beside it";
-        DataSetResult r = game::ParseDataSet(read(entry.path()), "gamedata.json");
+        auto r = game::ParseDataSet(read(entry.path()), "gamedata.json");
         EXPECT_FALSE(r.ok()) << entry.path();
-        EXPECT_EQ(r.error.rfind(expect, 0), 0u) << entry.path() << "\n got: " << r.error << "\nwant: " << expect;
+        EXPECT_EQ(r.message().rfind(expect, 0), 0u) << entry.path() << "\n got: " << r.message() << "\nwant: " << expect;
     }
     EXPECT_GT(seen, 0);
 }
@@ -151,6 +150,6 @@ TEST(DataSet, NumbersAtTheEdgesOfTheirFieldsAreTaken) {
     json data = shipped();
     item(data, "User1")["fields"]["User_coin"] = 2147483647;
     item(data, "Abyssinian_cat_1")["fields"]["Weight"] = 3.4e38;
-    DataSetResult r = game::ParseDataSet(data.dump(), "gamedata.json");
-    EXPECT_TRUE(r.ok()) << r.error;
+    auto r = game::ParseDataSet(data.dump(), "gamedata.json");
+    EXPECT_TRUE(r.ok()) << r.message();
 }

@@ -18,8 +18,9 @@ class RecordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Random::InitState(1);
-        data = LoadDataSet(DefaultDataSetPath());
-        ASSERT_TRUE(data.ok()) << data.error;
+        auto loaded = LoadDataSet(DefaultDataSetPath());
+        ASSERT_TRUE(loaded.ok()) << loaded.message();
+        data = *loaded;
         restart();
     }
     void TearDown() override {
@@ -30,14 +31,14 @@ protected:
     void restart() {
         GameDataStore::Unload();
         ASSERT_TRUE(Storage::Open(dir.path()).ok());
-        auto loaded = GameDataStore::Load(data.data);
+        auto loaded = GameDataStore::Load(data);
         ASSERT_TRUE(loaded.ok()) << loaded.message();
     }
     GameDataStore& store() { return *GameDataStore::Current(); }
     void save() { ASSERT_TRUE(store().Save().ok()); }
 
     testing_support::TempDir dir;
-    DataSetResult data;
+    nlohmann::json data;
 };
 
 }  // namespace

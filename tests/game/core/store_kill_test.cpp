@@ -80,7 +80,7 @@ std::string integrityCheck(const std::string& file) {
 TEST(StoreKill, EveryReportedSaveSurvivesSigkill) {
     testing_support::TempDir dir;
     auto data = game::LoadDataSet(game::DefaultDataSetPath());
-    ASSERT_TRUE(data.ok()) << data.error;
+    ASSERT_TRUE(data.ok()) << data.message();
     engine::Random::InitState(20260101);
     std::vector<int> reported;
     int kills = 0;
@@ -94,7 +94,7 @@ TEST(StoreKill, EveryReportedSaveSurvivesSigkill) {
         ASSERT_EQ(integrityCheck((dir / engine::Storage::FileName).string()), "ok") << "after kill " << kills;
         ASSERT_TRUE(engine::Storage::Open(dir.path()).ok());
         ASSERT_TRUE(engine::Storage::Current()->setAside().empty());
-        ASSERT_TRUE(kits::GameDataStore::Load(data.data).ok());
+        ASSERT_TRUE(kits::GameDataStore::Load(*data).ok());
         if (!reported.empty()) {
             EXPECT_GE(static_cast<int>(game::GDEUserData(game::GDEItemKeys::User_User1).User_coin), reported.back());
             auto& store = *kits::GameDataStore::Current();
