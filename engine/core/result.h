@@ -1,6 +1,7 @@
 #pragma once
 // The one result type at every boundary (files, SQLite, parsing, devices): success, or a
 // failure with a message a player or developer can act on. Result<T> also carries a value.
+#include <cassert>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -42,7 +43,10 @@ public:
                  !std::is_same_v<std::remove_cvref_t<U>, Result<void>> && std::is_convertible_v<U &&, T> &&
                  !std::is_convertible_v<U &&, std::string>)
     Result(U&& value) : _value(T(std::forward<U>(value))) {}  // NOLINT: as above
-    Result(Result<void> failure) : _message(failure.message()) {}  // NOLINT: only failures convert
+    // Only failures convert: a success of Result<void> has no value to carry.
+    Result(Result<void> failure) : _message(failure.message()) {  // NOLINT
+        assert(!failure.ok() && "Result<T> made from a success without a value");
+    }
     static Result Fail(std::string why) { return Result(Result<void>::Fail(std::move(why))); }
     bool ok() const { return _value.has_value(); }
     explicit operator bool() const { return ok(); }
