@@ -5,8 +5,11 @@
 #  2. a start from the index: open it and load the 5x5 tiles around Vaduz (goal: at most 50 ms
 #     added to the cold start);
 #  3. peak memory of the first load, for the shipped .osm.pbf and the same data as .osm XML
-#     (node locations in memory, and on disk as for a country extract).
+#     (node locations in memory, and on disk as for a country extract): the peak resident set,
+#     and sampled every 10 ms its anonymous part (the process's own memory) and its file-backed
+#     part (the node-location scratch file's pages, which the kernel can drop).
 # Usage: bench/map_index.sh [BUILD_DIR] [EXTRACT]   (defaults build/normal, the shipped extract)
+# A larger extract for the figures: bench/scaled_extract.sh 20 /tmp/x20.osm.pbf
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/normal}
@@ -33,13 +36,23 @@ xml=$work/$(basename "$extract" .osm.pbf).osm
 osmium cat -O "$extract" -o "$xml"
 peak() {  # label, environment, file
   rm -rf "$work/peak"
-  /usr/bin/time -f "%M" -o "$work/rss" env $2 "$bench" --index "$3" "$work/peak" >/dev/null 2>&1
-  printf "%-58s %8.1f MB  %5.1f MB file  %s\n" "$1" "$(($(cat "$work/rss")))e-3" \
-    "$(stat -c %s "$3")e-6" "$(ls -s --block-size=K "$work"/peak/*.tiles | cut -d' ' -f1) index"
+  /usr/bin/time -f "%M" -o "$work/rss" env $2 "$bench" --index "$3" "$work/peak" >/dev/null 2>&1 &
+  local pid=$! anon=0 file=0 a f
+  sleep 0.005
+  local child; child=$(pgrep -P "$pid" | head -1 || true)
+  while [[ -n $child ]] && kill -0 "$child" 2>/dev/null; do
+    read -r a f < <(awk '/^RssAnon/{a=$2}/^RssFile|^RssShmem/{f+=$2}END{print a+0, f+0}' "/proc/$child/status" 2>/dev/null || echo 0 0)
+    ((a > anon)) && anon=$a
+    ((f > file)) && file=$f
+    sleep 0.01
+  done
+  wait "$pid"
+  printf "%-50s %7.1f MB (anon %5.1f, file %5.1f)  %6.1f MB file  %s\n" "$1" "$(($(cat "$work/rss")))e-3" \
+    "${anon}e-3" "${file}e-3" "$(stat -c %s "$3")e-6" "$(ls -s --block-size=K "$work"/peak/*.tiles | cut -d' ' -f1) index"
 }
-peak "$(basename "$extract"), locations in memory" "" "$extract"
+peak "$(basename "$extract"), locations in memory" "PURRSUIT_LOCATIONS_ON_DISK_ABOVE=1000000000000" "$extract"
 peak "$(basename "$extract"), locations on disk" "PURRSUIT_LOCATIONS_ON_DISK_ABOVE=0" "$extract"
-peak "$(basename "$xml") (XML), locations in memory" "" "$xml"
+peak "$(basename "$xml") (XML), locations in memory" "PURRSUIT_LOCATIONS_ON_DISK_ABOVE=1000000000000" "$xml"
 peak "$(basename "$xml") (XML), locations on disk" "PURRSUIT_LOCATIONS_ON_DISK_ABOVE=0" "$xml"
 echo "== Google Benchmark"
 "$bench" --benchmark_min_time=0.5

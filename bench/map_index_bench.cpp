@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && (std::strcmp(argv[1], "--index") == 0 || std::strcmp(argv[1], "--start") == 0)) {
         const bool start = std::strcmp(argv[1], "--start") == 0;
         const char* onDisk = std::getenv("PURRSUIT_LOCATIONS_ON_DISK_ABOVE");  // bytes, for the bench script
-        const uint64_t above = onDisk ? std::strtoull(onDisk, nullptr, 10) : (64ull << 20);
+        const uint64_t above = onDisk ? std::strtoull(onDisk, nullptr, 10) : mapkit::ExtractOptions{}.locationsOnDiskAbove;
         const auto t0 = std::chrono::steady_clock::now();
         auto source = OpenOrDie(argv[2], argv[3], above);
         const size_t features = start ? LoadAroundVaduz(*source) : 0;

@@ -58,7 +58,7 @@ struct ExtractOptions {
     MapProgressFn progress;          // may be empty
     // Node locations of extracts larger than this go to a file beside the index instead of
     // memory, so a country extract reads on a laptop.
-    uint64_t locationsOnDiskAbove = 64ull << 20;
+    uint64_t locationsOnDiskAbove = 16ull << 20;
 };
 
 // Opens an extract (.osm.pbf, .osm, .osm.bz2, .osm.gz) through its tile index, building the

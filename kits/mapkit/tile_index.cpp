@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace mapkit {
 namespace fs = std::filesystem;
@@ -45,17 +46,32 @@ int32_t Fixed(double deg) { return static_cast<int32_t>(std::lround(deg * 1e7));
 
 std::string Errno() { return std::strerror(errno); }
 
-// The tile table's check: eight bytes a step, so opening a country's index stays quick.
-uint64_t TableHash(std::string_view bytes) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, bytes.data() + i, 8);
-        h = (h ^ w) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
+// The tile table's check: eight bytes a step, so opening a country's index stays quick. Fed in
+// pieces of whole words while the table is written (its entries are 24 bytes).
+class TableHasher {
+public:
+    explicit TableHasher(uint64_t size) : _h(0x9E3779B97F4A7C15ull ^ size) {}
+    void Add(const void* data, size_t size) {
+        const char* p = static_cast<const char*>(data);
+        for (; size >= 8; p += 8, size -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            _h = (_h ^ w) * 0xff51afd7ed558ccdull;
+            _h ^= _h >> 32;
+        }
+        _tail.append(p, size);
     }
-    return Fnv1a(bytes.substr(i), h);
+    uint64_t Value() const { return Fnv1a(_tail, _h); }
+
+private:
+    uint64_t _h;
+    std::string _tail;
+};
+
+uint64_t TableHash(std::string_view bytes) {
+    TableHasher h(bytes.size());
+    h.Add(bytes.data(), bytes.size());
+    return h.Value();
 }
 }  // namespace
 
@@ -95,36 +111,180 @@ engine::Result<ExtractStamp> StampOf(const fs::path& file) {
 
 // ---- writing ----
 
-engine::Result<std::unique_ptr<TileIndexWriter>> TileIndexWriter::Create(const fs::path& path, const ExtractStamp& stamp) {
+namespace {
+using RefPair = std::pair<uint64_t, uint64_t>;
+
+engine::Result<void> WriteAll(int fd, const void* data, size_t size, uint64_t at, const fs::path& path) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return engine::Result<void>::Fail(fmt::format("cannot write {}: {}", path.string(), n < 0 ? Errno() : "disk full"));
+        p += n, at += static_cast<uint64_t>(n), size -= static_cast<size_t>(n);
+    }
+    return {};
+}
+
+// Appends to one section of the index from a fixed buffer.
+class SectionWriter {
+public:
+    SectionWriter(int fd, uint64_t at, const fs::path& path) : _fd(fd), _at(at), _path(path) { _buffer.reserve(kBytes); }
+    engine::Result<void> Add(const void* data, size_t size) {
+        const char* p = static_cast<const char*>(data);
+        _buffer.insert(_buffer.end(), p, p + size);
+        return _buffer.size() >= kBytes ? Flush() : engine::Result<void>{};
+    }
+    engine::Result<void> Flush() {
+        auto r = WriteAll(_fd, _buffer.data(), _buffer.size(), _at, _path);
+        _at += _buffer.size();
+        _buffer.clear();
+        return r;
+    }
+
+private:
+    static constexpr size_t kBytes = 1 << 20;
+    int _fd;
+    uint64_t _at;
+    const fs::path& _path;
+    std::vector<char> _buffer;
+};
+}  // namespace
+
+// Walks every reference once in (tile, record) order without repeats: the unspilled run from
+// memory and each spilled run through a small buffer of its own.
+struct TileIndexWriter::Merge {
+    struct Run {
+        uint64_t next, end;  // in references, within the scratch file
+        std::vector<RefPair> buffer;
+        size_t at = 0;
+    };
+    static constexpr size_t kRunBuffer = 4096;  // 64 KiB a run
+
+    explicit Merge(const TileIndexWriter& w) : _w(w) {
+        uint64_t begin = 0;
+        for (uint64_t e : w._runEnds) {
+            _runs.push_back({begin, e, {}, 0});
+            begin = e;
+        }
+        _runs.push_back({0, 0, {}, 0});  // the run still in memory
+        for (size_t i = 0; i < _runs.size(); ++i) {
+            if (auto r = refill(i); !r) _error = r;
+            if (!_runs[i].buffer.empty() || (i + 1 == _runs.size() && !w._run.empty())) _heap.push_back(i);
+        }
+        std::make_heap(_heap.begin(), _heap.end(), Later{this});
+    }
+
+    // The next reference, or nothing at the end; a scratch read error ends the walk with `error`.
+    std::optional<RefPair> Next() {
+        while (!_heap.empty() && _error) {
+            std::pop_heap(_heap.begin(), _heap.end(), Later{this});
+            const size_t i = _heap.back();
+            const RefPair p = head(i);
+            if (advance(i)) std::push_heap(_heap.begin(), _heap.end(), Later{this});
+            else _heap.pop_back();
+            if (_last && *_last == p) continue;
+            _last = p;
+            return p;
+        }
+        return std::nullopt;
+    }
+    engine::Result<void> error() const { return _error; }
+
+private:
+    struct Later {
+        const Merge* m;
+        bool operator()(size_t a, size_t b) const { return m->head(b) < m->head(a); }
+    };
+    bool inMemory(size_t i) const { return i + 1 == _runs.size(); }
+    RefPair head(size_t i) const { return inMemory(i) ? _w._run[_runs[i].at] : _runs[i].buffer[_runs[i].at]; }
+    bool advance(size_t i) {
+        Run& r = _runs[i];
+        ++r.at;
+        if (inMemory(i)) return r.at < _w._run.size();
+        if (r.at < r.buffer.size()) return true;
+        if (auto e = refill(i); !e) _error = e;
+        return !r.buffer.empty();
+    }
+    engine::Result<void> refill(size_t i) {
+        Run& r = _runs[i];
+        r.at = 0;
+        if (inMemory(i)) return {};
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(kRunBuffer, r.end - r.next));
+        r.buffer.resize(n);
+        const size_t bytes = n * sizeof(RefPair);
+        size_t got = 0;
+        while (got < bytes) {
+            ssize_t k = ::pread(_w._scratchFd, reinterpret_cast<char*>(r.buffer.data()) + got, bytes - got,
+                                static_cast<off_t>(r.next * sizeof(RefPair) + got));
+            if (k < 0 && errno == EINTR) continue;
+            if (k <= 0) {
+                r.buffer.clear();
+                return engine::Result<void>::Fail(fmt::format("cannot read the tile references back: {}", k < 0 ? Errno() : "file cut short"));
+            }
+            got += static_cast<size_t>(k);
+        }
+        r.next += n;
+        return {};
+    }
+
+    const TileIndexWriter& _w;
+    std::vector<Run> _runs;
+    std::vector<size_t> _heap;
+    std::optional<RefPair> _last;
+    engine::Result<void> _error;
+};
+
+engine::Result<std::unique_ptr<TileIndexWriter>> TileIndexWriter::Create(const fs::path& path, const ExtractStamp& stamp,
+                                                                         size_t runReferences) {
+    using R = engine::Result<std::unique_ptr<TileIndexWriter>>;
+    if (runReferences == 0) return R::Fail("tile index: a run needs room for at least one reference");
     std::unique_ptr<TileIndexWriter> w(new TileIndexWriter());
     w->_path = path;
     w->_stamp = stamp;
+    w->_runLimit = runReferences;
+    w->_run.reserve(std::min(runReferences, kRunReferences));
     w->_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (w->_fd < 0)
-        return engine::Result<std::unique_ptr<TileIndexWriter>>::Fail(fmt::format("cannot write {}: {}", path.string(), Errno()));
+    if (w->_fd < 0) return R::Fail(fmt::format("cannot write {}: {}", path.string(), Errno()));
     Header blank{};
-    if (auto r = w->write(&blank, sizeof blank); !r) return engine::Result<std::unique_ptr<TileIndexWriter>>(r);
+    if (auto r = w->write(&blank, sizeof blank); !r) return R(r);
     return w;
 }
 
 TileIndexWriter::~TileIndexWriter() {
     if (_fd >= 0) ::close(_fd);
+    if (_scratchFd >= 0) ::close(_scratchFd);
 }
 
 engine::Result<void> TileIndexWriter::write(const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     _buffer.insert(_buffer.end(), p, p + size);
-    if (_buffer.size() < (1u << 20)) return {};
-    size_t done = 0;
-    while (done < _buffer.size()) {
+    return _buffer.size() < (1u << 20) ? engine::Result<void>{} : flush();
+}
+
+engine::Result<void> TileIndexWriter::flush() {
+    for (size_t done = 0; done < _buffer.size();) {
         ssize_t n = ::write(_fd, _buffer.data() + done, _buffer.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return engine::Result<void>::Fail(fmt::format("cannot write {}: {}", _path.string(), Errno()));
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return engine::Result<void>::Fail(fmt::format("cannot write {}: {}", _path.string(), Errno()));
         done += static_cast<size_t>(n);
     }
     _buffer.clear();
+    return {};
+}
+
+engine::Result<void> TileIndexWriter::spillRun() {
+    const fs::path scratch = _path.string() + ".refs";
+    if (_scratchFd < 0) {
+        _scratchFd = ::open(scratch.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (_scratchFd < 0) return engine::Result<void>::Fail(fmt::format("cannot write tile references to {}: {}", scratch.string(), Errno()));
+        ::unlink(scratch.c_str());  // gone when closed, even after a crash
+    }
+    std::sort(_run.begin(), _run.end());
+    _run.erase(std::unique(_run.begin(), _run.end()), _run.end());
+    const uint64_t begin = _runEnds.empty() ? 0 : _runEnds.back();
+    if (auto r = WriteAll(_scratchFd, _run.data(), _run.size() * sizeof(RefPair), begin * sizeof(RefPair), scratch); !r) return r;
+    _runEnds.push_back(begin + _run.size());
+    _run.clear();
     return {};
 }
 
@@ -137,7 +297,11 @@ engine::Result<void> TileIndexWriter::Add(std::string_view record, const std::ve
     if (auto r = write(record.data(), record.size()); !r) return r;
     _recordBytes += sizeof length + record.size();
     ++_records;
-    for (const TileId& t : tiles) _refs.emplace_back(TileKey(t), offset);
+    for (const TileId& t : tiles) {
+        _run.emplace_back(TileKey(t), offset);
+        if (_run.size() >= _runLimit)
+            if (auto r = spillRun(); !r) return r;
+    }
     return {};
 }
 
@@ -149,21 +313,25 @@ void TileIndexWriter::Extend(GeoCoordinate c) {
 }
 
 engine::Result<void> TileIndexWriter::Finish() {
-    // Sorted in place and written straight from the list: no second copy of the references.
-    std::sort(_refs.begin(), _refs.end());
-    _refs.erase(std::unique(_refs.begin(), _refs.end()), _refs.end());
-    std::vector<TileIndex::TileEntry> table;
-    for (size_t i = 0; i < _refs.size(); ++i) {
-        const uint64_t key = _refs[i].first;
-        if (table.empty() || (static_cast<uint64_t>(table.back().x) << 32 | table.back().y) != key)
-            table.push_back({static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key), i, 0});
-        ++table.back().refCount;
-    }
+    std::sort(_run.begin(), _run.end());
     // The table is read in place through the mapping: keep it 8-byte aligned.
     const char zeros[8] = {};
     const size_t pad = (8 - _recordBytes % 8) % 8;
     if (auto r = write(zeros, pad); !r) return r;
     _recordBytes += pad;
+    if (auto r = flush(); !r) return r;
+
+    // First walk: how many tiles and references, which places the two sections.
+    uint64_t tiles = 0, refs = 0;
+    {
+        Merge m(*this);
+        std::optional<uint64_t> key;
+        while (auto p = m.Next()) {
+            if (key != p->first) ++tiles, key = p->first;
+            ++refs;
+        }
+        if (auto r = m.error(); !r) return r;
+    }
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.version = kVersion;
@@ -174,32 +342,48 @@ engine::Result<void> TileIndexWriter::Finish() {
     h.recordsOffset = sizeof(Header);
     h.recordsSize = _recordBytes;
     h.tableOffset = h.recordsOffset + h.recordsSize;
-    h.tileCount = table.size();
-    h.refsOffset = h.tableOffset + table.size() * sizeof(TileIndex::TileEntry);
-    h.refCount = _refs.size();
-    h.fileSize = h.refsOffset + _refs.size() * sizeof(uint64_t);
+    h.tileCount = tiles;
+    h.refsOffset = h.tableOffset + tiles * sizeof(TileIndex::TileEntry);
+    h.refCount = refs;
+    h.fileSize = h.refsOffset + refs * sizeof(uint64_t);
     if (_records == 0) _bounds = {};
     h.bounds[0] = Fixed(_bounds.south);
     h.bounds[1] = Fixed(_bounds.west);
     h.bounds[2] = Fixed(_bounds.north);
     h.bounds[3] = Fixed(_bounds.east);
-    const std::string_view tableBytes(reinterpret_cast<const char*>(table.data()), table.size() * sizeof(TileIndex::TileEntry));
-    h.tableHash = TableHash(tableBytes);
-    h.headerHash = Fnv1a(std::string_view(reinterpret_cast<const char*>(&h), offsetof(Header, headerHash)));
-    if (auto r = write(tableBytes.data(), tableBytes.size()); !r) return r;
-    for (const auto& ref : _refs)
-        if (auto r = write(&ref.second, sizeof ref.second); !r) return r;
-    _refs.clear();
-    _refs.shrink_to_fit();
-    // Flush what is buffered, then the header at the front.
-    for (size_t done = 0; done < _buffer.size();) {
-        ssize_t n = ::write(_fd, _buffer.data() + done, _buffer.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return engine::Result<void>::Fail(fmt::format("cannot write {}: {}", _path.string(), Errno()));
-        done += static_cast<size_t>(n);
+
+    // Second walk: the tile table and the references, each streamed into its own section.
+    SectionWriter table(_fd, h.tableOffset, _path), refList(_fd, h.refsOffset, _path);
+    TableHasher hash(tiles * sizeof(TileIndex::TileEntry));
+    {
+        Merge m(*this);
+        std::optional<TileIndex::TileEntry> entry;
+        uint64_t i = 0;
+        auto emit = [&]() -> engine::Result<void> {
+            if (!entry) return {};
+            hash.Add(&*entry, sizeof *entry);
+            return table.Add(&*entry, sizeof *entry);
+        };
+        while (auto p = m.Next()) {
+            if (!entry || (static_cast<uint64_t>(entry->x) << 32 | entry->y) != p->first) {
+                if (auto r = emit(); !r) return r;
+                entry = TileIndex::TileEntry{static_cast<uint32_t>(p->first >> 32), static_cast<uint32_t>(p->first), i, 0};
+            }
+            ++entry->refCount;
+            ++i;
+            if (auto r = refList.Add(&p->second, sizeof p->second); !r) return r;
+        }
+        if (auto r = m.error(); !r) return r;
+        if (auto r = emit(); !r) return r;
     }
-    _buffer.clear();
-    if (::pwrite(_fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) || ::fsync(_fd) != 0)
+    if (auto r = table.Flush(); !r) return r;
+    if (auto r = refList.Flush(); !r) return r;
+    _run.clear();
+    _run.shrink_to_fit();
+    h.tableHash = hash.Value();
+    h.headerHash = Fnv1a(std::string_view(reinterpret_cast<const char*>(&h), offsetof(Header, headerHash)));
+    if (auto r = WriteAll(_fd, &h, sizeof h, 0, _path); !r) return r;
+    if (::ftruncate(_fd, static_cast<off_t>(h.fileSize)) != 0 || ::fsync(_fd) != 0)
         return engine::Result<void>::Fail(fmt::format("cannot write {}: {}", _path.string(), Errno()));
     ::close(_fd);
     _fd = -1;

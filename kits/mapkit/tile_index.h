@@ -9,7 +9,9 @@
 //   tile table: (u32 x, u32 y, u64 first reference, u64 reference count), sorted by (x, y);
 //   references: u64 record offsets (relative to the records section).
 // Opening checks the header and the tile table; references and records are checked as a tile
-// reads them.
+// reads them. Writing keeps only a fixed run of references in memory: full runs are sorted into
+// a scratch file beside the index and merged when the table is written, so building a country's
+// index needs no more memory than a town's.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -35,8 +37,11 @@ uint64_t Fnv1a(std::string_view bytes, uint64_t hash = 0xcbf29ce484222325ull);
 
 class TileIndexWriter {
 public:
+    static constexpr size_t kRunReferences = 1 << 18;  // 4 MB of (tile, record) pairs per sorted run
+    // `runReferences` (at least 1) is the references held in memory before a run goes to scratch.
     static engine::Result<std::unique_ptr<TileIndexWriter>> Create(const std::filesystem::path& path,
-                                                                   const ExtractStamp& stamp);
+                                                                   const ExtractStamp& stamp,
+                                                                   size_t runReferences = kRunReferences);
     ~TileIndexWriter();
     TileIndexWriter(const TileIndexWriter&) = delete;
     TileIndexWriter& operator=(const TileIndexWriter&) = delete;
@@ -47,17 +52,24 @@ public:
     // Writes the tile table and the header and closes the file.
     engine::Result<void> Finish();
     size_t recordCount() const { return _records; }
+    size_t spilledRuns() const { return _runEnds.size(); }
 
 private:
     TileIndexWriter() = default;
     engine::Result<void> write(const void* data, size_t size);
+    engine::Result<void> flush();
+    engine::Result<void> spillRun();
+    struct Merge;
 
     int _fd = -1;
     std::filesystem::path _path;
     ExtractStamp _stamp;
     uint64_t _recordBytes = 0;
     size_t _records = 0;
-    std::vector<std::pair<uint64_t, uint64_t>> _refs;  // (tile key, record offset)
+    std::vector<std::pair<uint64_t, uint64_t>> _run;  // (tile key, record offset), not yet spilled
+    size_t _runLimit = kRunReferences;
+    int _scratchFd = -1;            // sorted runs, unlinked as soon as it is open
+    std::vector<uint64_t> _runEnds;  // end of each run in the scratch file, in references
     GeoBounds _bounds{90, 180, -90, -180};
     std::vector<char> _buffer;
 };

@@ -19,12 +19,15 @@
 #include <osmium/io/any_input.hpp>
 #include <osmium/osm/area.hpp>
 #include <osmium/tags/tags_filter.hpp>
+#include <osmium/thread/pool.hpp>
 #include <osmium/visitor.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "kits/mapkit/osm/feature_record.h"
 #include "kits/mapkit/osm/osm_tags.h"
@@ -182,6 +185,16 @@ private:
     engine::Result<void> _error;
 };
 
+// libosmium decodes blocks ahead of the reader into queues of 20 (raw and decoded, a few MB a
+// block), its only knob being the environment. Four blocks ahead keep the decoding threads busy
+// at a fifth of the memory. Set before main, while the process has one thread; a value the user
+// set is kept.
+[[maybe_unused]] const bool kReaderQueuesBounded = [] {
+    ::setenv("OSMIUM_MAX_INPUT_QUEUE_SIZE", "4", 0);
+    ::setenv("OSMIUM_MAX_OSMDATA_QUEUE_SIZE", "4", 0);
+    return true;
+}();
+
 struct ScratchFile {
     int fd = -1;
     ~ScratchFile() {
@@ -209,10 +222,14 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, const fs
                                 "historic", "shop"})
             filter.add_rule(true, osmium::TagMatcher{key});
         osmium::area::MultipolygonManager<osmium::area::Assembler> multipolygons{assemblerConfig, filter};
+        // Decoding threads each hold a block being built and keep a heap arena of their own:
+        // past four the reading gets no faster here, only bigger.
+        const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+        osmium::thread::Pool pool{threads, 4};
 
         // Pass 1: which ways make up multipolygons (a fifth of the work).
         {
-            osmium::io::Reader reader{file, osmium::osm_entity_bits::relation, osmium::io::read_meta::no};
+            osmium::io::Reader reader{file, osmium::osm_entity_bits::relation, osmium::io::read_meta::no, pool};
             const double size = std::max<double>(1, static_cast<double>(reader.file_size()));
             while (auto buffer = reader.read()) {
                 osmium::apply(buffer, multipolygons);
@@ -240,7 +257,7 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, const fs
         locationHandler.ignore_errors();  // a way with a node outside the extract keeps its other points
         FeatureWriter features{**writer, stats};
         auto areaHandler = multipolygons.handler([&features](osmium::memory::Buffer&& areas) { osmium::apply(areas, features); });
-        osmium::io::Reader reader{file, osmium::io::read_meta::no};
+        osmium::io::Reader reader{file, osmium::io::read_meta::no, pool};
         const double size = std::max<double>(1, static_cast<double>(reader.file_size()));
         while (auto buffer = reader.read()) {
             osmium::apply(buffer, locationHandler, features, areaHandler);

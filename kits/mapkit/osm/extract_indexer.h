@@ -21,7 +21,7 @@ struct IndexBuildStats {
 
 struct IndexBuildOptions {
     MapProgressFn progress;
-    uint64_t locationsOnDiskAbove = 64ull << 20;
+    uint64_t locationsOnDiskAbove = 16ull << 20;
     std::filesystem::path scratchDir;  // for the on-disk node locations
 };
 
