@@ -4,6 +4,7 @@
 #include "game/core/data_set.h"
 #include "support/temp_dir.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -176,7 +177,7 @@ TEST_F(RecordsTest, MarkerLogEntriesShareOneItemAndReadBackAsTheLastWrite) {
     GDEMarkerInfoListData log(GDEItemKeys::MarkerInfoList_markerStateList);
     for (int spawn = 1; spawn <= 2; ++spawn) {
         GDEMarkerInfoData info(GDEItemKeys::MarkerInfo_markerInfo);
-        info.marker_id = "m" + std::to_string(spawn);
+        info.marker_id = fmt::format("m{}", spawn);
         info.CD_Time = spawn;
         info.marker_location = glm::vec2(spawn, -spawn);
         log.markerlist->push_back(info);
