@@ -2,19 +2,12 @@
 
 #include "engine/log/log.h"
 #include "engine/time/time.h"
+#include "kits/mapkit/geo.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace kits::location {
-
-double DistanceMetres(double lat1, double lon1, double lat2, double lon2) {
-    constexpr double r = 6371008.8, rad = 3.14159265358979323846 / 180;
-    const double dLat = (lat2 - lat1) * rad, dLon = (lon2 - lon1) * rad;
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(lat1 * rad) * std::cos(lat2 * rad) * std::sin(dLon / 2) * std::sin(dLon / 2);
-    return 2 * r * std::asin(std::min(1.0, std::sqrt(a)));
-}
 
 DeviceLocationProvider::~DeviceLocationProvider() { StopTracking(); }
 
@@ -46,7 +39,8 @@ void DeviceLocationProvider::StopTracking() {
 
 void DeviceLocationProvider::Offer(const engine::LocationFix& fix, double now) {
     if (_lastReported &&
-        DistanceMetres(_lastReported->latitude, _lastReported->longitude, fix.latitude, fix.longitude) < _minDistance) {
+        mapkit::GroundDistance({_lastReported->latitude, _lastReported->longitude}, {fix.latitude, fix.longitude}) <
+            _minDistance) {
         _pending.reset();  // back within reach of the last report: nothing to tell
         return;
     }

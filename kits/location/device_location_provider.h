@@ -46,7 +46,4 @@ private:
     double _lastReportTime = 0;
 };
 
-// Great-circle distance in metres.
-double DistanceMetres(double lat1, double lon1, double lat2, double lon2);
-
 }  // namespace kits::location

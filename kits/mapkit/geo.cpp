@@ -18,6 +18,14 @@ bool IsValidCoordinate(GeoCoordinate c) {
            c.latitude <= 90 && c.longitude >= -180 && c.longitude <= 180;
 }
 
+double GroundDistance(GeoCoordinate a, GeoCoordinate b) {
+    constexpr double kMeanEarthRadius = 6371008.8;
+    const double dLat = radians(b.latitude - a.latitude), dLon = radians(b.longitude - a.longitude);
+    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(radians(a.latitude)) * std::cos(radians(b.latitude)) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kMeanEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
 MercatorPoint ToMercator(GeoCoordinate c) {
     double lat = std::clamp(c.latitude, -kMaxMercatorLatitude, kMaxMercatorLatitude);
     return {kEarthRadius * radians(c.longitude),

@@ -24,6 +24,9 @@ struct GeoCoordinate {
 // Latitude in [-90, 90] and longitude in [-180, 180], both finite.
 bool IsValidCoordinate(GeoCoordinate c);
 
+// Great-circle distance over the ground in metres (haversine on the mean Earth radius).
+double GroundDistance(GeoCoordinate a, GeoCoordinate b);
+
 // Web Mercator metres (EPSG:3857) of a coordinate and back; latitude is clamped to the
 // projection's limit.
 struct MercatorPoint {

@@ -63,10 +63,4 @@ TEST(DeviceLocationProvider, OutOfRangeSettingsAreClampedAndStopEndsReports) {
     EXPECT_FALSE(p.tracking());
 }
 
-TEST(Distance, GreatCircleMetres) {
-    EXPECT_NEAR(kits::location::DistanceMetres(47, 9.5, 47.001, 9.5), 111.2, 0.2);
-    EXPECT_NEAR(kits::location::DistanceMetres(0, 0, 0, 180), 20015086.8, 50);
-    EXPECT_EQ(kits::location::DistanceMetres(47, 9.5, 47, 9.5), 0);
-}
-
 }  // namespace

@@ -71,6 +71,12 @@ TEST(MapProjection, RoundTripIsWithinACentimetre) {
     }
 }
 
+TEST(Coordinates, GroundDistanceIsGreatCircleMetres) {
+    EXPECT_NEAR(mapkit::GroundDistance({47, 9.5}, {47.001, 9.5}), 111.2, 0.2);
+    EXPECT_NEAR(mapkit::GroundDistance({0, 0}, {0, 180}), 20015086.8, 50);
+    EXPECT_EQ(mapkit::GroundDistance({47, 9.5}, {47, 9.5}), 0);
+}
+
 TEST(Coordinates, ValidRange) {
     EXPECT_TRUE(mapkit::IsValidCoordinate({47.1, 9.5}));
     EXPECT_TRUE(mapkit::IsValidCoordinate({-90, 180}));
