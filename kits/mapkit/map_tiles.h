@@ -85,6 +85,9 @@ public:
     PoiFactory poiFactory;
     std::string poiTemplate;
     float poiScale = 8;
+    // The wild-animal templates of the map (names of object templates); the game hands them to
+    // every tile and to the avatar's spawner.
+    std::vector<std::string> Animals;
 
     // The map's origin becomes the centre of the fix's tile, so that tile stands at (0, 0, 0).
     // Setting a new origin drops every tile and builds the ring again around it.
