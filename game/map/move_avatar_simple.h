@@ -87,6 +87,7 @@ private:
     void rescheduleIdleCalls();
     engine::CoroutineHandle follow_;
     int originListener_ = 0, locationListener_ = 0;
+    long originFrame_ = -1;  // frame of the last origin-set
 };
 
 }  // namespace game

@@ -1,11 +1,22 @@
 #include "game/scenes/map_scene_location.h"
 
+#include "engine/anim/animator.h"
+#include "engine/core/prefabs.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
+#include "game/content/animations.h"
+#include "game/content/cat_looks.h"
+#include "game/content/cat_model.h"
+#include "game/core/game_data_manager.h"
 #include "game/map/device_location_source.h"
+#include "game/map/move_avatar_simple.h"
+#include "game/map/player_controller.h"
 #include "kits/mapkit/orbit_camera.h"
 #include "kits/touch/on_screen_stick.h"
+
+#include <string>
 
 namespace game {
 using namespace engine;
@@ -14,18 +25,64 @@ namespace {
 // Figures on the map are drawn at map scale so that they read from the orbit camera.
 constexpr float kMapFigureScale = 8;
 
-GameObject* avatarStandIn() {
-    auto* player = GameObject::Create("Player");
-    player->setTag("Player");
-    auto* collider = player->AddComponent<CapsuleCollider>();
+// Where the companion stands and runs to: behind the figure, clear of its feet.
+constexpr Vector3 kCompanionSpot{0, 0, -12};
+
+std::string companionPath(int templateId) { return "MapCompanion/Animals" + std::to_string(templateId); }
+
+// The companions: the cats at map scale, each with its animator.
+void registerCompanions() {
+    for (int id = 0; id < content::kCatTemplateCount; ++id) {
+        if (Prefabs::Has(companionPath(id))) continue;
+        Prefabs::Register(companionPath(id), [id](GameObject& o) {
+            content::BuildCat(o, content::CatLookFor(id));
+            o.transform()->localScale = {kMapFigureScale, kMapFigureScale, kMapFigureScale};
+            o.AddComponent<Animator>()->SetController(content::CompanionAnimatorController(o));
+        });
+    }
+}
+
+// A figure of the avatar: upright at scene scale (so that its collider and the companion's spot
+// are in scene units), holding the model at map scale with its animator.
+GameObject* figure(const std::string& resource, Transform* root) {
+    auto* f = GameObject::Create(resource, root);
+    f->setTag("Player");
+    auto* collider = f->AddComponent<CapsuleCollider>();
     collider->radius = 1.5f;
     collider->height = 4;
     collider->center = {0, 2, 0};
-    if (auto figure = Resources::Load("boy_character")) {
-        GameObject* body = Instantiate(figure, {0, 0, 0}, {1, 0, 0, 0}, player->transform());
-        if (body) body->transform()->localScale = {kMapFigureScale, kMapFigureScale, kMapFigureScale};
+    if (GameObject* model = Instantiate(Resources::Load(resource), {0, 0, 0}, {1, 0, 0, 0}, f->transform())) {
+        model->transform()->localScale = {kMapFigureScale, kMapFigureScale, kMapFigureScale};
+        model->AddComponent<Animator>()->SetController(content::FigureAnimatorController(*model));
     }
-    return player;
+    auto* spot = GameObject::Create("AnimalSpawner", f->transform());
+    spot->transform()->localPosition = kCompanionSpot;
+    f->AddComponent<PlayerController>()->animalSpawner = spot->transform();
+    return f;
+}
+
+// The avatar root follows the location; only the figure of the profile's gender shows. A
+// kinematic body lets the moving figure meet the static trigger volumes of the map.
+MoveAvatarSimple* avatar(DeviceLocationSource* source) {
+    registerCompanions();
+    auto* player = GameObject::Create("Player");
+    player->setTag("Player");
+    auto* body = player->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    GameObject* boy = figure("boy_character", player->transform());
+    GameObject* girl = figure("girl_character", player->transform());
+    const bool isBoy = GameDataManager::Instance()->getUser().User_gender.get() == 0;
+    boy->SetActive(isBoy);
+    girl->SetActive(!isBoy);
+    auto* move = player->AddComponent<MoveAvatarSimple>();
+    move->locationManager = source;
+    move->boyCharacter = boy;
+    move->girlCharacter = girl;
+    move->avatarFigure = boy;
+    for (int id = 0; id < content::kCatTemplateCount; ++id) move->AnimalPrefabs.push_back(companionPath(id));
+    move->map = FindObjectOfType<mapkit::MapTiles>();
+    return move;
 }
 
 GameObject* noGpsPanel(Transform* root, DeviceLocationSource* source) {
@@ -47,17 +104,9 @@ GameObject* noGpsPanel(Transform* root, DeviceLocationSource* source) {
 }  // namespace
 
 DeviceLocationSource* BuildMapLocation(GameObject* mainCamera) {
-    GameObject* player = avatarStandIn();
     auto* source = GameObject::Create("LocationManager")->AddComponent<DeviceLocationSource>();
+    GameObject* player = avatar(source)->gameObject();
     source->avatar = player;
-
-    // The stand-in stands where the player is; the walk between positions comes with the avatar.
-    Ref<GameObject> avatar = player;
-    auto place = [avatar, source](mapkit::GeoCoordinate c) {
-        if (avatar) avatar->transform()->setPosition(source->ToScene(c));
-    };
-    source->onOriginSet.Add(place);
-    source->onLocationChanged.Add(place);
 
     if (mainCamera) {
         auto* orbit = mainCamera->AddComponent<mapkit::OrbitCamera>();

@@ -1,12 +1,17 @@
 #include "game/scenes/map_scene_location.h"
 
+#include "engine/anim/animator.h"
+#include "engine/core/prefabs.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
 #include "game/map/device_location_source.h"
+#include "game/map/move_avatar_simple.h"
+#include "game/map/player_controller.h"
 #include "kits/kits.h"
 #include "kits/mapkit/map_config.h"
 #include "kits/mapkit/orbit_camera.h"
@@ -29,9 +34,10 @@ struct MapScene {
         engine::SceneManager::LoadScene(name);
         data.scene().step(2);
     }
+    // A fix, and time for the avatar's 0.5 s walk there.
     void fix(double lat, double lon) {
         engine::LocationService::Post({lat, lon});
-        data.scene().step(10);
+        data.scene().step(40);
     }
     DeviceLocationSource* source() { return data.scene().find<DeviceLocationSource>(); }
     engine::GameObject* player() { return engine::GameObject::FindWithTag("Player"); }
@@ -53,11 +59,36 @@ TEST(MapSceneLocation, AvatarCameraPanelAndStickAreInPlace) {
     auto* player = m.player();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(m.source()->avatar.get(), player);
-    auto* capsule = player->GetComponent<engine::CapsuleCollider>();
+    auto* move = player->GetComponent<game::MoveAvatarSimple>();
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->locationManager.get(), m.source());
+    ASSERT_EQ(move->AnimalPrefabs.size(), 21u);
+    EXPECT_TRUE(engine::Prefabs::Has(move->AnimalPrefabs[20]));
+    // The profile's boy shows; the girl waits hidden.
+    EXPECT_TRUE(move->isBoy);
+    ASSERT_TRUE(move->boyCharacter && move->girlCharacter);
+    EXPECT_EQ(move->avatarFigure.get(), move->boyCharacter.get());
+    EXPECT_TRUE(move->boyCharacter->activeSelf());
+    EXPECT_FALSE(move->girlCharacter->activeSelf());
+    auto* figure = move->avatarFigure.get();
+    EXPECT_EQ(figure->tag(), "Player");
+    auto* capsule = figure->GetComponent<engine::CapsuleCollider>();
     ASSERT_NE(capsule, nullptr);
     EXPECT_EQ(capsule->radius, 1.5f);
     EXPECT_EQ(capsule->height, 4.f);
-    EXPECT_NE(player->GetComponentInChildren<engine::MeshRenderer>(), nullptr) << "the figure stands in";
+    EXPECT_TRUE(capsule->registered());
+    auto* body = player->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isKinematic);
+    EXPECT_EQ(capsule->attachedRigidbody(), body);
+    ASSERT_NE(move->playerAnimator.get(), nullptr);
+    EXPECT_EQ(move->playerAnimator->GetInteger("aniKind"), 1);
+    EXPECT_NE(figure->GetComponentInChildren<engine::MeshRenderer>(), nullptr);
+    EXPECT_NEAR(move->playerAnimator->transform()->localScale.x, 8, 1e-6) << "drawn at map scale";
+    ASSERT_NE(move->playerController.get(), nullptr);
+    ASSERT_NE(move->playerController->animalSpawner.get(), nullptr);
+    EXPECT_EQ(move->playerController->animalSpawner->parent(), figure->transform());
+    EXPECT_EQ(move->animalGo.get(), nullptr) << "no companion chosen";
     // The scene's main camera orbits the avatar.
     auto* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
@@ -91,10 +122,77 @@ TEST(MapSceneLocation, AvatarGoesWhereTheLocationIsAndStaysThereAcrossAReload) {
     m.fix(47.1417, 9.5211);
     const auto next = m.source()->ToScene({47.1417, 9.5211});
     EXPECT_NEAR(glm::length(m.player()->transform()->position() - next), 0, 1e-3);
+    const float walked = m.data.gdm().moveDistance;
     m.load("InDoorScene");
     m.load("MapScene");
+    // Back on the map the avatar stands where the player is, without a walk from the origin.
     EXPECT_NEAR(glm::length(m.player()->transform()->position() - next), 0, 1e-3);
+    EXPECT_EQ(m.data.gdm().moveDistance, walked);
     EXPECT_FALSE(MapScene::panelShown());
+}
+
+TEST(MapSceneLocation, AGirlProfileShowsTheGirl) {
+    MapScene m;
+    m.data.gdm().getUser().User_gender = 1;
+    m.load("MapScene");
+    auto* move = m.player()->GetComponent<game::MoveAvatarSimple>();
+    EXPECT_FALSE(move->isBoy);
+    EXPECT_EQ(move->avatarFigure.get(), move->girlCharacter.get());
+    EXPECT_TRUE(move->girlCharacter->activeSelf());
+    EXPECT_FALSE(move->boyCharacter->activeSelf());
+    EXPECT_NE(move->playerController.get(), nullptr);
+}
+
+// Counts what enters and leaves a trigger volume.
+class Recorder : public engine::Component {
+public:
+    int entered = 0, exited = 0;
+    std::string lastTag;
+    void OnTriggerEnter(engine::Collider* other) override {
+        ++entered;
+        lastTag = other->tag();
+    }
+    void OnTriggerExit(engine::Collider*) override { ++exited; }
+};
+
+TEST(MapSceneLocation, TheWalkingFigureEntersAndLeavesAStaticTriggerVolume) {
+    MapScene m;
+    m.fix(47.1415, 9.5215);
+    const engine::Vector3 at = m.player()->transform()->position();
+    // A reach volume as supply points and cats have one, 60 units north of the avatar.
+    auto* volume = engine::GameObject::Create("Reach");
+    volume->transform()->setPosition(at + engine::Vector3{0, 0, 60});
+    auto* sphere = volume->AddComponent<engine::SphereCollider>();
+    sphere->isTrigger = true;
+    sphere->radius = 25;
+    auto* seen = volume->AddComponent<Recorder>();
+    m.data.scene().step(2);
+    EXPECT_EQ(seen->entered, 0);
+    const auto north = m.source()->ToGeo(at + engine::Vector3{0, 0, 50});
+    m.fix(north.latitude, north.longitude);
+    EXPECT_EQ(seen->entered, 1);
+    EXPECT_EQ(seen->lastTag, "Player");
+    m.fix(47.1415, 9.5215);
+    EXPECT_EQ(seen->exited, 1);
+}
+
+TEST(MapSceneLocation, AChosenCompanionStandsAtTheFiguresSpotAtMapScale) {
+    MapScene m;
+    auto list = m.data.gdm().getPokemonDataList();
+    ASSERT_GT(list.size(), 4u);
+    m.data.gdm().userTakePokemon = list[4];
+    m.load("MapScene");
+    auto* move = m.player()->GetComponent<game::MoveAvatarSimple>();
+    ASSERT_NE(move->animalGo.get(), nullptr);
+    EXPECT_EQ(move->animalGo->name, "MapCompanion/Animals4(Clone)");
+    EXPECT_EQ(move->animalGo->transform()->parent(), nullptr) << "not a child of the avatar";
+    // Placed at the spot behind the figure while the avatar still stood at the origin; it stays
+    // there until the avatar's travel sends it running.
+    EXPECT_NEAR(glm::length(move->animalGo->transform()->position() - engine::Vector3{0, 0, -12}), 0, 1e-3);
+    EXPECT_EQ(move->playerController->animalSpawner->localPosition, (engine::Vector3{0, 0, -12}));
+    EXPECT_NEAR(move->animalGo->transform()->localScale.x, 8, 1e-6);
+    ASSERT_NE(move->AnimalAnimator.get(), nullptr);
+    EXPECT_EQ(move->AnimalAnimator->GetInteger("puppystate"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,263 @@
+#include "game/map/move_avatar_simple.h"
+
+#include "engine/core/prefabs.h"
+#include "engine/core/transform.h"
+#include "engine/input/sensors.h"
+#include "engine/log/log.h"
+#include "engine/math/mathf.h"
+#include "engine/random/random.h"
+#include "engine/script/field_writer.h"
+#include "engine/time/time.h"
+#include "engine/tween/tween.h"
+#include "game/core/game_data_manager.h"
+#include "game/map/player_controller.h"
+
+namespace game {
+using namespace engine;
+
+namespace {
+constexpr float kWalkSeconds = 0.5f;
+constexpr float kStandAfterSeconds = 1;
+constexpr float kCompanionTrigger = 6;  // scene units of avatar travel before the companion runs
+constexpr float kCompanionSpeed = 10;   // units per second
+constexpr float kGyroInterval = 0.1f;
+constexpr float kStepThreshold = 0.2f;  // g
+
+GameDataManager& gdm() { return *GameDataManager::Instance(); }
+
+// The distance rule takes coordinates as vectors: longitude in x, latitude in z.
+Vector3 asLonLat(mapkit::GeoCoordinate c) {
+    return {static_cast<float>(c.longitude), 0, static_cast<float>(c.latitude)};
+}
+}  // namespace
+
+void MoveAvatarSimple::Awake() {
+    Sensors::gyro().setEnabled(true);
+    Sensors::gyro().setUpdateInterval(kGyroInterval);
+    Sensors::compass().setEnabled(true);
+    isBoy = gdm().getUser().User_gender.get() == 0;
+    if (boyCharacter && girlCharacter) avatarFigure = isBoy ? boyCharacter : girlCharacter;
+    if (avatarFigure) playerController = avatarFigure->GetComponent<PlayerController>();
+    if (locationManager) {
+        originListener_ = locationManager->onOriginSet.Add([this](mapkit::GeoCoordinate c) { OnOriginSet(c); });
+        locationListener_ =
+            locationManager->onLocationChanged.Add([this](mapkit::GeoCoordinate c) { OnLocationChanged(c); });
+    }
+    if (avatarFigure) playerAnimator = avatarFigure->GetComponentInChildren<Animator>(true);
+    Invoke(&MoveAvatarSimple::RandomMove, static_cast<float>(delayCall));
+    Invoke(&MoveAvatarSimple::ChangeIdle, static_cast<float>(idlechange));
+    InvokeRepeating(&MoveAvatarSimple::InvokeSet, 10, 60);
+    spawnAnimals();
+}
+
+void MoveAvatarSimple::OnDestroy() {
+    if (!locationManager) return;
+    locationManager->onOriginSet.Remove(originListener_);
+    locationManager->onLocationChanged.Remove(locationListener_);
+}
+
+void MoveAvatarSimple::Update() {
+    compassTurn();
+    motionSensorStep();
+}
+
+void MoveAvatarSimple::compassTurn() {
+    if (isMoving || !avatarFigure) return;
+    Transform* figure = avatarFigure->transform();
+    yAngle = Mathf::SmoothDampAngle(figure->eulerAngles().y, Sensors::compass().magneticHeading(), yVelocity, smooth);
+    figure->setRotation(Quat::Euler(0, yAngle, 0));
+}
+
+void MoveAvatarSimple::motionSensorStep() {
+    if (!currentLocation || !locationManager || !avatarFigure) return;
+    if (gdm().isCharacterStop || isMoving || gdm().IsUseMagicBoots) return;
+    const Vector3 a = Sensors::gyro().userAcceleration();
+    accelerationX = a.x;
+    accelerationY = a.y;
+    if (!(accelerationY < -kStepThreshold || accelerationY > kStepThreshold)) return;
+    const Vector3 forward = avatarFigure->transform()->forward();
+    const Vector3 from = locationManager->ToScene(*currentLocation);
+    const Vector3 to = transform()->localPosition + forward * accelerationY * speed;
+    if (to == from) return;
+    currentLocation = locationManager->ToGeo(to);
+    if (playerAnimator) playerAnimator->SetInteger("aniKind", 2);
+    dogmovement += Vec3::Distance(from, to);
+    if (animalGo && dogmovement > kCompanionTrigger) {
+        dogmovement = 0;
+        follow_ = StartCoroutine(AnimalFollowPlayer(to));
+    }
+    StartCoroutine(virtualMove(transform()->position(), to, kWalkSeconds));
+}
+
+void MoveAvatarSimple::OnOriginSet(mapkit::GeoCoordinate c) {
+    if (!locationManager) return;
+    const Vector3 at = locationManager->ToScene(c);
+    currentLocation = locationManager->ToGeo(at);
+    transform()->setPosition(locationManager->ToScene(c, 0));
+    originFrame_ = Time::frameCount();
+}
+
+void MoveAvatarSimple::OnLocationChanged(mapkit::GeoCoordinate c) {
+    if (!locationManager) return;
+    const Vector3 target = locationManager->ToScene(c, 0);
+    currentLocation = locationManager->ToGeo(locationManager->ToScene(c));
+    Vector3 start = transform()->position();
+    // Never placed yet: appear at the target rather than walk in from the origin. A reloaded
+    // map announces where the player stands right after the origin: that is no walk either, or
+    // every return to the map would count the way from the origin again.
+    if (start == Vector3{0, 0, 0} || originFrame_ == Time::frameCount()) start = target;
+    moveAvatar(start, target);
+}
+
+void MoveAvatarSimple::moveAvatar(Vector3 lastPosition, Vector3 currentPosition) {
+    if (locationManager) {
+        distance = static_cast<float>(GameDataManager::DistanceBetweenPointsD(
+            asLonLat(locationManager->ToGeo(lastPosition)), asLonLat(locationManager->ToGeo(currentPosition))));
+        gdm().moveDistance += distance;
+        gdm().UpdateUserTakePokemonDate();
+    }
+    if (playerAnimator) playerAnimator->SetInteger("aniKind", 2);
+    dogmovement += Vec3::Distance(lastPosition, currentPosition);
+    if (animalGo && dogmovement > kCompanionTrigger) {
+        dogmovement = 0;
+        follow_ = StartCoroutine(AnimalFollowPlayer(currentPosition));
+    }
+    StartCoroutine(move(lastPosition, currentPosition, kWalkSeconds));
+}
+
+void MoveAvatarSimple::rescheduleIdleCalls() {
+    Invoke(&MoveAvatarSimple::RandomMove, static_cast<float>(delayCall));
+    Invoke(&MoveAvatarSimple::ChangeIdle, static_cast<float>(idlechange));
+    Invoke(&MoveAvatarSimple::stopPlayerAnimator, kStandAfterSeconds);
+}
+
+Coroutine MoveAvatarSimple::move(Vector3 lastPosition, Vector3 currentPosition, float time) {
+    CancelInvoke(&MoveAvatarSimple::ChangeIdle);
+    CancelInvoke(&MoveAvatarSimple::stopPlayerAnimator);
+    CancelInvoke(&MoveAvatarSimple::RandomMove);
+    isMoving = true;
+    Ref<Transform> figure = avatarFigure ? avatarFigure->transform() : nullptr;
+    // A walk of no length keeps the facing.
+    const Vector3 along = currentPosition - lastPosition;
+    const Quaternion facing = along == Vector3{0, 0, 0} ? (figure ? figure->rotation() : Quat::Identity())
+                                                         : Quat::LookRotation(along);
+    float elapsed = 0;
+    do {
+        transform()->setPosition(Vec3::Lerp(lastPosition, currentPosition, elapsed / time));
+        if (figure) figure->setRotation(Quat::Lerp(figure->rotation(), facing, elapsed / time));
+        elapsed += Time::deltaTime();
+        co_await EndOfFrame{};
+    } while (elapsed < time);
+    // The last frame of the loop stops one frame short; arrive where the location is.
+    transform()->setPosition(currentPosition);
+    if (figure) figure->setRotation(facing);
+    rescheduleIdleCalls();
+}
+
+Coroutine MoveAvatarSimple::virtualMove(Vector3 lastPosition, Vector3 currentPosition, float time) {
+    CancelInvoke(&MoveAvatarSimple::ChangeIdle);
+    CancelInvoke(&MoveAvatarSimple::stopPlayerAnimator);
+    CancelInvoke(&MoveAvatarSimple::RandomMove);
+    float elapsed = 0;
+    do {
+        transform()->setPosition(Vec3::Lerp(lastPosition, currentPosition, elapsed / time));
+        elapsed += Time::deltaTime();
+        co_await EndOfFrame{};
+    } while (elapsed < time);
+    transform()->setPosition(currentPosition);
+    rescheduleIdleCalls();
+}
+
+void MoveAvatarSimple::RandomMove() {
+    if (!currentLocation || !locationManager || gdm().isCharacterStop) return;
+    const Vector3 from = locationManager->ToScene(*currentLocation);
+    const Vector3 steps[] = {updir, downdir, leftdir, rightdir};
+    const Vector3 to = from + steps[Random::Range(0, 4)];
+    if (to == from) return;
+    currentLocation = locationManager->ToGeo(to);
+    OnLocationChanged(*currentLocation);
+}
+
+void MoveAvatarSimple::stopPlayerAnimator() {
+    isMoving = false;
+    if (playerAnimator) playerAnimator->SetInteger("aniKind", 1);
+}
+
+void MoveAvatarSimple::ChangeIdle() {
+    if (playerAnimator) playerAnimator->SetInteger("aniKind", Random::Range(4, 6));
+    if (AnimalAnimator) AnimalAnimator->SetInteger("puppystate", 2);
+}
+
+void MoveAvatarSimple::spawnAnimals() {
+    auto& chosen = gdm().getUserTakePokemon();
+    if (!chosen || animalGo) return;
+    const int id = chosen->id.get();
+    if (id < 0 || id >= static_cast<int>(AnimalPrefabs.size())) {
+        Log::Errorf("MoveAvatarSimple: no companion template for id {} (0..{})", id,
+                    static_cast<int>(AnimalPrefabs.size()) - 1);
+        return;
+    }
+    Transform* spawner = playerController ? playerController->animalSpawner.get() : nullptr;
+    if (!spawner) {
+        Log::Warning("MoveAvatarSimple: the figure has no animalSpawner; no companion");
+        return;
+    }
+    animalGo = Instantiate(AnimalPrefabs[static_cast<size_t>(id)], spawner->position(), Quat::Identity());
+    AnimalAnimator = animalGo ? animalGo->GetComponentInChildren<Animator>(true) : nullptr;
+}
+
+void MoveAvatarSimple::destroyAnimals() {
+    StopCoroutine(follow_);
+    if (animalGo) {
+        Tween::KillTweensOf(animalGo->transform());
+        Destroy(animalGo.get());
+    }
+    animalGo = nullptr;
+    AnimalAnimator = nullptr;
+}
+
+Coroutine MoveAvatarSimple::AnimalFollowPlayer(Vector3 currentPosition) {
+    CancelInvoke(&MoveAvatarSimple::changeAnimalAnimator);
+    co_await WaitForSeconds{animalWait};
+    Transform* spawner = playerController ? playerController->animalSpawner.get() : nullptr;
+    if (!animalGo || !spawner) co_return;
+    if (AnimalAnimator) AnimalAnimator->SetInteger("puppystate", 1);
+    Transform* animal = animalGo->transform();
+    Tween::LookAt(animal, currentPosition, 1, AxisConstraint::Y).SetAutoKill(true);
+    Ref<MoveAvatarSimple> self = this;
+    Tween::Move(animal, spawner->position(), kCompanionSpeed)
+        .SetSpeedBased()
+        .SetEase(Ease::Linear)
+        .SetAutoKill(true)
+        .OnComplete([self] {
+            if (self) self->AnimalMoveComplete();
+        });
+}
+
+void MoveAvatarSimple::AnimalMoveComplete() { Invoke(&MoveAvatarSimple::changeAnimalAnimator, 1); }
+
+void MoveAvatarSimple::changeAnimalAnimator() {
+    if (AnimalAnimator) AnimalAnimator->SetInteger("puppystate", 0);
+}
+
+void MoveAvatarSimple::DumpFields(FieldWriter& w) const {
+    w.Field("isBoy", isBoy);
+    w.Field("isMoving", isMoving);
+    w.Field("currentLocation", currentLocation ? fmt::format("{:.7f},{:.7f}", currentLocation->latitude,
+                                                             currentLocation->longitude)
+                                               : std::string("none"));
+    w.Field("accelerationX", accelerationX);
+    w.Field("accelerationY", accelerationY);
+    w.Field("yAngle", yAngle);
+    w.Field("dogmovement", dogmovement);
+    w.Field("distance", distance);
+    w.Field("animalGo", animalGo ? animalGo->name : std::string("none"));
+    w.Field("AddAnimalNumber", AddAnimalNumber);
+    w.Field("SpawnNumber", SpawnNumber);
+    w.Field("haspokemon", haspokemon);
+    w.Field("rangeid", rangeid);
+    w.Field("tempPos", tempPos);
+    w.Field("PokemonPrefab", PokemonPrefab ? PokemonPrefab->name : std::string("none"));
+}
+
+}  // namespace game

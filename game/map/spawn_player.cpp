@@ -1,0 +1,23 @@
+#include "game/map/spawn_player.h"
+
+#include "engine/core/game_object.h"
+#include "engine/resources/resources.h"
+#include "engine/script/field_writer.h"
+#include "game/core/game_data_manager.h"
+
+namespace game {
+
+void SpawnPlayer::Awake() {
+    isBoy = GameDataManager::Instance()->getUser().User_gender.get() == 0;
+    engine::GameObject* figure = engine::Instantiate(engine::Resources::Load(isBoy ? BoyPrefab : GirlPrefab));
+    if (!figure) return;
+    target = figure->transform();
+    if (gesture) gesture->follow = target;
+}
+
+void SpawnPlayer::DumpFields(engine::FieldWriter& w) const {
+    w.Field("isBoy", isBoy);
+    w.Field("target", target ? target->gameObject()->name : std::string("none"));
+}
+
+}  // namespace game
