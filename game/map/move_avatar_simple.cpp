@@ -125,7 +125,12 @@ void MoveAvatarSimple::moveAvatar(Vector3 lastPosition, Vector3 currentPosition)
     StartCoroutine(move(lastPosition, currentPosition, kWalkSeconds));
 }
 
+// Walks overlap (a report during a walk starts another): whichever ends last sets the clock, so
+// the calls pending from an earlier end go first.
 void MoveAvatarSimple::rescheduleIdleCalls() {
+    CancelInvoke(&MoveAvatarSimple::ChangeIdle);
+    CancelInvoke(&MoveAvatarSimple::stopPlayerAnimator);
+    CancelInvoke(&MoveAvatarSimple::RandomMove);
     Invoke(&MoveAvatarSimple::RandomMove, static_cast<float>(delayCall));
     Invoke(&MoveAvatarSimple::ChangeIdle, static_cast<float>(idlechange));
     Invoke(&MoveAvatarSimple::stopPlayerAnimator, kStandAfterSeconds);
