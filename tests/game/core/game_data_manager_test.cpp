@@ -340,6 +340,10 @@ TEST(GameDataManager, DistanceBetweenPoints) {
         {{0, 0, 0}, {0.001f, 0, 0}, 111.2, 0.1},
         {{9.52f, 0, 47.14f}, {9.52f, 0, 47.14f}, 0.0, 1e-6},  // equal points: clamped, not NaN
         {{0, 0, 0}, {0, 0, 0.001f}, 111.2, 0.1},
+        {{-58.38f, 0, -34.6f}, {-58.38f, 0, -34.6f}, 0.0, 1e-6},
+        // Float degrees carry about 0.4 m at these longitudes.
+        {{9.52f, 0, 47.14f}, {9.521f, 0, 47.14f}, 75.59, 0.5},
+        {{9.52f, 0, 47.14f}, {9.521f, 0, 47.141f}, 134.41, 0.5},
     };
     for (const auto& c : cases) {
         double d = GameDataManager::DistanceBetweenPointsD(c.a, c.b);
