@@ -9,10 +9,10 @@
 #include "game/content/animations.h"
 #include "game/content/cat_looks.h"
 #include "game/content/cat_model.h"
-#include "game/core/game_data_manager.h"
 #include "game/map/device_location_source.h"
 #include "game/map/move_avatar_simple.h"
 #include "game/map/player_controller.h"
+#include "game/map/profile_figure.h"
 #include "kits/mapkit/orbit_camera.h"
 #include "kits/touch/on_screen_stick.h"
 
@@ -72,9 +72,9 @@ MoveAvatarSimple* avatar(DeviceLocationSource* source) {
     body->useGravity = false;
     GameObject* boy = figure("boy_character", player->transform());
     GameObject* girl = figure("girl_character", player->transform());
-    const bool isBoy = GameDataManager::Instance()->getUser().User_gender.get() == 0;
-    boy->SetActive(isBoy);
-    girl->SetActive(!isBoy);
+    auto* shown = player->AddComponent<ProfileFigure>();
+    shown->boy = boy;
+    shown->girl = girl;
     auto* move = player->AddComponent<MoveAvatarSimple>();
     move->locationManager = source;
     move->boyCharacter = boy;
