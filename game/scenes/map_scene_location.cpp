@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/prefabs.h"
+#include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/resources/resources.h"
@@ -81,7 +82,11 @@ MoveAvatarSimple* avatar(DeviceLocationSource* source) {
     move->girlCharacter = girl;
     move->avatarFigure = boy;
     for (int id = 0; id < content::kCatTemplateCount; ++id) move->AnimalPrefabs.push_back(companionPath(id));
-    move->map = FindObjectOfType<mapkit::MapTiles>();
+    // The street map built before this part of the scene (the spawner places animals under it).
+    if (Scene* scene = player->scene())
+        scene->ForEachObject([move](GameObject* o) {
+            if (!move->map) move->map = o->GetComponent<mapkit::MapTiles>();
+        });
     return move;
 }
 

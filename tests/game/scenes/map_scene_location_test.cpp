@@ -89,6 +89,7 @@ TEST(MapSceneLocation, AvatarCameraPanelAndStickAreInPlace) {
     ASSERT_NE(move->playerController->animalSpawner.get(), nullptr);
     EXPECT_EQ(move->playerController->animalSpawner->parent(), figure->transform());
     EXPECT_EQ(move->animalGo.get(), nullptr) << "no companion chosen";
+    EXPECT_NE(move->map.get(), nullptr) << "the spawner places its animals under the map";
     // The scene's main camera orbits the avatar.
     auto* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
