@@ -23,7 +23,8 @@ constexpr float kCompanionSpeed = 10;   // units per second
 constexpr float kGyroInterval = 0.1f;
 constexpr float kStepThreshold = 0.2f;  // g
 
-GameDataManager& gdm() { return *GameDataManager::Instance(); }
+// Null only while the application quits.
+GameDataManager* gdm() { return GameDataManager::Instance(); }
 
 // The distance rule takes coordinates as vectors: longitude in x, latitude in z.
 Vector3 asLonLat(mapkit::GeoCoordinate c) {
@@ -35,7 +36,9 @@ void MoveAvatarSimple::Awake() {
     Sensors::gyro().setEnabled(true);
     Sensors::gyro().setUpdateInterval(kGyroInterval);
     Sensors::compass().setEnabled(true);
-    isBoy = gdm().getUser().User_gender.get() == 0;
+    GameDataManager* data = gdm();
+    if (!data) return;
+    isBoy = data->getUser().User_gender.get() == 0;
     if (boyCharacter && girlCharacter) avatarFigure = isBoy ? boyCharacter : girlCharacter;
     if (avatarFigure) playerController = avatarFigure->GetComponent<PlayerController>();
     if (locationManager) {
@@ -70,7 +73,8 @@ void MoveAvatarSimple::compassTurn() {
 
 void MoveAvatarSimple::motionSensorStep() {
     if (!currentLocation || !locationManager || !avatarFigure) return;
-    if (gdm().isCharacterStop || isMoving || gdm().IsUseMagicBoots) return;
+    GameDataManager* data = gdm();
+    if (!data || data->isCharacterStop || isMoving || data->IsUseMagicBoots) return;
     const Vector3 a = Sensors::gyro().userAcceleration();
     accelerationX = a.x;
     accelerationY = a.y;
@@ -110,11 +114,11 @@ void MoveAvatarSimple::OnLocationChanged(mapkit::GeoCoordinate c) {
 }
 
 void MoveAvatarSimple::moveAvatar(Vector3 lastPosition, Vector3 currentPosition) {
-    if (locationManager) {
+    if (GameDataManager* data = gdm(); data && locationManager) {
         distance = static_cast<float>(GameDataManager::DistanceBetweenPointsD(
             asLonLat(locationManager->ToGeo(lastPosition)), asLonLat(locationManager->ToGeo(currentPosition))));
-        gdm().moveDistance += distance;
-        gdm().UpdateUserTakePokemonDate();
+        data->moveDistance += distance;
+        data->UpdateUserTakePokemonDate();
     }
     if (playerAnimator) playerAnimator->SetInteger("aniKind", 2);
     dogmovement += Vec3::Distance(lastPosition, currentPosition);
@@ -174,7 +178,8 @@ Coroutine MoveAvatarSimple::virtualMove(Vector3 lastPosition, Vector3 currentPos
 }
 
 void MoveAvatarSimple::RandomMove() {
-    if (!currentLocation || !locationManager || gdm().isCharacterStop) return;
+    GameDataManager* data = gdm();
+    if (!currentLocation || !locationManager || !data || data->isCharacterStop) return;
     const Vector3 from = locationManager->ToScene(*currentLocation);
     const Vector3 steps[] = {updir, downdir, leftdir, rightdir};
     const Vector3 to = from + steps[Random::Range(0, 4)];
@@ -194,8 +199,9 @@ void MoveAvatarSimple::ChangeIdle() {
 }
 
 void MoveAvatarSimple::spawnAnimals() {
-    auto& chosen = gdm().getUserTakePokemon();
-    if (!chosen || animalGo) return;
+    GameDataManager* data = gdm();
+    if (!data || !data->getUserTakePokemon() || animalGo) return;
+    const auto& chosen = data->getUserTakePokemon();
     const int id = chosen->id.get();
     if (id < 0 || id >= static_cast<int>(AnimalPrefabs.size())) {
         Log::Errorf("MoveAvatarSimple: no companion template for id {} (0..{})", id,
