@@ -1,5 +1,7 @@
 #include "game/map/supply_point.h"
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/prefabs.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -9,6 +11,7 @@
 #include "engine/script/script_driver.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
+#include "game/ambience/sound_manager.h"
 #include "game/content/content.h"
 #include "game/core/simple_supply_point.h"
 #include "game/map/marker_timer.h"
@@ -40,6 +43,8 @@ using testing_support::GameDataFixture;
 constexpr const char* kKey = "node/4242";
 constexpr int kFramesPerSecond = 60;
 
+void makeSoundManager();
+
 // One supply point at the origin as the map places it (map scale 8), a camera that sees it,
 // and the store behind it; Restart/Kill start a new run of the game with the point built anew.
 struct SupplyFixture {
@@ -53,6 +58,7 @@ struct SupplyFixture {
     }
     void build() {
         (void)data.gdm();
+        makeSoundManager();
         camera = GameObject::Create("Camera");
         camera->setTag("MainCamera");
         camera->AddComponent<engine::Camera>();
@@ -95,6 +101,23 @@ struct SupplyFixture {
         step();
     }
 };
+
+void makeSoundManager() {
+    auto* o = GameObject::Create("Sound");
+    engine::Engine::ConstructionScope building;
+    auto* sm = o->AddComponent<game::SoundManager>();
+    for (auto* ref : {&sm->musicSource, &sm->UIEFXSource, &sm->animalSource}) {
+        auto* source = GameObject::Create("Source", o->transform())->AddComponent<engine::AudioSource>();
+        source->playOnAwake = false;
+        *ref = source;
+    }
+}
+
+size_t played(const std::string& clip) {
+    size_t n = 0;
+    for (auto& e : engine::AudioSystem::record()) n += e.action == "play" && e.clip == clip;
+    return n;
+}
 
 GameObject* mover(const std::string& tag, Vector3 at) {
     auto* o = GameObject::Create(tag == "Player" ? "Avatar" : "Stranger");
@@ -155,12 +178,14 @@ TEST(SupplyReach, AnimalIsRaisedOnceAndStaysRaised) {
     r->markerType = game::MarkerType::POKEMON;
     r->markerPart1 = raised->transform();
     r->markerPart2 = hidden->transform();
+    r->dogbarking = engine::AudioClip::Create("bark", std::vector<float>(800, 0.1f), 1, 8000);
 
     auto* avatar = mover("Player", {300, 0, 10});
     f.step(2);
     EXPECT_TRUE(r->clickAble);
     EXPECT_TRUE(raised->activeSelf());
     EXPECT_FALSE(hidden->activeSelf());
+    EXPECT_EQ(played("bark"), 1u);
     f.stepSeconds(1);
     EXPECT_FLOAT_EQ(raised->transform()->localPosition.y, 0.2f);
     avatar->transform()->setPosition({300, 0, 100});
@@ -375,12 +400,20 @@ TEST(SupplyPickUp, GrantsOnceDropsFromTheListAndPuffs) {
     SupplyFixture f;
     auto& items = f.gdm().supplyList;
     RotateMarker* s = f.spin();
-    for (int i = 0; i < 40 && s->addCloseCandyRange != 0; ++i) s->spawnSupply();
+    for (int i = 0; i < 40; ++i) {
+        s->spawnSupply();
+        if (s->addCloseCandyRange == 0) break;
+    }
     ASSERT_EQ(s->addCloseCandyRange, 0);
+    ASSERT_GE(items.size(), 3u);
     f.stepSeconds(1);
     int balls = 0, candy = 0;
     for (auto& item : items)
         (item->GetComponent<SupplyDestroy>()->supplyType == game::SupplyType::BALL ? balls : candy)++;
+    const std::string spawnClip = items.front()->GetComponent<SupplyDestroy>()->spawnFX->name();
+    const std::string despawnClip = items.front()->GetComponent<SupplyDestroy>()->despawnFX->name();
+    EXPECT_GE(played(spawnClip), items.size()) << "each item sounds as it appears";
+    const size_t despawnsBefore = played(despawnClip);
     const int ballsBefore = f.gdm().getUser().User_pokemonball;
     const int candyBefore = f.gdm().getUser().User_close_candy;
     auto collected = items;
@@ -394,6 +427,7 @@ TEST(SupplyPickUp, GrantsOnceDropsFromTheListAndPuffs) {
         EXPECT_LT(glm::length(d->particle->transform()->position() - at), 1e-3f);
     }
     EXPECT_TRUE(items.empty());
+    EXPECT_EQ(played(despawnClip) - despawnsBefore, collected.size());
     EXPECT_EQ(f.gdm().getUser().User_pokemonball, ballsBefore + balls);
     EXPECT_EQ(f.gdm().getUser().User_close_candy, candyBefore + candy);
     f.step();
