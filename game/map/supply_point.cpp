@@ -59,7 +59,9 @@ std::shared_ptr<engine::Material> cooldownMaterial() {
     return m;
 }
 
-void buildItem(GameObject& root, SupplyType type) {
+// Items are made at map scale in world terms: they keep their world size when they move under
+// the (scaled) point, so a candy lands the size of a grown ball.
+void buildItem(GameObject& root, SupplyType type, float mapScale) {
     auto* item = root.AddComponent<SupplyDestroy>();
     item->supplyType = type;
     item->DestroyParticle = "Props/SupplyReleaseEffect";
@@ -70,12 +72,13 @@ void buildItem(GameObject& root, SupplyType type) {
         content::BuildBall(root);
         root.setTag("supplyPokemonBall");
         collider->radius = 0.1f;
+        root.transform()->localScale = Vector3{mapScale};
     } else {
         content::BuildCandy(root);
         root.setTag("supplyCloseCandy");
         collider->radius = 0.08f;
         // Candy is not scaled in flight: it is made at its landing size.
-        root.transform()->localScale = Vector3{3};
+        root.transform()->localScale = Vector3{3 * mapScale};
     }
 }
 
@@ -86,11 +89,13 @@ GameObject* part(const std::string& name, engine::Transform* parent, Vector3 loc
 }
 }  // namespace
 
-void RegisterSupplyItems() {
-    if (!engine::Prefabs::Has(kSupplyBallTemplate))
-        engine::Prefabs::Register(kSupplyBallTemplate, [](GameObject& root) { buildItem(root, SupplyType::BALL); });
-    if (!engine::Prefabs::Has(kSupplyCandyTemplate))
-        engine::Prefabs::Register(kSupplyCandyTemplate, [](GameObject& root) { buildItem(root, SupplyType::CANDY); });
+void RegisterSupplyItems(float mapScale) {
+    static float registered = 0;
+    if (engine::Prefabs::Has(kSupplyBallTemplate) && engine::Prefabs::Has(kSupplyCandyTemplate) && registered == mapScale)
+        return;
+    registered = mapScale;
+    engine::Prefabs::Register(kSupplyBallTemplate, [mapScale](GameObject& root) { buildItem(root, SupplyType::BALL, mapScale); });
+    engine::Prefabs::Register(kSupplyCandyTemplate, [mapScale](GameObject& root) { buildItem(root, SupplyType::CANDY, mapScale); });
 }
 
 std::string SupplyPointKey(const mapkit::PointOfInterest& poi) {
@@ -99,7 +104,8 @@ std::string SupplyPointKey(const mapkit::PointOfInterest& poi) {
 }
 
 GameObject* CreateSupplyPoint(const mapkit::PointOfInterest& poi, engine::Transform* parent, float mapScale) {
-    RegisterSupplyItems();
+    if (!(mapScale > 0)) mapScale = 1;
+    RegisterSupplyItems(mapScale);
     const std::string key = SupplyPointKey(poi);
     GameObject* root = GameObject::Create(key, parent);
     engine::Transform* t = root->transform();
@@ -113,7 +119,7 @@ GameObject* CreateSupplyPoint(const mapkit::PointOfInterest& poi, engine::Transf
     range->markerType = MarkerType::MARKER;
     auto* trigger = root->AddComponent<engine::SphereCollider>();
     trigger->isTrigger = true;
-    trigger->radius = kSupplyReachRadius / (mapScale > 0 ? mapScale : 1);
+    trigger->radius = kSupplyReachRadius / mapScale;
 
     if (auto sparkle = engine::Resources::Load("Props/SpawnEffect")) {
         GameObject* fx = engine::Instantiate(sparkle, t->position(), {1, 0, 0, 0}, t);

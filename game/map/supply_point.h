@@ -27,7 +27,7 @@ engine::GameObject* CreateSupplyPoint(const mapkit::PointOfInterest& poi, engine
 // Attaches the identity of a placed point and runs its creation check.
 SimpleSupplyPoint* AttachSupplyPoint(engine::GameObject* point, const std::string& key, const std::string& name);
 
-// Registers the item templates (idempotent).
-void RegisterSupplyItems();
+// Registers the item templates for points at `mapScale` (again only when the scale changes).
+void RegisterSupplyItems(float mapScale);
 
 }  // namespace game

@@ -285,6 +285,7 @@ TEST(SupplyRelease, ItemsFlyFromTheSpawnerToIndependentPointsOfTheRow) {
             EXPECT_EQ(t->localScale, s->supplyScale);
         } else {
             EXPECT_EQ(item->tag(), "supplyCloseCandy");
+            EXPECT_NEAR(t->localScale.x, s->supplyScale.x, 1e-4f) << "lands the size of a grown ball";
         }
         xs.push_back(t->localPosition.x);
     }
