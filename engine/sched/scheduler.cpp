@@ -43,7 +43,9 @@ size_t Scheduler::pendingInvokes() const {
 }
 
 void Scheduler::RunDueInvokes() {
-    const double now = Time::timeAsDouble();
+    // The frame clock adds up its steps, so after n steps it may lie a hair below n steps' worth
+    // of seconds; a call due exactly then belongs to this frame, not the next.
+    const double now = Time::timeAsDouble() + kDueTolerance;
     // Collect what is due now, earliest first; calls made meanwhile wait for the next frame.
     std::vector<size_t> due;
     for (size_t i = 0; i < invokes_.size(); ++i)

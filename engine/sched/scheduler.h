@@ -32,6 +32,10 @@ struct InvokeKey {
 
 class Scheduler {
 public:
+    // Seconds by which a call may lie past the frame's time and still run in that frame: far
+    // below one frame, far above the clock's rounding.
+    static constexpr double kDueTolerance = 1e-6;
+
     static Scheduler& Get();
 
     void AddInvoke(Component* owner, InvokeKey key, std::function<void()> call, float delay, float repeat);

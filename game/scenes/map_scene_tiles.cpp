@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/storage/storage.h"
+#include "game/map/supply_point.h"
 #include "kits/mapkit/map_config.h"
 #include "kits/mapkit/map_source.h"
 
@@ -50,6 +51,10 @@ mapkit::MapTiles* AddMapTiles() {
     auto* map = engine::GameObject::Create("Map");
     auto* tiles = map->AddComponent<mapkit::MapTiles>();
     tiles->poiTemplate = "Props/SupplyPoint";
+    engine::Ref<mapkit::MapTiles> ring = tiles;
+    tiles->poiFactory = [ring](const mapkit::PointOfInterest& poi, engine::Transform* parent) {
+        return CreateSupplyPoint(poi, parent, ring ? ring->poiScale : 1.0f);
+    };
     tiles->SetFeed(MapFeed());
     return tiles;
 }

@@ -68,6 +68,19 @@ TEST(Invoke, CancelByOperationLeavesTheOthers) {
     EXPECT_EQ(t->ticks, 4);
 }
 
+// The frame clock adds up 1/60 s steps and drifts a hair below whole seconds; a repeat due on
+// the 60th frame still runs there, not one frame late.
+TEST(Invoke, RepeatFallsOnItsFrameDespiteClockRounding) {
+    SceneFixture f;
+    f.step(3);
+    auto* t = GameObject::Create("T")->AddComponent<Timers>();
+    t->InvokeRepeating(&Timers::Tick, 1.0f, 1.0f);
+    f.step(31 * 60 - 1);
+    EXPECT_EQ(t->ticks, 30);
+    f.step();
+    EXPECT_EQ(t->ticks, 31);
+}
+
 TEST(Invoke, SurvivesDisableAndDeactivationButNotDestroy) {
     SceneFixture f;
     auto* o = GameObject::Create("T");

@@ -1,0 +1,71 @@
+#include "game/map/touch_range.h"
+
+#include "engine/physics/collider.h"
+#include "engine/script/field_writer.h"
+#include "engine/tween/tween.h"
+#include "game/ambience/sound_manager.h"
+#include "game/map/marker_timer.h"
+#include "game/map/rotate_marker.h"
+
+namespace game {
+namespace {
+constexpr const char* kBuildingTag = "supplyBuildingTag";
+
+void setActive(const engine::Ref<engine::GameObject>& object, bool on) {
+    if (object) object->SetActive(on);
+}
+}  // namespace
+
+void TouchRange::OnTriggerEnter(engine::Collider* other) {
+    if (!other || !other->CompareTag("Player")) return;
+    clickAble = true;
+    if (markerType == MarkerType::POKEMON) {
+        if (markerPart1) markerPart1->gameObject()->SetActive(true);
+        playPokemonAnimation();
+    } else if (markerType == MarkerType::MARKER) {
+        playMarkerAnimation();
+    }
+}
+
+void TouchRange::OnTriggerExit(engine::Collider* other) {
+    if (!other || !other->CompareTag("Player")) return;
+    clickAble = false;
+    // An animal stays raised once it has been reached.
+    if (markerType == MarkerType::MARKER) stopMarkerAnimation();
+}
+
+void TouchRange::playMarkerAnimation() {
+    setActive(markerParticel, true);
+    if (animator) animator->SetInteger(kBuildingTag, 1);
+}
+
+void TouchRange::stopMarkerAnimation() {
+    if (animator) animator->SetInteger(kBuildingTag, 0);
+    setActive(markerParticel, false);
+}
+
+void TouchRange::pauseMarkerAnimation() {
+    if (animator) animator->SetInteger(kBuildingTag, 2);
+}
+
+void TouchRange::playPokemonAnimation() {
+    if (markerPart2) markerPart2->gameObject()->SetActive(false);
+    if (dogbarking && SoundManager::instance) SoundManager::instance->playUIEfx(dogbarking, false);
+    if (markerPart1) engine::Tween::LocalMoveY(markerPart1.get(), 0.2f, 1).SetEase(engine::Ease::OutBack);
+}
+
+void TouchRange::DumpFields(engine::FieldWriter& w) const {
+    w.Field("clickAble", clickAble);
+    w.Field("markerType", MarkerTypeName(markerType));
+}
+
+// A copy keeps its values; its part references are set by whoever builds it.
+void TouchRange::CopyStateFrom(const engine::Component& other) {
+    const auto& o = static_cast<const TouchRange&>(other);
+    clickAble = o.clickAble;
+    markerType = o.markerType;
+    pokemonInfo = o.pokemonInfo;
+    dogbarking = o.dogbarking;
+}
+
+}  // namespace game
