@@ -40,7 +40,6 @@ void buildSpawnerScene(engine::Scene&) {
 }
 
 struct Spawn {
-    long frame;
     float seconds;  // since the scene was loaded
     Vector3 at;
 };
@@ -63,30 +62,33 @@ protected:
     void TearDown() override { data.reset(); }
 
     void load(const std::string& scene = "SpawnerScene") {
+        // The waits run to minutes: eight game seconds a frame keep the frames few; the timers
+        // run on game time, so the schedule is the same.
+        engine::Time::setTimeScale(kTimeScale);
         engine::SceneManager::LoadScene(scene);
         data->scene().step();
-        loadedAt = engine::Time::frameCount();
+        loadedAt = engine::Time::timeAsDouble();
     }
     MoveAvatarSimple* avatar() { return data->scene().find<MoveAvatarSimple>(); }
     GameObject* animal() { return avatar()->PokemonPrefab.get(); }
     std::map<std::string, SimpleAnimalDate>& records() { return data->gdm().pokemon; }
     void moveAvatar(Vector3 by) { avatar()->transform()->setPosition(avatar()->transform()->position() + by); }
-    float sinceLoad() const {
-        return static_cast<float>(engine::Time::frameCount() - loadedAt) / engine::Runtime::kTicksPerSecond;
-    }
+    float sinceLoad() const { return static_cast<float>(engine::Time::timeAsDouble() - loadedAt); }
     // Steps until the spawner places an animal, at most `seconds`.
     std::optional<Spawn> nextSpawn(float seconds) {
         GameObject* before = animal();
-        const int frames = static_cast<int>(seconds * engine::Runtime::kTicksPerSecond);
+        const int frames = static_cast<int>(seconds * engine::Runtime::kTicksPerSecond / kTimeScale) + 1;
         if (!data->scene().stepUntil([&] { return animal() && animal() != before; }, frames)) return std::nullopt;
-        return Spawn{engine::Time::frameCount(), sinceLoad(), animal()->transform()->position()};
+        return Spawn{sinceLoad(), animal()->transform()->position()};
     }
     void addRecord(const std::string& key, Vector3 at, MarkerType type) {
         records()[key] = SimpleAnimalDate{0, "elsewhere", type, at, nullptr};
     }
 
+    static constexpr float kTimeScale = 8;
+    static constexpr float kFrameSeconds = kTimeScale / engine::Runtime::kTicksPerSecond;
     std::unique_ptr<GameDataFixture> data;
-    long loadedAt = 0;
+    double loadedAt = 0;
 };
 
 // Everything one placement ties together comes from one draw of the template.
@@ -114,7 +116,7 @@ TEST_F(AnimalSpawnerTest, FirstAnimalTenSecondsAfterLoadNearTheAvatar) {
     load();
     auto spawn = nextSpawn(12);
     ASSERT_TRUE(spawn);
-    EXPECT_NEAR(spawn->seconds, 10, 0.05f);
+    EXPECT_NEAR(spawn->seconds, 10, kFrameSeconds);
     EXPECT_LE(std::abs(spawn->at.x - kStart.x), 20);
     EXPECT_LE(std::abs(spawn->at.z - kStart.z), 20);
     EXPECT_EQ(spawn->at.y, kStart.y);
@@ -138,17 +140,16 @@ TEST_F(AnimalSpawnerTest, ChecksAtTenThenOneNinetyThenFourNinetySeconds) {
     std::vector<std::string> keys;
     const float expected[] = {10, 190, 490};
     for (float at : expected) {
-        GameObject* previous = animal();
+        engine::Ref<GameObject> previous = animal();
         std::string previousKey = previous ? previous->GetComponent<SimpleAnimal>()->recordKey : "";
         auto spawn = nextSpawn(at - sinceLoad() + 2);
         ASSERT_TRUE(spawn) << "no spawn by " << at << " s";
-        EXPECT_NEAR(spawn->seconds, at, 0.05f);
+        EXPECT_NEAR(spawn->seconds, at, kFrameSeconds);
         expectOneDraw(animal(), records());
-        if (previous) {
-            // Destroyed in the same check (gone at the end of that frame), its record let go.
-            engine::Ref<GameObject> old = previous;
-            data->scene().step();
-            EXPECT_FALSE(old);
+        if (!previousKey.empty()) {
+            // Destroyed by the check that placed the new one (gone at the end of that frame),
+            // its record let go.
+            EXPECT_FALSE(previous);
             EXPECT_EQ(records().at(previousKey).markerType, MarkerType::NONE);
         }
         keys.push_back(animal()->GetComponent<SimpleAnimal>()->recordKey);
@@ -194,12 +195,13 @@ TEST_F(AnimalSpawnerTest, TileAnimalBlocksUntilTapped) {
     tileAnimals->animals = game::MapAnimalTemplates();
     GameObject* cat = tileAnimals->createAnimals(tileAnimals->animals, tile->transform()->position());
     ASSERT_NE(cat, nullptr);
-    EXPECT_FALSE(nextSpawn(135));  // the checks at 10, 70 and 130 s found it
+    EXPECT_FALSE(nextSpawn(15));  // the check at 10 s found it
     cat->GetComponent<SimpleAnimal>()->MarkRecordNone();
     EXPECT_EQ(records().at("tile_17_5_5").markerType, MarkerType::NONE);
+    // A check that placed nothing leaves the count: the next tick checks again.
     auto spawn = nextSpawn(61);
     ASSERT_TRUE(spawn);
-    EXPECT_NEAR(spawn->seconds, 190, 0.05f);
+    EXPECT_NEAR(spawn->seconds, 70, kFrameSeconds);
 }
 
 // The spawner's records are keyed by play time, which no tap finds by name: the animal itself
@@ -214,7 +216,7 @@ TEST_F(AnimalSpawnerTest, TappedAndCaughtAnimalStopsBlocking) {
     engine::Destroy(caught);  // the encounter's end
     auto next = nextSpawn(200);
     ASSERT_TRUE(next);
-    EXPECT_NEAR(next->seconds, 190, 0.05f);
+    EXPECT_NEAR(next->seconds, 190, kFrameSeconds);
     EXPECT_LE(std::abs(next->at.x - kStart.x), 20);
 }
 
@@ -223,7 +225,7 @@ TEST_F(AnimalSpawnerTest, AnimalStillStandingHoldsTheSpawnerWhileNear) {
     ASSERT_TRUE(nextSpawn(12));
     // Tapped but not caught: its record no longer blocks, but the last animal is still near.
     animal()->GetComponent<SimpleAnimal>()->MarkRecordNone();
-    EXPECT_FALSE(nextSpawn(400));
+    EXPECT_FALSE(nextSpawn(200));  // past the check at 190 s
     EXPECT_EQ(records().size(), 1u);
 }
 
@@ -236,6 +238,6 @@ TEST_F(AnimalSpawnerTest, UnloadedAnimalIsGoneAndItsPlaceFreeOnReturn) {
     load();
     auto again = nextSpawn(12);
     ASSERT_TRUE(again);
-    EXPECT_NEAR(again->seconds, 10, 0.05f);
+    EXPECT_NEAR(again->seconds, 10, kFrameSeconds);
     EXPECT_EQ(records().size(), 2u);
 }

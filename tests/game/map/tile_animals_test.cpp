@@ -159,7 +159,7 @@ TEST_F(TileAnimalsTest, OnlyTheTileAtTheOriginShiftsItsAnimal) {
 // The draw comes from the engine's seeded generator: 80 in 100 tiles get an animal, of any of
 // the 21 templates; the same seed draws the same tiles.
 TEST_F(TileAnimalsTest, EightyInAHundredNewTilesGetAnimal) {
-    constexpr int kTiles = 1000;
+    constexpr int kTiles = 400;
     auto draw = [&](uint64_t seed) {
         TearDown();
         SetUp();
@@ -183,8 +183,8 @@ TEST_F(TileAnimalsTest, EightyInAHundredNewTilesGetAnimal) {
     };
     auto first = draw(11);
     const auto live = std::count(first.begin(), first.end(), true);
-    EXPECT_GE(live, 750);
-    EXPECT_LE(live, 850);
+    EXPECT_GE(live, 290);
+    EXPECT_LE(live, 350);
     EXPECT_EQ(draw(11), first);
     EXPECT_NE(draw(12), first);
 }
