@@ -41,13 +41,13 @@ void BuildMapAnimal(GameObject& root, int templateId) {
     badge->transform()->localScale = {1.2f, 1.6f, 1.2f};
     AddMeshRenderer(badge, Primitives::Sphere(), badgeMaterial);
 
-    // The ground ring that marks an animal still out of reach.
+    // The ground ring that lets a cat out of reach be spotted from the orbit camera.
     auto ringMaterial = Material::Create(ShaderKind::Unlit, "MapAnimalRing");
     ringMaterial->renderQueue = RenderQueue::Transparent;
-    ringMaterial->setColor({0.1f, 0.1f, 0.15f, 0.45f});
+    ringMaterial->setColor({1.0f, 0.85f, 0.35f, 0.5f});
     auto* ring = GameObject::Create("Ring", root.transform());
-    ring->transform()->localPosition = {0, 0.05f, 0};
-    ring->transform()->localScale = {6, 0.05f, 6};
+    ring->transform()->localPosition = {0, 0.4f, 0};
+    ring->transform()->localScale = {9, 0.1f, 9};
     AddMeshRenderer(ring, Primitives::Sphere(), ringMaterial);
 
     auto* sparkle = GameObject::Create("Sparkle", root.transform());
@@ -55,13 +55,13 @@ void BuildMapAnimal(GameObject& root, int templateId) {
     auto* ps = AddParticleSystem(sparkle);
     ps->main.startLifetime = {0.8f, 1.6f};
     ps->main.startSpeed = {0.8f, 1.6f};
-    ps->main.startSize = {0.2f, 0.45f};
+    ps->main.startSize = {0.4f, 0.8f};
     ps->main.startColor = content::Rgb(255, 240, 170);
     ps->main.startColor2 = content::Rgb(180, 230, 255);
     ps->shape.shapeType = ParticleSystemShapeType::Cone;
     ps->shape.radius = 2.5f;
     ps->shape.angle = 5;
-    ps->emission.rateOverTime = 6;
+    ps->emission.rateOverTime = 10;
 
     auto* range = root.AddComponent<TouchRange>();
     range->markerType = MarkerType::POKEMON;
