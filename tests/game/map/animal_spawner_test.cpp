@@ -34,9 +34,12 @@ void buildSpawnerScene(engine::Scene&) {
     auto* tiles = map->AddComponent<mapkit::MapTiles>();
     tiles->setEnabled(false);
     tiles->Animals = game::MapAnimalTemplates();
+    // No location source: the avatar stands where it is put, and only the spawner acts.
     auto* avatar = GameObject::Create("Avatar");
     avatar->transform()->localPosition = kStart;
-    avatar->AddComponent<MoveAvatarSimple>()->map = tiles;
+    auto* mover = avatar->AddComponent<MoveAvatarSimple>();
+    mover->avatarFigure = GameObject::Create("Figure", avatar->transform());
+    mover->map = tiles;
 }
 
 struct Spawn {
