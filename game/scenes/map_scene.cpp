@@ -10,6 +10,7 @@
 #include "game/ambience/sky_manager.h"
 #include "game/scenes/map_scene_location.h"
 #include "game/map/device_location_source.h"
+#include "game/scenes/map_scene_animals.h"
 #include "game/scenes/map_scene_tiles.h"
 
 namespace game {
@@ -53,6 +54,7 @@ void build(Scene&) {
     land->transform()->localScale = {300, 1, 300};
     AddMeshRenderer(land, Primitives::Plane(), ground);
     mapkit::MapTiles* tiles = AddMapTiles();
+    AddMapAnimals(tiles);
 
     // The darkening overlay: a see-through quad just in front of the camera.
     auto overlayMaterial = Material::Create(ShaderKind::Unlit, "BlackOverlay");
