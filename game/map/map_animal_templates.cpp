@@ -16,7 +16,7 @@ namespace game {
 namespace {
 using namespace engine;
 
-// The parts' sizes are in map units: a cat at map scale is about 4 units long and 2.5 tall.
+// The parts' sizes are in map units: a cat at map scale is about 7 units long and 4.4 tall.
 void BuildMapAnimal(GameObject& root, int templateId) {
     auto* model = Prefabs::Build(content::AnimalPath(templateId), root.transform());
     model->name = "Model";
@@ -26,20 +26,24 @@ void BuildMapAnimal(GameObject& root, int templateId) {
     auto* hit = GameObject::Create("Hit", root.transform());
     hit->setTag("Pokemon");
     auto* box = hit->AddComponent<BoxCollider>();
-    box->size = {3, 3, 5};
-    box->center = {0, 1.5f, 0};
+    box->size = {5, 5, 8};
+    box->center = {0, 2.5f, 0};
 
     auto* reach = root.AddComponent<SphereCollider>();
     reach->isTrigger = true;
     reach->radius = kMapAnimalReachRadius;
 
-    // Raised above the head when the avatar comes in reach; until then it sits inside the body.
+    // Shown and raised above the head when the avatar comes in reach; hidden at the cat's feet
+    // until then.
+    auto* holder = GameObject::Create("Marker", root.transform());
+    holder->transform()->localScale = {kMapMarkerHolderScale, kMapMarkerHolderScale, kMapMarkerHolderScale};
     auto badgeMaterial = Material::Create(ShaderKind::Unlit, "MapAnimalBadge");
     badgeMaterial->setColor(content::Rgb(255, 206, 64));
-    auto* badge = GameObject::Create("Badge", root.transform());
-    badge->transform()->localPosition = {0, 1, 0};
-    badge->transform()->localScale = {1.2f, 1.6f, 1.2f};
+    auto* badge = GameObject::Create("Badge", holder->transform());
+    constexpr float kBadgeUnits = 1.6f;
+    badge->transform()->localScale = glm::vec3{kBadgeUnits, kBadgeUnits * 1.4f, kBadgeUnits} / kMapMarkerHolderScale;
     AddMeshRenderer(badge, Primitives::Sphere(), badgeMaterial);
+    badge->SetActive(false);
 
     // The ground ring that lets a cat out of reach be spotted from the orbit camera.
     auto ringMaterial = Material::Create(ShaderKind::Unlit, "MapAnimalRing");
@@ -47,7 +51,7 @@ void BuildMapAnimal(GameObject& root, int templateId) {
     ringMaterial->setColor({1.0f, 0.85f, 0.35f, 0.5f});
     auto* ring = GameObject::Create("Ring", root.transform());
     ring->transform()->localPosition = {0, 0.4f, 0};
-    ring->transform()->localScale = {9, 0.1f, 9};
+    ring->transform()->localScale = {14, 0.1f, 14};
     AddMeshRenderer(ring, Primitives::Sphere(), ringMaterial);
 
     auto* sparkle = GameObject::Create("Sparkle", root.transform());
@@ -59,7 +63,7 @@ void BuildMapAnimal(GameObject& root, int templateId) {
     ps->main.startColor = content::Rgb(255, 240, 170);
     ps->main.startColor2 = content::Rgb(180, 230, 255);
     ps->shape.shapeType = ParticleSystemShapeType::Cone;
-    ps->shape.radius = 2.5f;
+    ps->shape.radius = 4;
     ps->shape.angle = 5;
     ps->emission.rateOverTime = 10;
 

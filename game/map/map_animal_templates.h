@@ -8,7 +8,12 @@
 namespace game {
 
 inline constexpr int kMapAnimalCount = 21;
-inline constexpr float kMapAnimalScale = 8;
+// Cats are small beside a figure: at 14× life size a cat (about 7 units long, 4.4 tall) still
+// reads from the orbit camera next to the 12.8-unit avatar.
+inline constexpr float kMapAnimalScale = 14;
+// The reach marker's holder: its local height 0.2 (where the reach raises the badge) is 6 units,
+// above a cat's head.
+inline constexpr float kMapMarkerHolderScale = 30;
 inline constexpr float kMapAnimalReachRadius = 25;
 
 // "Map/Animal" followed by the template id.

@@ -110,7 +110,7 @@ GameObject* CreateSupplyPoint(const mapkit::PointOfInterest& poi, engine::Transf
     GameObject* root = GameObject::Create(key, parent);
     engine::Transform* t = root->transform();
 
-    GameObject* model = engine::Instantiate("Props/SupplyPoint", {0, 0, 0}, {1, 0, 0, 0}, t);
+    GameObject* model = engine::Instantiate("Props/SupplyPoint", t->position(), t->rotation(), t);
     if (!model) return root;
     model->name = "Model";
     engine::Transform* top = model->transform()->Find("Top");

@@ -11,6 +11,7 @@
 #include "game/content/cat_looks.h"
 #include "game/content/cat_model.h"
 #include "game/map/device_location_source.h"
+#include "game/map/map_animal_templates.h"
 #include "game/map/move_avatar_simple.h"
 #include "game/map/player_controller.h"
 #include "game/map/profile_figure.h"
@@ -31,13 +32,13 @@ constexpr Vector3 kCompanionSpot{0, 0, -12};
 
 std::string companionPath(int templateId) { return "MapCompanion/Animals" + std::to_string(templateId); }
 
-// The companions: the cats at map scale, each with its animator.
+// The companions: the cats at the wild cats' map scale, each with its animator.
 void registerCompanions() {
     for (int id = 0; id < content::kCatTemplateCount; ++id) {
         if (Prefabs::Has(companionPath(id))) continue;
         Prefabs::Register(companionPath(id), [id](GameObject& o) {
             content::BuildCat(o, content::CatLookFor(id));
-            o.transform()->localScale = {kMapFigureScale, kMapFigureScale, kMapFigureScale};
+            o.transform()->localScale = {kMapAnimalScale, kMapAnimalScale, kMapAnimalScale};
             o.AddComponent<Animator>()->SetController(content::CompanionAnimatorController(o));
         });
     }

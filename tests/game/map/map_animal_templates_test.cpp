@@ -44,7 +44,7 @@ TEST_F(MapAnimalTemplatesTest, TemplateIdPicksModelAndCry) {
         GameObject* model = GameObject::Find(cat->name + "/Model");
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->templateName(), "CatchAnimals/Animals" + std::to_string(c.id));
-        EXPECT_EQ(model->transform()->localScale, Vector3(8, 8, 8));
+        EXPECT_EQ(model->transform()->localScale, Vector3(game::kMapAnimalScale, game::kMapAnimalScale, game::kMapAnimalScale));
         auto* reach = cat->GetComponent<engine::SphereCollider>();
         ASSERT_NE(reach, nullptr);
         EXPECT_TRUE(reach->isTrigger);

@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/random/random.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/script/script_driver.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
@@ -468,6 +469,12 @@ TEST(SupplyOnTheMap, KitPlacesIdentifiedPointsAtItsPlaces) {
     EXPECT_EQ(point->name, "Rathaus");
     EXPECT_EQ(point->gameObject()->name, "node/77");
     EXPECT_FLOAT_EQ(point->position.x, point->transform()->position().x);
+    EXPECT_GT(point->transform()->position().x, 10) << "the point stands off the origin";
+    // The model stands on the point, however far from the origin the point is.
+    for (auto* mesh : point->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        EXPECT_NEAR(mesh->transform()->position().x, point->transform()->position().x, 10) << mesh->gameObject()->path();
+        EXPECT_NEAR(mesh->transform()->position().z, point->transform()->position().z, 10) << mesh->gameObject()->path();
+    }
     auto* r = point->GetComponent<TouchRange>();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->markerTimer->placeid, "node/77");

@@ -10,6 +10,7 @@
 #include "engine/ui/ui.h"
 #include "game/game.h"
 #include "game/map/device_location_source.h"
+#include "game/map/map_animal_templates.h"
 #include "game/map/move_avatar_simple.h"
 #include "game/map/player_controller.h"
 #include "kits/kits.h"
@@ -191,7 +192,7 @@ TEST(MapSceneLocation, AChosenCompanionStandsAtTheFiguresSpotAtMapScale) {
     // there until the avatar's travel sends it running.
     EXPECT_NEAR(glm::length(move->animalGo->transform()->position() - engine::Vector3{0, 0, -12}), 0, 1e-3);
     EXPECT_EQ(move->playerController->animalSpawner->localPosition, (engine::Vector3{0, 0, -12}));
-    EXPECT_NEAR(move->animalGo->transform()->localScale.x, 8, 1e-6);
+    EXPECT_NEAR(move->animalGo->transform()->localScale.x, game::kMapAnimalScale, 1e-6);
     ASSERT_NE(move->AnimalAnimator.get(), nullptr);
     EXPECT_EQ(move->AnimalAnimator->GetInteger("puppystate"), 0);
 }
