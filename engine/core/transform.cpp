@@ -116,6 +116,20 @@ Matrix4 Transform::localToWorldMatrix() const {
 
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
+const Matrix4& Transform::localToWorldForPass(uint64_t pass) const {
+    if (pass_ == pass && pass != 0) return passMatrix_;
+    // Translation × rotation × scale built directly (no full matrix products), parents first.
+    Matrix4 m = glm::mat4_cast(localRotation);
+    m[0] *= localScale.x;
+    m[1] *= localScale.y;
+    m[2] *= localScale.z;
+    m[3] = Vector4(localPosition, 1);
+    const Transform* p = parent();
+    passMatrix_ = p ? p->localToWorldForPass(pass) * m : m;
+    pass_ = pass;
+    return passMatrix_;
+}
+
 Vector3 Transform::position() const {
     const Transform* p = parent();
     return p ? p->TransformPoint(localPosition) : localPosition;

@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/math/types.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
 
     Matrix4 localToWorldMatrix() const;
     Matrix4 worldToLocalMatrix() const;
+    // The same matrix, worked out once per `pass` for this transform and each of its parents:
+    // for a caller that reads many transforms of one tree while nothing moves (culling). A new
+    // pass number forgets every earlier result.
+    const Matrix4& localToWorldForPass(uint64_t pass) const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     Vector3 TransformDirection(const Vector3& d) const;
@@ -64,6 +69,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<GameObject>>& siblings() const;
+    mutable Matrix4 passMatrix_{1};
+    mutable uint64_t pass_ = 0;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace engine {
@@ -33,6 +34,13 @@ void ParticleSystem::Awake() {
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 
 void ParticleSystem::LateUpdate() {
+    // Out of every camera's view last frame: only the box is kept up to date, so culling can
+    // tell when the particles come into view; the quads are built from the next frame on.
+    if (!renderer_) renderer_ = GetComponent<MeshRenderer>();
+    if (renderer_ && renderer_->culledOnce() && !renderer_->isVisible()) {
+        UpdateBoundsOnly();
+        return;
+    }
     const Camera* cam = Camera::main();
     if (!cam) {
         auto all = Camera::allCameras();
@@ -183,6 +191,33 @@ void ParticleSystem::finishIfDead() {
     }
 }
 
+float ParticleSystem::currentSize(const Particle& p) const {
+    return p.startSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(p.age01()) : 1.0f);
+}
+
+void ParticleSystem::UpdateBoundsOnly() {
+    Mesh& m = *mesh_;
+    if (particles_.empty()) {
+        m.ClearKeepingBounds(Bounds{});
+        return;
+    }
+    const bool world = main.simulationSpace == ParticleSystemSimulationSpace::World;
+    const Matrix4 toLocal = world ? glm::inverse(transform()->localToWorldMatrix()) : Matrix4(1.0f);
+    Vector3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
+    float largest = 0;
+    for (const Particle& p : particles_) {
+        const Vector3 c = world ? Vector3(toLocal * Vector4(p.position, 1)) : p.position;
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+        largest = std::max(largest, currentSize(p));
+    }
+    // A quad turned any way reaches at most half its diagonal from its centre; a scaled object
+    // is covered by measuring the size in local units of an unscaled one.
+    const Vector3 scale = glm::max(transform()->lossyScale(), Vector3{1e-6f});
+    const Vector3 reach = Vector3{largest * 0.7072f} / glm::min(glm::min(scale.x, scale.y), scale.z);
+    m.ClearKeepingBounds(Bounds::FromMinMax(lo - reach, hi + reach));
+}
+
 void ParticleSystem::BuildMesh(const Vector3& right, const Vector3& up, const Vector3& eye) {
     Mesh& m = *mesh_;
     m.vertices.clear();
@@ -206,7 +241,7 @@ void ParticleSystem::BuildMesh(const Vector3& right, const Vector3& up, const Ve
     for (size_t i : order) {
         const Particle& p = particles_[i];
         float t = p.age01();
-        float size = p.startSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(t) : 1.0f);
+        float size = currentSize(p);
         Color c = colorOverLifetime.enabled ? p.startColor * colorOverLifetime.color.Evaluate(t) : p.startColor;
         Vector3 r = right * (size * 0.5f), u = up * (size * 0.5f);
         auto base = static_cast<uint32_t>(m.vertices.size());

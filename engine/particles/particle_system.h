@@ -11,6 +11,7 @@
 #include "engine/particles/particle_curves.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 
 #include <memory>
 #include <vector>
@@ -118,12 +119,15 @@ public:
     void BuildMesh(const Vector3& cameraRight, const Vector3& cameraUp, const Vector3& cameraPosition);
 
 private:
+    void UpdateBoundsOnly();
+    float currentSize(const Particle& p) const;
     void emitOne();
     void emitOverInterval(float from, float to, float dt);
     void finishIfDead();
 
     std::vector<Particle> particles_;
     std::shared_ptr<Mesh> mesh_;
+    Ref<MeshRenderer> renderer_;
     float time_ = 0;
     float delayLeft_ = 0;
     float emitCarry_ = 0;

@@ -11,6 +11,16 @@ std::shared_ptr<Mesh> Mesh::Create(std::string name) {
     return m;
 }
 
+void Mesh::ClearKeepingBounds(const Bounds& b) {
+    vertices.clear();
+    normals.clear();
+    colors.clear();
+    uv.clear();
+    triangles.clear();
+    bounds_ = b;
+    MarkChanged();
+}
+
 void Mesh::RecalculateBounds() {
     if (vertices.empty()) {
         bounds_ = Bounds{};

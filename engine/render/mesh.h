@@ -28,6 +28,9 @@ public:
     // Smooth normals from the triangles (area weighted).
     void RecalculateNormals();
     const Bounds& bounds() const { return bounds_; }
+    // Empties the geometry but keeps a box it will fill (a particle mesh out of view is not
+    // built, yet culling must still see where it would be).
+    void ClearKeepingBounds(const Bounds& b);
     // Marks the geometry changed so the GPU copy is refreshed.
     void MarkChanged() { ++version_; }
     uint64_t version() const { return version_; }

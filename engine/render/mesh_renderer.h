@@ -36,6 +36,8 @@ public:
 
     // Seen by at least one camera in the last culling pass.
     bool isVisible() const { return visible_; }
+    // Whether culling has looked at it yet (a renderer not yet looked at is not "out of view").
+    bool culledOnce() const { return culledOnce_; }
     // World box around the mesh, as of the last culling pass (computed now if it never ran).
     Bounds bounds() const;
     const Mesh* meshForDrawing() const;

@@ -44,17 +44,6 @@ State& st() {
     return s;
 }
 
-// Translation × rotation × scale built directly (no full matrix products), parents first.
-Matrix4 worldMatrix(const Transform* t) {
-    Matrix4 m = glm::mat4_cast(t->localRotation);
-    m[0] *= t->localScale.x;
-    m[1] *= t->localScale.y;
-    m[2] *= t->localScale.z;
-    m[3] = Vector4(t->localPosition, 1);
-    const Transform* p = t->parent();
-    return p ? worldMatrix(p) * m : m;
-}
-
 bool eligible(const MeshRenderer* r) {
     // Awoken: objects of a scene still loading in the background are not drawn yet.
     return r->awoken() && r->isActiveAndEnabled() && !r->destroyPending() && r->meshForDrawing() && r->sharedMaterial;
@@ -77,6 +66,9 @@ void defaultGui() { Engine::Get().RunOnGUI(); }
 
 void RenderSystem::Cull() {
     State& s = st();
+    // Nothing moves while culling: each transform's world matrix is worked out once.
+    static uint64_t passes = 0;
+    const uint64_t pass = ++passes;
     const auto& all = AllMeshRenderers();
     s.changed.clear();
     std::vector<MeshRenderer*> candidates;
@@ -86,7 +78,7 @@ void RenderSystem::Cull() {
             if (r->visible_) s.changed.emplace_back(r);
             continue;
         }
-        r->localToWorld_ = worldMatrix(r->transform());
+        r->localToWorld_ = r->transform()->localToWorldForPass(pass);
         r->worldBounds_ = r->meshForDrawing()->bounds().Transformed(r->localToWorld_);
         r->culledOnce_ = true;
         candidates.push_back(r);
@@ -160,7 +152,7 @@ void RenderSystem::Render() {
         RenderRecord::CameraDraw rec{cam->gameObject()->path(), {}};
         for (auto& [r, item] : items) {
             (item.material->transparent() ? pass.transparent : pass.opaque).push_back(item);
-            rec.drawn.push_back(r->gameObject()->path());
+            rec.objects.emplace_back(r->gameObject());
         }
         backend.Draw(pass);
         s.record.cameras.push_back(std::move(rec));
@@ -190,10 +182,18 @@ void RenderSystem::FinishFrame() {
     backend.Present();
 }
 
-const RenderRecord& RenderSystem::lastRecord() { return st().record; }
+const RenderRecord& RenderSystem::lastRecord() {
+    RenderRecord& record = st().record;
+    for (auto& cam : record.cameras) {
+        if (cam.drawn.size() == cam.objects.size()) continue;
+        cam.drawn.clear();
+        for (auto& o : cam.objects) cam.drawn.push_back(o ? o->path() : std::string("(destroyed)"));
+    }
+    return record;
+}
 
 void RenderSystem::DumpRecord(std::ostream& out) {
-    const auto& r = st().record;
+    const auto& r = lastRecord();
     out << "render frame " << r.frame << " backend " << RenderBackend::Current().description() << "\n";
     for (auto& c : r.cameras) {
         out << "camera " << c.camera << " drew " << c.drawn.size() << "\n";

@@ -4,6 +4,8 @@
 //   Render:     one pass per camera (depth order) to the backend, then the GUI pass.
 //   EndOfFrame: screenshots (after end-of-frame coroutines read the screen), then present.
 // Culling and the record of what each camera drew run the same with or without a window.
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
 #include "engine/core/result.h"
 #include "engine/render/render_backend.h"
 
@@ -17,8 +19,11 @@ namespace engine {
 
 struct RenderRecord {
     struct CameraDraw {
-        std::string camera;             // path of the camera's object
-        std::vector<std::string> drawn; // paths of the objects drawn, in draw order
+        std::string camera;              // path of the camera's object
+        std::vector<std::string> drawn;  // paths of the objects drawn, in draw order
+        // The objects themselves; their paths are spelled out when the record is read, so a
+        // frame that nobody inspects builds no strings.
+        std::vector<Ref<GameObject>> objects;
     };
     long frame = -1;
     std::vector<CameraDraw> cameras;

@@ -3,11 +3,13 @@
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/storage/storage.h"
+#include "game/map/animal_records_rebase.h"
 #include "game/map/supply_point.h"
 #include "kits/mapkit/map_config.h"
 #include "kits/mapkit/map_source.h"
 
 #include <atomic>
+#include <optional>
 #include <mutex>
 
 namespace game {
@@ -67,8 +69,11 @@ void FollowLocation(mapkit::MapTiles* tiles, mapkit::LocationManager* location) 
     // extract, so the source is chosen again for it.
     location->onOriginSet.Add([ring, manager](mapkit::GeoCoordinate) {
         if (!ring || !manager) return;
+        std::optional<mapkit::MapProjection> before;
+        if (ring->hasOrigin()) before = ring->projection();
         ring->SetFeed(MapFeed());
         ring->SetOrigin(manager->origin());
+        if (before) RebaseAnimalRecords(*before, ring->projection());
     });
 }
 

@@ -254,6 +254,30 @@ TEST(Particles, StopActionDestroysTheObjectOnceTheLastParticleDied) {
     EXPECT_FALSE(effect);
 }
 
+// Out of view only the box is kept (no quads are built); the box still tells culling when the
+// particles come into view, and the quads follow in the next frame.
+TEST(Particles, OutOfViewKeepsOnlyTheBoxUntilTheCameraTurnsToIt) {
+    ParticleFixture f;
+    auto* cam = f.camera("Cam", {0, 1, -10});
+    auto* ps = f.system([](ParticleSystem& p) {
+        immortal(p);
+        p.main.startSpeed = {2, 2};
+        p.emission.bursts = {{0, 12}};
+    }, {0, 0, 40});
+    cam->transform()->LookAt(Vector3{0, 1, -100});  // facing away
+    f.step(30);
+    auto* renderer = ps->GetComponent<MeshRenderer>();
+    EXPECT_FALSE(renderer->isVisible());
+    EXPECT_TRUE(ps->mesh()->vertices.empty());
+    for (const Particle& p : ps->particles()) EXPECT_TRUE(ps->mesh()->bounds().Contains(p.position)) << p.position.x;
+
+    cam->transform()->LookAt(Vector3{0, 0, 40});
+    f.step(1);
+    EXPECT_TRUE(renderer->isVisible());
+    f.step(1);
+    EXPECT_EQ(ps->mesh()->vertices.size(), 4u * 12);
+}
+
 TEST(Particles, StopActionDisableHidesTheObject) {
     ParticleFixture f;
     auto* ps = f.system([](ParticleSystem& p) {
