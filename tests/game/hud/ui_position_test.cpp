@@ -2,6 +2,7 @@
 
 #include "engine/host/application.h"
 #include "engine/log/log.h"
+#include "engine/script/script_driver.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_layout.h"
 #include "game/core/prefs_key.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -39,7 +41,9 @@ struct PlacementFixture {
         return engine::UI::CreateObject(name, toolkit->transform(), {480, 80}, {7, 7})->transform();
     }
     engine::RectTransform* canvasContainer(Vector2 min, Vector2 max, const std::string& name = "Panel") {
-        auto* rt = engine::UI::CreateObject(name, canvas->transform(), {40, 40}, {7, 7})->GetComponent<engine::RectTransform>();
+        engine::GameObject* o = engine::UI::CreateObject(name, canvas->transform(), {40, 40}, {7, 7});
+        auto* rt = o->GetComponent<engine::RectTransform>();
+        // Set before the first layout pass, which then takes them as the reference.
         rt->anchorMin = min;
         rt->anchorMax = max;
         return rt;
@@ -189,6 +193,12 @@ TEST(UIPosition, WideWindowPlacesCanvasInTheColumn) {
     EXPECT_NEAR(localOf(left).y, 20 - 426.67f, kTwoDecimals);
     engine::UILayout::Run();
     EXPECT_NEAR(engine::UIScreen::UIToInput({left->worldRect().x, 0}).x, 656.25f, 0.01f);
+    std::ostringstream dump;
+    engine::DumpScene(dump);
+    EXPECT_NE(dump.str().find("UIPosition CurrentUIType=1 UIWidth=480 UILandscapeHeight=480 Offset=(20,20,0) "
+                              "IsBannerAdapt=false IsUpdate=false SetVec=(-220,-406.66666,0)"),
+              std::string::npos)
+        << dump.str();
 }
 
 TEST(UIPosition, EveryFramePlacementFollowsTheScreenOrStopsAfterOnce) {
