@@ -1,12 +1,12 @@
 #pragma once
 // Places one UI container on an edge of the safe area, whatever the aspect ratio and notch.
 //
-// Both kinds live in the one UI toolkit (engine/ui); they differ in the root they hang under and
-// in what the placement reads:
-//   WidgetToolkit — a container under a toolkit root (UIRootKind::Toolkit), moved through its
-//                   Transform: its centre goes to the top edge of the safe area.
-//   EngineCanvas  — a container under a canvas root (UIRootKind::Canvas) with a RectTransform;
-//                   its anchorMin / anchorMax say which edge it hugs.
+// Both kinds live in the one UI toolkit (engine/ui); the kind picks the container and the rule:
+//   WidgetToolkit — ContainerWidget, any Transform (a widget container): its centre goes to the
+//                   top edge of the safe area, lowered under the banner when asked.
+//   EngineCanvas  — ContainerCanvas, a RectTransform: its anchorMin / anchorMax say which edge it
+//                   hugs. Its root's kind does not matter here; it matters to the pointer tests
+//                   (IsMouseOverUI asks toolkit roots, IsMouseOverCanvas canvas roots).
 // Either way the local position is the container's centre in UI units from its parent's centre
 // (y up), so the container should sit directly under the root. Children of a container pinned
 // to the top edge hang below its centre.

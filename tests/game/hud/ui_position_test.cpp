@@ -239,6 +239,35 @@ TEST(UIPosition, EveryFramePlacementFollowsTheScreenOrStopsAfterOnce) {
     }
 }
 
+// The way the map screen's builder pins its bars: the counters bar hangs from the top edge of the
+// safe area under the banner, the menu sits on the bottom edge; both are toolkit widgets, so the
+// map's pointer-over-widget test still sees them.
+TEST(UIPosition, HudBarsHugTheSafeTopUnderTheBannerAndTheBottom) {
+    PlacementFixture fx(1080, 2340, 2256, 50);
+    engine::Transform* root = fx.toolkit->transform();
+
+    engine::GameObject* top = engine::UI::CreateObject("TopAnchor", root, {480, 0});
+    auto* counters = engine::UI::Create<engine::Panel>("Counters", top->transform(), {480, 70}, {0, -35});
+    auto* topPin = top->AddComponent<UIPosition>();
+    topPin->CurrentUIType = Type::WidgetToolkit;
+    topPin->ContainerWidget = top->transform();
+    topPin->IsBannerAdapt = true;
+
+    engine::GameObject* menu = engine::UI::CreateObject("BottomMenu", root, {480, 100});
+    auto* menuRect = menu->GetComponent<engine::RectTransform>();
+    menuRect->anchorMin = menuRect->anchorMax = {0.5f, 0};
+    auto* menuPin = menu->AddComponent<UIPosition>();
+    menuPin->CurrentUIType = Type::EngineCanvas;
+    menuPin->ContainerCanvas = menuRect;
+    menuPin->Offset = {0, 50, 0};
+
+    fx.f.step();
+    engine::UILayout::Run();
+    const engine::Rect& bar = counters->GetComponent<engine::RectTransform>()->worldRect();
+    EXPECT_NEAR(bar.yMax(), 482.67f - 50, kTwoDecimals);
+    EXPECT_NEAR(menuRect->worldRect().y, -520, kTwoDecimals);
+}
+
 TEST(UIPosition, WithoutItsContainerNothingMovesAndNothingIsLogged) {
     PlacementFixture fx(1080, 2340, 2256);
     auto* bar = fx.widgetContainer();
