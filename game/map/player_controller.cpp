@@ -41,7 +41,10 @@ bool castFrom(engine::Camera* cam, engine::Vector2 screen, engine::RaycastHit& h
 
 MapHud* PlayerController::hud() {
     // The display may be built after the figure; look again until it is there.
-    if (!uiMapController) uiMapController = MapHud::Find();
+    if (!uiMapController) {
+        uiMapController = MapHud::Find();
+        if (uiMapController) uiMapController->playercontrol = this;
+    }
     return uiMapController.get();
 }
 

@@ -119,6 +119,7 @@ ParticleSystem* clickMarker() {
     auto* ps = o->GetComponent<ParticleSystem>();
     if (ps) {
         ps->main.loop = false;
+        ps->main.playOnAwake = false;
         ps->Stop();
     }
     return ps;

@@ -8,9 +8,11 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/ui.h"
 #include "game/content/content.h"
+#include "game/hud/ui_map_controller.h"
 #include "game/map/map_animal_templates.h"
 #include "game/map/map_hud.h"
 #include "game/map/marker_timer.h"
@@ -70,9 +72,10 @@ struct World {
     GameObject* avatar = nullptr;
     PlayerController* input = nullptr;
     RecordingHud* hud = nullptr;
+    game::UIMapController* display = nullptr;  // the real display, when asked for
     engine::ParticleSystem* marker = nullptr;
 
-    World() {
+    explicit World(bool realDisplay = false) {
         game::content::RegisterContent();
         game::RegisterMapAnimalTemplates();
         mainCam = GameObject::Create("Main Camera");
@@ -87,7 +90,14 @@ struct World {
 
         auto* ui = GameObject::Create("MapUIRoot");
         ui->setTag("MapUIRoot");
-        hud = ui->AddComponent<RecordingHud>();
+        if (realDisplay) {
+            display = ui->AddComponent<game::UIMapController>();
+            auto* root = engine::UI::CreateRoot("MapHudUI")->transform();
+            display->tryLaterObj = engine::UI::CreateObject("TryLater", root, {300, 60});
+            display->alertLabel = engine::UI::Create<engine::Label>("Text", display->tryLaterObj->transform(), {300, 60});
+        } else {
+            hud = ui->AddComponent<RecordingHud>();
+        }
 
         auto* land = GameObject::Create("Land");
         land->setTag("Land");
@@ -127,6 +137,7 @@ struct World {
 struct Fixture {
     testing_support::GameDataFixture data;
     World w;
+    explicit Fixture(bool realDisplay = false) : w(realDisplay) {}
     void step(int frames = 1) { data.scene().step(frames); }
     GameDataManager& gdm() { return data.gdm(); }
 };
@@ -244,6 +255,34 @@ TEST(PlayerControllerTap, DecidesByTargetReachStateAndBalls) {
     }
 }
 
+TEST(PlayerControllerTap, TheMapDisplayTakesItsNoticeAndTheCatchAndThenHoldsTheMap) {
+    Fixture f(true);
+    game::UIMapController* display = f.w.display;
+    f.step();
+    EXPECT_EQ(display->playercontrol.get(), f.w.input) << "the map input writes itself into the display";
+    GameObject* point = supplyPoint();
+    GameObject* cat = tileCat(f.gdm());
+    cat->transform()->setPosition({0, 0, -60});
+    f.w.standAt(Vector3{0, 0, -60} + kInReach);
+    f.step(3);
+    tapObject(f, point);
+    EXPECT_EQ(display->alertLabel->text, PlayerController::kTooFar);
+
+    tapObject(f, cat);
+    EXPECT_TRUE(display->IsCatch);
+    EXPECT_EQ(display->CurrentMapState, MapHud::MapState::OnCatch);
+    EXPECT_EQ(display->CatchAnimal.get(), cat);
+    EXPECT_EQ(f.gdm().pokemon["tile_17_1_2"].markerType, game::MarkerType::NONE);
+
+    // While the encounter is open the map ignores taps.
+    display->alertLabel->text = "";
+    tapObject(f, point);
+    EXPECT_EQ(display->alertLabel->text, "");
+    display->ExitCatch(false);
+    tapObject(f, point);
+    EXPECT_EQ(display->alertLabel->text, PlayerController::kTooFar);
+}
+
 TEST(PlayerControllerTap, AWidgetOverTheTapKeepsItFromTheMap) {
     Fixture f;
     f.gdm().getUser().User_pokemonball = 5;
@@ -281,7 +320,7 @@ TEST(PlayerControllerTap, GroundTapMovesTheMarkerAcrossTheGroundOnly) {
 // The close-up view of a point in reach: open, spin, collect by hand, close.
 struct CloseUp : Fixture {
     GameObject* point = supplyPoint();
-    CloseUp() {
+    CloseUp() : Fixture(false) {
         f().w.standAt(kInReach);
         step(3);
         tapObject(*this, point);
