@@ -462,6 +462,41 @@ TEST(PlayerControllerRewardBox, AReadyVideoTakesTheBoxAtOnceAndOnlyAFinishedOneR
     }
 }
 
+TEST(PlayerControllerRewardBox, WithoutAVideoAnInterstitialShowsTheBoxStaysAndItsCloseRewards) {
+    testing_support::AdsManagerFixture ads;
+    World w;
+    struct Taps {
+        testing_support::AdsManagerFixture& a;
+        World& w;
+        void step(int n = 1) { a.step(n); }
+    } f{ads, w};
+    auto& m = ads.m();
+    ASSERT_TRUE(ads.stepUntil([&] { return m.IsRewardedVideoReady() && m.IsInterstitialReady(); }, 3000));
+    // The first box takes the one video; until the next one loads the interstitial stands in.
+    GameObject* first = game::CreateRewardBox({0, 0, 0}, nullptr);
+    w.standAt(kInReach);
+    ads.step(3);
+    tapObject(f, first);
+    ASSERT_TRUE(ads.stepUntil([&] { return ads.presenter().top() == nullptr; }, 60 * 10));
+    ads.step(3);
+    ASSERT_FALSE(m.IsRewardedVideoReady());
+    ASSERT_TRUE(m.IsInterstitialReady());
+    w.hud->calls.clear();
+
+    GameObject* second = game::CreateRewardBox({0, 0, 0}, nullptr);
+    engine::Ref<GameObject> secondRef(second);
+    ads.step(3);
+    tapObject(f, second);
+    ASSERT_NE(ads.presenter().top(), nullptr);
+    EXPECT_FALSE(ads.presenter().top()->rewarded);
+    EXPECT_TRUE(secondRef) << "the box stays for the interstitial";
+    EXPECT_EQ(m.InterstitialClosed.size(), 1u);
+    ASSERT_TRUE(ads.closeTopAdvert());
+    ads.step(3);
+    EXPECT_EQ(joined(w.hud->calls), "VideoRewardEnd");
+    EXPECT_EQ(m.InterstitialClosed.size(), 0u) << "the box's handler goes with its close";
+}
+
 TEST(PlayerControllerMagicBoots, TheStayBehindFigureMarksWhereTheWalkBegan) {
     Fixture f;
     auto* root = GameObject::Create("Player");
