@@ -1,7 +1,8 @@
 // `tap-object NAME`: a tap on the screen point of an object, as a player would tap it. NAME is
 // a path, `name:NAME` (the first active object with exactly that name, which may contain "/"),
 // or `tag:TAG` (the active object with that tag nearest the avatar, or nearest the camera
-// when there is no avatar).
+// when there is no avatar). The tap goes through the main camera, or through the camera drawn
+// last while no main camera is on (a close-up camera that stands in for it).
 #include "engine/app/object_commands.h"
 
 #include "engine/core/engine.h"
@@ -57,8 +58,12 @@ public:
         }
         GameObject* o = FindObjectForScript(what_);
         Camera* cam = Camera::main();
+        if (!cam) {
+            auto cameras = Camera::allCameras();
+            if (!cameras.empty()) cam = cameras.back();
+        }
         if (!o || !cam) {
-            run.fail(!o ? fmt::format("tap-object: no active object '{}'", what_) : "tap-object: no main camera");
+            run.fail(!o ? fmt::format("tap-object: no active object '{}'", what_) : "tap-object: no camera");
             return Status::Fail;
         }
         Vector3 p = cam->WorldToScreenPoint(o->transform()->position());

@@ -114,6 +114,12 @@ GameObject* CreateSupplyPoint(const mapkit::PointOfInterest& poi, engine::Transf
     if (!model) return root;
     model->name = "Model";
     engine::Transform* top = model->transform()->Find("Top");
+    // What a tap on the point hits: a solid box around the whole model (the reach sphere is a
+    // trigger, which ray casts pass through). It takes in the model's foot, where the point stands.
+    model->setTag("Markers1");
+    auto* tapBox = model->AddComponent<engine::BoxCollider>();
+    tapBox->size = {1.9f, 2.9f, 1.9f};
+    tapBox->center = {0, 1.35f, 0};
 
     auto* range = root->AddComponent<TouchRange>();
     range->markerType = MarkerType::MARKER;

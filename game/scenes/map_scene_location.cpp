@@ -4,7 +4,9 @@
 #include "engine/core/prefabs.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/particles/particle_system.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
 #include "game/content/animations.h"
@@ -15,6 +17,7 @@
 #include "game/map/move_avatar_simple.h"
 #include "game/map/player_controller.h"
 #include "game/map/profile_figure.h"
+#include "game/map/supply_camera_controller.h"
 #include "kits/mapkit/orbit_camera.h"
 #include "kits/touch/on_screen_stick.h"
 
@@ -29,6 +32,7 @@ constexpr float kMapFigureScale = 8;
 
 // Where the companion stands and runs to: behind the figure, clear of its feet.
 constexpr Vector3 kCompanionSpot{0, 0, -12};
+constexpr float kClickMarkerHeight = 0.5f;
 
 std::string companionPath(int templateId) { return "MapCompanion/Animals" + std::to_string(templateId); }
 
@@ -59,7 +63,9 @@ GameObject* figure(const std::string& resource, Transform* root) {
     }
     auto* spot = GameObject::Create("AnimalSpawner", f->transform());
     spot->transform()->localPosition = kCompanionSpot;
-    f->AddComponent<PlayerController>()->animalSpawner = spot->transform();
+    auto* input = f->AddComponent<PlayerController>();
+    input->animalSpawner = spot->transform();
+    input->ClonePlayerScale = kMapFigureScale;
     return f;
 }
 
@@ -91,6 +97,34 @@ MoveAvatarSimple* avatar(DeviceLocationSource* source) {
     return move;
 }
 
+// The close-up camera that flies to an opened supply point; off until then.
+GameObject* supplyCamera(GameObject* mainCamera) {
+    auto* o = GameObject::Create("SupplyCam");
+    auto* cam = o->AddComponent<Camera>();
+    if (Camera* main = mainCamera ? mainCamera->GetComponent<Camera>() : nullptr) {
+        cam->farClipPlane = main->farClipPlane;
+        cam->clearFlags = main->clearFlags;
+    }
+    o->AddComponent<SupplyCameraController>()->setEnabled(false);
+    o->SetActive(false);
+    return o;
+}
+
+// The marker shown where the ground is tapped: it keeps its height, just above the ground.
+ParticleSystem* clickMarker() {
+    auto effect = Resources::Load("Props/SpawnEffect");
+    GameObject* o = effect ? Instantiate(effect, {0, kClickMarkerHeight, 0}, {1, 0, 0, 0}) : nullptr;
+    if (!o) return nullptr;
+    o->name = "ClickParticle";
+    auto* ps = o->GetComponent<ParticleSystem>();
+    if (ps) {
+        ps->main.loop = false;
+        ps->main.playOnAwake = false;
+        ps->Stop();
+    }
+    return ps;
+}
+
 GameObject* noGpsPanel(Transform* root, DeviceLocationSource* source) {
     auto* panel = UI::Create<Panel>("Panel_NoGps", root, {440, 150}, {0, 300});
     panel->drawBackground = true;
@@ -109,6 +143,14 @@ GameObject* noGpsPanel(Transform* root, DeviceLocationSource* source) {
 }
 }  // namespace
 
+void AddLandCollider(GameObject* land) {
+    if (!land || land->GetComponent<Collider>()) return;
+    // The plane mesh is 10 × 10 in its own units; a thin slab just under its face.
+    auto* box = land->AddComponent<BoxCollider>();
+    box->size = {10, 0.02f, 10};
+    box->center = {0, -0.01f, 0};
+}
+
 DeviceLocationSource* BuildMapLocation(GameObject* mainCamera) {
     auto* source = GameObject::Create("LocationManager")->AddComponent<DeviceLocationSource>();
     GameObject* player = avatar(source)->gameObject();
@@ -117,6 +159,13 @@ DeviceLocationSource* BuildMapLocation(GameObject* mainCamera) {
     if (mainCamera) {
         auto* orbit = mainCamera->AddComponent<mapkit::OrbitCamera>();
         orbit->follow = player->transform();
+        GameObject* closeUp = supplyCamera(mainCamera);
+        ParticleSystem* marker = clickMarker();
+        for (auto* input : player->GetComponentsInChildren<PlayerController>(true)) {
+            input->MainCam = mainCamera;
+            input->SupplyCam = closeUp;
+            input->clickParticle = marker;
+        }
     }
 
     Transform* root = UI::CreateRoot("MapLocationUI")->transform();

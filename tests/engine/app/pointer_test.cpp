@@ -1,4 +1,5 @@
 // A tap on an object's collider reaches its own OnPointerDown/Up through the main camera.
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -17,6 +18,14 @@ public:
     int downs = 0, ups = 0;
     void OnPointerDown() override { ++downs; }
     void OnPointerUp() override { ++ups; }
+};
+// Where the primary pointer went down, frame by frame.
+class PressRecorder : public Component {
+public:
+    std::vector<Vector2> at;
+    void Update() override {
+        if (Input::GetMouseButtonDown(0)) at.push_back(Input::mousePosition());
+    }
 };
 }  // namespace
 
@@ -71,4 +80,37 @@ TEST(Pointer, TapObjectByPathNameAndNearestTag) {
     ASSERT_TRUE(bad.LoadText("tap-object Nobody\n", "b.script"));
     while (bad.BeforeFrame(out)) f.step();
     EXPECT_EQ(bad.failure(), "b.script:1: tap-object: no active object 'Nobody'");
+}
+
+TEST(Pointer, TapObjectGoesThroughTheCameraDrawnLastWhileTheMainCameraIsOff) {
+    testing_support::SceneFixture f;
+    auto* main = GameObject::Create("Main Camera");
+    main->setTag("MainCamera");
+    main->transform()->localPosition = {0, 0, -10};
+    main->AddComponent<Camera>();
+    main->SetActive(false);
+    // A close-up camera beside the object, looking at it from an angle.
+    auto* closeUp = GameObject::Create("CloseUp");
+    closeUp->transform()->localPosition = {6, 3, -4};
+    closeUp->transform()->LookAt(Vector3{1, 0, 0});
+    auto* closeUpCam = closeUp->AddComponent<Camera>();
+    auto* box = GameObject::Create("Box");
+    box->transform()->localPosition = {1, 0, 0};
+    auto* presses = box->AddComponent<PressRecorder>();
+
+    ScriptDriver d;
+    ASSERT_TRUE(d.LoadText("tap-object Box\nwait 0.1\n", "t.script"));
+    std::ostringstream out;
+    while (d.BeforeFrame(out)) f.step();
+    EXPECT_FALSE(d.failed()) << d.failure();
+    ASSERT_EQ(presses->at.size(), 1u);
+    const Vector3 expected = closeUpCam->WorldToScreenPoint(box->transform()->position());
+    EXPECT_NEAR(presses->at[0].x, expected.x, 0.01f);
+    EXPECT_NEAR(presses->at[0].y, expected.y, 0.01f);
+
+    closeUp->SetActive(false);
+    ScriptDriver none;
+    ASSERT_TRUE(none.LoadText("tap-object Box\n", "n.script"));
+    while (none.BeforeFrame(out)) f.step();
+    EXPECT_EQ(none.failure(), "n.script:1: tap-object: no camera");
 }

@@ -13,6 +13,7 @@
 #include "game/map/map_animal_templates.h"
 #include "game/map/move_avatar_simple.h"
 #include "game/map/player_controller.h"
+#include "game/map/supply_camera_controller.h"
 #include "kits/kits.h"
 #include "kits/mapkit/map_config.h"
 #include "kits/mapkit/orbit_camera.h"
@@ -98,6 +99,15 @@ TEST(MapSceneLocation, AvatarCameraPanelAndStickAreInPlace) {
     auto* orbit = cam->GetComponent<mapkit::OrbitCamera>();
     ASSERT_NE(orbit, nullptr);
     EXPECT_EQ(orbit->follow.get(), player->transform());
+    // The map input has the two cameras and the ground-tap marker; the close-up camera waits off.
+    game::PlayerController* input = move->playerController.get();
+    EXPECT_EQ(input->MainCam.get(), cam->gameObject());
+    ASSERT_TRUE(input->SupplyCam);
+    EXPECT_FALSE(input->SupplyCam->activeSelf());
+    EXPECT_NE(input->SupplyCam->GetComponent<engine::Camera>(), nullptr);
+    EXPECT_EQ(input->cameraController.get(), input->SupplyCam->GetComponent<game::SupplyCameraController>());
+    ASSERT_TRUE(input->clickParticle);
+    EXPECT_FALSE(input->clickParticle->isPlaying());
     // No location services in a test run: the notice and the demo location.
     EXPECT_TRUE(MapScene::panelShown());
     auto* text = engine::UI::FindWidget("MapLocationUI/Panel_NoGps/Text");

@@ -1,0 +1,194 @@
+// A scripted visit to the town hall's supply point in Vaduz from a fresh data folder: the tap
+// opens the close-up view, a fast swipe releases the items, two are tapped by hand and the close
+// button collects the rest; the point cools down, and still does in the next run of the game.
+// In that run the avatar walks to a tile's cat and taps it.
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+const char* kFirstRun = R"(scene MapScene
+fix 47.1410 9.5209
+wait 2
+fix-object "name:w28712183:Rathaus Vaduz"
+wait 1
+echo "== before"
+dump profile
+tap-object "name:w28712183:Rathaus Vaduz"
+wait 1.2
+echo "== opened"
+dump scene
+swipe 60 200 400 200 0.2
+wait 1.2
+echo "== released"
+dump scene
+tap-object tag:supplyPokemonBall
+tap-object tag:supplyPokemonBall
+wait 0.2
+echo "== two by hand"
+dump profile
+tap-object name:CloseButton
+wait 1.2
+echo "== closed"
+dump scene
+dump profile
+quit
+)";
+
+// 20 s after the first run's start: the 30 s cool-down is still running.
+const char* kSecondRun = R"(scene MapScene
+fix 47.1410 9.5209
+wait 2
+fix-object "name:w28712183:Rathaus Vaduz"
+wait 1
+echo "== second run"
+dump scene
+fix-object tag:Pokemon
+wait 1
+echo "== at a cat"
+dump scene
+tap-object tag:Pokemon
+wait 0.5
+echo "== cat tapped"
+dump scene
+quit
+)";
+
+const char* kPoint = "Map/tile_17_69002_46026/Rathaus Vaduz/w28712183:Rathaus Vaduz |";
+
+struct Section {
+    std::vector<std::string> lines;
+    const std::string* find(const std::string& prefix) const {
+        for (const auto& l : lines)
+            if (l.starts_with(prefix)) return &l;
+        return nullptr;
+    }
+    std::vector<std::string> containing(const std::string& text) const {
+        std::vector<std::string> out;
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) out.push_back(l);
+        return out;
+    }
+};
+
+std::map<std::string, Section> sections(const std::string& out) {
+    std::map<std::string, Section> result;
+    std::istringstream in(out);
+    std::string line, current;
+    while (std::getline(in, line)) {
+        if (line.starts_with("== ")) current = line.substr(3);
+        else if (!current.empty()) result[current].lines.push_back(line);
+    }
+    return result;
+}
+
+int number(const std::string& text, const std::string& field) {
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex("\"?" + field + "\"?[=:]\"?(-?[0-9]+)"))) return -1000;
+    return std::stoi(m[1]);
+}
+int profileNumber(const Section& s, const std::string& field) {
+    for (const auto& l : s.lines)
+        if (l.starts_with("{\"User1\"")) return number(l, field);
+    return -1000;
+}
+bool has(const std::string* line, const std::string& text) { return line && line->find(text) != std::string::npos; }
+
+struct Runs {
+    std::filesystem::path dir;
+    Runs() : dir(std::filesystem::temp_directory_path() / ("purrsuit-supply-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    ~Runs() { std::filesystem::remove_all(dir); }
+    testing_support::ProcessResult run(const char* script, const std::string& options) {
+        std::ofstream(dir / "run.script") << script;
+        return testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --script " +
+                                           (dir / "run.script").string() + " --data-dir " + (dir / "data").string() +
+                                           " " + options + " 2>/dev/null");
+    }
+};
+}  // namespace
+
+TEST(MapSupplyScript, OpenSpinCollectCloseThenTheCoolDownOutlivesARestartAndACatTap) {
+    Runs runs;
+    auto first = runs.run(kFirstRun, "");
+    ASSERT_EQ(first.code, 0) << first.out.substr(0, 2000);
+    auto s = sections(first.out);
+
+    // The tap opened the close-up view: the close-up camera replaces the map camera and the
+    // point accepts a spin.
+    const Section& opened = s["opened"];
+    EXPECT_TRUE(has(opened.find("SupplyCam |"), "| active |"));
+    EXPECT_TRUE(has(opened.find("Main Camera |"), "| inactive |"));
+    EXPECT_TRUE(has(opened.find(kPoint), "canRotate=true"));
+    EXPECT_TRUE(has(opened.find(kPoint), "isAcive=true"));
+
+    // The fast swipe released two or three balls (and the candy of one draw in ten) and
+    // started the cool-down.
+    const Section& released = s["released"];
+    const std::string* point = released.find(kPoint);
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(has(point, "canRotate=false"));
+    EXPECT_TRUE(has(point, "isAcive=false"));
+    const int balls = number(*point, "addPokemonBallCount");
+    const int candy = number(*point, "addCloseCandyRange") == 0 ? 1 : 0;
+    ASSERT_GE(balls, 2);
+    ASSERT_LE(balls, 3);
+    EXPECT_EQ(released.containing("| supplyPokemonBall | active |").size(), static_cast<size_t>(balls));
+    EXPECT_EQ(released.containing("| supplyCloseCandy | active |").size(), static_cast<size_t>(candy));
+
+    // Two balls by hand, the rest with the close button.
+    const int ballsBefore = profileNumber(s["before"], "User_pokemonball");
+    const int candyBefore = profileNumber(s["before"], "User_close_candy");
+    EXPECT_EQ(profileNumber(s["two by hand"], "User_pokemonball"), ballsBefore + 2);
+    const Section& closed = s["closed"];
+    EXPECT_EQ(profileNumber(closed, "User_pokemonball"), ballsBefore + balls);
+    EXPECT_EQ(profileNumber(closed, "User_close_candy"), candyBefore + candy);
+    EXPECT_TRUE(closed.containing("| supplyPokemonBall |").empty());
+    EXPECT_TRUE(closed.containing("| supplyCloseCandy |").empty());
+    EXPECT_TRUE(has(closed.find("Main Camera |"), "| active |"));
+    EXPECT_TRUE(has(closed.find("SupplyCam |"), "| inactive |"));
+    point = closed.find(kPoint);
+    ASSERT_TRUE(has(point, "isAcive=false"));
+    const int left = number(*point, "currentTime");
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, 30) << "the countdown runs while the point is on screen";
+
+    // The next run, 20 s after the first began: the point is still cooling down and counts
+    // down what is left.
+    auto second = runs.run(kSecondRun, "--now 1767225620");
+    ASSERT_EQ(second.code, 0) << second.out.substr(0, 2000);
+    s = sections(second.out);
+    point = s["second run"].find(kPoint);
+    ASSERT_TRUE(has(point, "isAcive=false"));
+    EXPECT_GT(number(*point, "currentTime"), 0);
+    EXPECT_LT(number(*point, "currentTime"), 30 - 20 + 10);
+
+    // A tile's cat in reach, tapped: with the map display in the scene the tap opens the catch
+    // (its record and the animal read NONE, the display is catching); without it no encounter
+    // can open and the cat stays as it is.
+    auto reached = s["at a cat"].containing("TouchRange clickAble=true markerType=POKEMON");
+    ASSERT_EQ(reached.size(), 1u);
+    const std::string cat = reached[0].substr(0, reached[0].find(" |") + 2);
+    const Section& tapped = s["cat tapped"];
+    const std::string* after = tapped.find(cat);
+    ASSERT_NE(after, nullptr) << cat;
+    const bool withDisplay = !tapped.containing("UIMapController").empty();
+    if (withDisplay) {
+        EXPECT_TRUE(has(after, "SimpleAnimal") && has(after, "markerType=NONE")) << *after;
+        EXPECT_FALSE(tapped.containing("IsCatch=true").empty());
+    } else {
+        EXPECT_TRUE(has(after, "SimpleAnimal pokemon_id")) << *after;
+        EXPECT_FALSE(has(after, "markerType=NONE")) << *after;
+    }
+}
