@@ -11,6 +11,7 @@
 #include "game/scenes/map_scene_location.h"
 #include "game/map/device_location_source.h"
 #include "game/scenes/map_scene_animals.h"
+#include "game/scenes/map_scene_rewards.h"
 #include "game/scenes/map_scene_tiles.h"
 
 namespace game {
@@ -53,8 +54,10 @@ void build(Scene&) {
     land->setTag("Land");
     land->transform()->localScale = {300, 1, 300};
     AddMeshRenderer(land, Primitives::Plane(), ground);
+    AddLandCollider(land);
     mapkit::MapTiles* tiles = AddMapTiles();
     AddMapAnimals(tiles);
+    AddRewardBoxes(tiles);
 
     // The darkening overlay: a see-through quad just in front of the camera.
     auto overlayMaterial = Material::Create(ShaderKind::Unlit, "BlackOverlay");
