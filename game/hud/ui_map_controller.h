@@ -109,6 +109,8 @@ public:
     void GotoCatPark();
     void ShowRewardedAd();
     void OpenPrivacy();
+    // The browser opener started by OpenPrivacy has not exited yet.
+    bool OpenPrivacyRunning() const { return browser_.running(); }
 
     // --- shared with the item operations ---
     // Folds the main menu without a sound.
