@@ -9,7 +9,10 @@
 #include "game/hud/ui_map_controller.h"
 #include "game/scenes/map_scene_hud.h"
 #include "game/scenes/placeholder_scenes.h"
+#include "kits/location/location_kit.h"
+#include "kits/mapkit/location_manager.h"
 #include "kits/touch/touch_input.h"
+#include "game/map/device_location_source.h"
 #include "support/game_data_fixture.h"
 #include "tests/game/ads/ads_manager_fixture.h"
 
@@ -108,13 +111,35 @@ TEST(UIMapController, StartUpRunsEachMapStartAndTheWarningOncePerRun) {
     EXPECT_TRUE(nextRun.Panel_Warning->activeSelf());
 }
 
-TEST(UIMapController, BootsLeftRunningByAnEarlierVisitEndAtStart) {
+TEST(UIMapController, BootsLeftRunningByAnEarlierVisitEndAtStartAndTheNextFixPlacesTheAvatar) {
+    kits::location::RegisterLocationKit();
+    if (!SceneManager::HasScene("HudWithLocation"))
+        SceneManager::RegisterScene("HudWithLocation", [](Scene&) {
+            auto* source = GameObject::Create("LocationManager")->AddComponent<DeviceLocationSource>();
+            source->Panel_NoGps = GameObject::Create("Panel_NoGps");
+            source->avatar = GameObject::Create("Player");
+            BuildMapHud(source);
+        });
     GameDataFixture data;
+    mapkit::LocationManager::ResetRun();
+    // Left set by a visit to the cat park while the boots ran.
     data.gdm().IsUseMagicBoots = true;
     kits::touch::TouchInput::SetTouchControlsEnabled(true);
-    loadHud(data.scene());
-    EXPECT_FALSE(data.gdm().IsUseMagicBoots) << "device positions reach the avatar again";
+    SceneManager::LoadScene("HudWithLocation");
+    data.scene().step();
+    EXPECT_FALSE(data.gdm().IsUseMagicBoots);
     EXPECT_FALSE(kits::touch::TouchInput::touchControlsEnabled());
+    auto* source = data.scene().find<DeviceLocationSource>();
+    LocationService::Post({47.1415, 9.5215});
+    data.scene().step(2);
+    EXPECT_EQ(source->currentLocation(), (mapkit::GeoCoordinate{47.1415, 9.5215})) << "the fix is listened to";
+
+    // One no-positioning panel: the location source's.
+    auto& hud = *data.scene().find<UIMapController>();
+    EXPECT_EQ(hud.Panel_NoGPS.get(), source->Panel_NoGps.get());
+    source->Panel_NoGps->SetActive(true);
+    hud.CloseNoGps();
+    EXPECT_FALSE(source->Panel_NoGps->activeSelf());
 }
 
 TEST(UIMapController, CatchEncounterOpensAndReturnsToTheMap) {
