@@ -115,7 +115,7 @@ ToggleScripte* toggle(Transform* parent, const char* name, Vector2 at, Hud* hud,
 // A counter in the top bar: icon and number.
 Label* counter(Transform* bar, const char* name, SpriteShape shape, Color color, float x) {
     icon(bar, (std::string(name) + "Icon").c_str(), shape, color, {x - 34, 0}, 28);
-    Label* l = label(bar, name, "0", {70, 40}, {x + 12, 0}, 24, Color::white(), TextAlign::MiddleLeft);
+    Label* l = label(bar, name, "0", {70, 40}, {x + 20, 0}, 24, Color::white(), TextAlign::MiddleLeft);
     l->style.font = FontStyle::Bold;
     return l;
 }
@@ -192,15 +192,15 @@ Transform* slidingPanel(Transform* root, const char* name, const std::string& ti
 }
 
 void shop(Transform* root, Hud* hud) {
-    Transform* s = slidingPanel(root, "shopPanel", "Shop", {440, 560});
+    Transform* s = slidingPanel(root, "shopPanel", "Shop", {440, 420});
     hud->shopPanel = s;
-    icon(s, "CoinIcon", SpriteShape::Circle, kGold, {-40, 200}, 34);
-    hud->coinShopLabel = label(s, "coinShopLabel", "0", {120, 44}, {30, 200}, 28, kBrown, TextAlign::MiddleLeft);
+    icon(s, "CoinIcon", SpriteShape::Circle, kGold, {-50, 110}, 34);
+    hud->coinShopLabel = label(s, "coinShopLabel", "0", {120, 44}, {35, 110}, 28, kBrown, TextAlign::MiddleLeft);
     hud->coinShopLabel->style.font = FontStyle::Bold;
-    label(s, "Hint", "Watch a short video for free coins.", {380, 60}, {0, 120}, 20, kBrown)->style.wrap = true;
-    button(s, "RewardedVideoButton", "Video: +10 coins", {280, 60}, {0, 50}, hud, &Hud::ShowRewardedAd, "UIMapController.ShowRewardedAd",
+    label(s, "Hint", "Watch a short video for free coins.", {380, 60}, {0, 40}, 20, kBrown)->style.wrap = true;
+    button(s, "RewardedVideoButton", "Video: +10 coins", {280, 60}, {0, -30}, hud, &Hud::ShowRewardedAd, "UIMapController.ShowRewardedAd",
            {0.35f, 0.70f, 0.45f, 1});
-    button(s, "CloseButton", "Close", {200, 56}, {0, -230}, hud, &Hud::ShopCloseButtonClick, "UIMapController.ShopCloseButtonClick",
+    button(s, "CloseButton", "Close", {200, 56}, {0, -150}, hud, &Hud::ShopCloseButtonClick, "UIMapController.ShopCloseButtonClick",
            {0.45f, 0.38f, 0.32f, 1});
 }
 
