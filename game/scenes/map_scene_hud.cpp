@@ -6,6 +6,7 @@
 #include "game/hud/ui_map_controller.h"
 #include "game/map/device_location_source.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace game {

@@ -2,6 +2,7 @@
 // notices' timeline, coins from adverts, the way to the cat park, the guide, the privacy page.
 #include "engine/audio/audio_source.h"
 #include "engine/host/application.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/ambience/sound_manager.h"
 #include "game/content/content.h"
@@ -140,6 +141,63 @@ TEST(UIMapController, BootsLeftRunningByAnEarlierVisitEndAtStartAndTheNextFixPla
     source->Panel_NoGps->SetActive(true);
     hud.CloseNoGps();
     EXPECT_FALSE(source->Panel_NoGps->activeSelf());
+}
+
+TEST(UIMapController, MenuUnfoldsFromTheCloseButtonAndFoldsBackToItsPlaces) {
+    GameDataFixture data;
+    UIMapController& hud = loadHud(data.scene());
+    hud.UIMoveSpeed = 0.5f;
+    const Vector3 shopAt = hud.ShopButtonPos, closeAt = hud.close->position();
+    ASSERT_GT(glm::length(shopAt - closeAt), 50.f);
+    hud.mainButtonClick();
+    EXPECT_EQ(lastEffect(), hud.actionButtonEFX);
+    EXPECT_FALSE(hud.mainButton->activeSelf());
+    EXPECT_TRUE(hud.menuExpanded());
+    EXPECT_LT(glm::length(hud.Shop->position() - closeAt), 1e-3f) << "starts on the close button";
+    EXPECT_EQ(hud.close->localScale.x, 0);
+    data.scene().stepSeconds(0.6);
+    EXPECT_LT(glm::length(hud.Shop->position() - shopAt), 1e-3f);
+    EXPECT_NEAR(hud.close->localScale.x, 1, 1e-4);
+
+    hud.closeButtonClick();
+    EXPECT_EQ(lastEffect(), hud.CancleButtonEfX);
+    data.scene().stepSeconds(0.25);
+    EXPECT_TRUE(hud.menuExpanded()) << "folding";
+    data.scene().stepSeconds(0.35);
+    EXPECT_FALSE(hud.menuExpanded());
+    EXPECT_TRUE(hud.mainButton->activeSelf());
+    EXPECT_LT(glm::length(hud.Shop->position() - shopAt), 1e-3f) << "back on its place";
+    EXPECT_EQ(hud.close->localScale.x, 1);
+
+    // The shop slides to the centre and back to its rest, then closes (no ad manager: at once).
+    hud.mainButtonClick();
+    hud.ShopButtonClick();
+    EXPECT_TRUE(hud.shopPanel->gameObject()->activeSelf());
+    data.scene().stepSeconds(0.6);
+    EXPECT_FALSE(hud.menuExpanded()) << "the shop folds the menu";
+    EXPECT_LT(glm::length(hud.shopPanel->position()), 1e-3f);
+    hud.ShopCloseButtonClick();
+    data.scene().stepSeconds(0.2);
+    EXPECT_TRUE(hud.shopPanel->gameObject()->activeSelf()) << "still sliding";
+    data.scene().stepSeconds(0.2);
+    EXPECT_FALSE(hud.shopPanel->gameObject()->activeSelf());
+    EXPECT_LT(glm::length(hud.shopPanel->position() - hud.shopPanelPos), 1e-3f);
+
+    // The buy button of a shortage pop-up closes it and opens the shop, the menu untouched.
+    hud.showNoMorePokemonBall();
+    hud.BuyButtonClick();
+    EXPECT_FALSE(hud.nomorePokemonBall->activeSelf());
+    EXPECT_TRUE(hud.shopPanel->gameObject()->activeSelf());
+    EXPECT_EQ(lastEffect(), hud.ConfrimButtonEFX);
+}
+
+TEST(UIMapController, BackKeyQuits) {
+    GameDataFixture data;
+    loadHud(data.scene());
+    EXPECT_FALSE(Engine::Get().quitRequested());
+    Input::Enqueue({InputEvent::Type::KeyDown, 0, {0, 0}, KeyCode::Escape});
+    data.scene().step();
+    EXPECT_TRUE(Engine::Get().quitRequested());
 }
 
 TEST(UIMapController, CatchEncounterOpensAndReturnsToTheMap) {
