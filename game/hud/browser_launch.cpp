@@ -2,26 +2,42 @@
 
 #include "engine/log/log.h"
 
-#include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <vector>
 
 extern char** environ;
 
 namespace game {
+namespace {
+// Openers no launch waits for any more; reaped as they exit so none is left a zombie.
+std::mutex orphansLock;
+std::vector<pid_t> orphans;
+
+void adopt(pid_t pid) {
+    std::lock_guard lock(orphansLock);
+    orphans.push_back(pid);
+}
+
+void reapOrphans() {
+    std::lock_guard lock(orphansLock);
+    std::erase_if(orphans, [](pid_t pid) {
+        int status = 0;
+        return waitpid(pid, &status, WNOHANG) != 0;
+    });
+}
+}  // namespace
 
 BrowserLaunch::~BrowserLaunch() {
-    if (pid_ > 0) {
-        int status = 0;
-        // The opener hands the page to the browser and exits; waiting here is short.
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    if (pid_ > 0 && !Poll()) adopt(pid_);
 }
 
 bool BrowserLaunch::Start(const std::string& url) {
-    if (pid_ > 0) return false;
+    reapOrphans();
+    if (pid_ > 0 && !Poll()) adopt(pid_);
+    pid_ = -1;
     std::string opener = kOpener;
     std::string address = url;
     char* argv[] = {opener.data(), address.data(), nullptr};

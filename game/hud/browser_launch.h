@@ -1,7 +1,8 @@
 #pragma once
 // Opens a web address in the desktop's browser through `xdg-open`, started directly (no shell,
 // the address is its one argument) and watched without blocking the frame: Poll() tells, once,
-// whether the opener exited successfully.
+// whether the opener exited successfully. Some openers stay until the browser closes; nothing
+// here ever waits for one.
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -15,10 +16,11 @@ public:
     BrowserLaunch() = default;
     BrowserLaunch(const BrowserLaunch&) = delete;
     BrowserLaunch& operator=(const BrowserLaunch&) = delete;
-    // Reaps a launch still running, so no child is left behind.
+    // An opener still running is reaped later, by the next launch's polls.
     ~BrowserLaunch();
 
-    // False when the opener cannot be started (not installed, not on PATH).
+    // False when the opener cannot be started (not installed, not on PATH). An earlier launch
+    // still running is no longer reported.
     bool Start(const std::string& url);
     bool running() const { return pid_ > 0; }
     // Once the opener has exited: true for success, false for a failure; empty while it runs

@@ -426,7 +426,6 @@ void UIMapController::GotoCatPark() {
 
 void UIMapController::OpenPrivacy() {
     playEfx(actionButtonEFX);
-    if (browser_.running()) return;  // the page is on its way
     // Only a web page: another kind of address could make the opener start a program.
     if (privacyPolicyUrl.rfind("https://", 0) != 0) {
         engine::Log::Warningf("Privacy policy address is not an https address: {}", privacyPolicyUrl);
