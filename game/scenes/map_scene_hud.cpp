@@ -328,11 +328,31 @@ void notices(Transform* root, Hud* hud) {
     coins->gameObject()->SetActive(false);
     hud->CoinAdsRes = coins->gameObject();
 }
+
+// One no-positioning panel, the location source's: the display closes it, and it moves into the
+// display's root so it sits below the top bar and over the guide, where its button can be
+// reached. Linked when the scene wakes, since the location source may be built after the HUD
+// or not be findable while the scene is still being built.
+class NoGpsPanelLink : public Component {
+public:
+    Ref<UIMapController> hud;
+    Ref<DeviceLocationSource> location;
+
+    void Awake() override {
+        DeviceLocationSource* source = location ? location.get() : FindObjectOfType<DeviceLocationSource>();
+        if (!hud || !source || !source->Panel_NoGps) return;
+        hud->Panel_NoGPS = source->Panel_NoGps;
+        Transform* panel = source->Panel_NoGps->transform();
+        if (!panel->GetComponent<RectTransform>()) return;
+        panel->SetParent(hud->transform(), false);
+        panel->localPosition = {0, 268, 0};
+    }
+};
 }  // namespace
 
 UIMapController* BuildMapHud(DeviceLocationSource* location) {
     UIRoot* uiRoot = UI::CreateRoot("MapUIRoot");
-    uiRoot->sortingOrder = 1;  // over the location's own panel root, under nothing else
+    uiRoot->sortingOrder = 1;  // over the on-screen stick of the location's root
     GameObject* rootObject = uiRoot->gameObject();
     rootObject->setTag("MapUIRoot");
     Transform* root = rootObject->transform();
@@ -370,8 +390,9 @@ UIMapController* BuildMapHud(DeviceLocationSource* location) {
     popUps(root, hud);
     settings(root, hud);
 
-    if (!location) location = FindObjectOfType<DeviceLocationSource>();
-    if (location) hud->Panel_NoGPS = location->Panel_NoGps;
+    auto* link = rootObject->AddComponent<NoGpsPanelLink>();
+    link->hud = hud;
+    link->location = location;
     return hud;
 }
 

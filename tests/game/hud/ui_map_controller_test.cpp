@@ -9,6 +9,7 @@
 #include "game/core/prefs_key.h"
 #include "game/hud/ui_map_controller.h"
 #include "game/scenes/map_scene_hud.h"
+#include "game/scenes/map_scene_location.h"
 #include "game/scenes/placeholder_scenes.h"
 #include "kits/location/location_kit.h"
 #include "kits/mapkit/location_manager.h"
@@ -116,10 +117,8 @@ TEST(UIMapController, BootsLeftRunningByAnEarlierVisitEndAtStartAndTheNextFixPla
     kits::location::RegisterLocationKit();
     if (!SceneManager::HasScene("HudWithLocation"))
         SceneManager::RegisterScene("HudWithLocation", [](Scene&) {
-            auto* source = GameObject::Create("LocationManager")->AddComponent<DeviceLocationSource>();
-            source->Panel_NoGps = GameObject::Create("Panel_NoGps");
-            source->avatar = GameObject::Create("Player");
-            BuildMapHud(source);
+            BuildMapLocation(nullptr);
+            BuildMapHud();  // finds the location source as the map scene builds it
         });
     GameDataFixture data;
     mapkit::LocationManager::ResetRun();
