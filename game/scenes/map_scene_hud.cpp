@@ -316,9 +316,12 @@ void notices(Transform* root, Hud* hud) {
     GameObject* coin = notice(root, "addCoinObj", {0, 20}, SpriteShape::Circle, kGold, &hud->addCoinLabel);
     hud->addCoinObj = coin;
     hud->coinLabel = label(coin->transform(), "coinLabel", "", {60, 30}, {80, 0}, 16, {1, 1, 1, 0.7f});
-    hud->tryLaterObj = notice(root, "tryLaterObj", {0, -60}, SpriteShape::Rectangle, kGold, &hud->alertLabel, 440);
+    hud->tryLaterObj = notice(root, "tryLaterObj", {0, -215}, SpriteShape::Rectangle, kGold, &hud->alertLabel, 440);
     hud->alertLabel->style.size = 20;
     hud->alertLabel->style.wrap = true;
+    // Room for two lines of a longer refusal.
+    hud->tryLaterObj->GetComponent<RectTransform>()->sizeDelta = {440, 64};
+    hud->alertLabel->rectTransform()->sizeDelta = {410, 58};
 
     Panel* coins = card(root, "CoinAdsRes", {200, 90}, {0, 260}, kBar);
     coins->blocksPointer = false;
@@ -384,11 +387,12 @@ UIMapController* BuildMapHud(DeviceLocationSource* location) {
     menu(main->transform(), hud, [h, cp] { if (h && cp) h->OpenPanel(cp.get()); }, [h, ip] { if (h && ip) h->OpenPanel(ip.get()); });
     shop(root, hud);
     catchScreen(root, hud);
-    notices(root, hud);
     guide(root, hud);
     // After the guide, so the warning is on top and read first.
     popUps(root, hud);
     settings(root, hud);
+    // Over everything: a refusal may answer a tap in a panel.
+    notices(root, hud);
 
     auto* link = rootObject->AddComponent<NoGpsPanelLink>();
     link->hud = hud;
