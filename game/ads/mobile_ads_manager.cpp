@@ -267,10 +267,10 @@ void MobileAdsManager::ShowPanelAds(engine::GameObject* Panel) {
     CurrentPanel = Panel;
     if (engine::Random::Range(0, 3) == 0 && IsVideoReady() && canShowAds()) {
         engine::Ref<MobileAdsManager> self(this);
-        VideoAds::Show(kVideoPlacement, {[self](ShowResult result) {
+        VideoAds::Show(kVideoPlacement, {[self](ShowResult) {
+                           // Whatever became of the video, the panel closes: the player asked for it.
                            MobileAdsManager* m = self.get();
-                           if (!m || result == ShowResult::Failed) return;  // a failed video leaves the panel open
-                           if (m->CurrentPanel) m->CurrentPanel->SetActive(false);
+                           if (m && m->CurrentPanel) m->CurrentPanel->SetActive(false);
                        }});
         return;
     }

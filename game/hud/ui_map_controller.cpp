@@ -1,20 +1,303 @@
 #include "game/hud/ui_map_controller.h"
 
+#include "engine/host/application.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/random/random.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/script/field_writer.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/ads/mobile_ads_manager.h"
+#include "game/ambience/sound_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/prefs_key.h"
+#include "kits/ads/video_ads.h"
+#include "kits/touch/touch_input.h"
 
 #include <fmt/format.h>
 
 namespace game {
 namespace {
+using engine::Ease;
+using engine::Tween;
+using kits::ads::ShowResult;
+using kits::ads::VideoAds;
+
+constexpr const char* kParkScene = "InDoorScene";
+
 void setText(const engine::Ref<engine::Label>& label, const std::string& text) {
     if (label) label->text = text;
 }
 void show(const engine::Ref<engine::GameObject>& o, bool on) {
     if (o) o->SetActive(on);
 }
+engine::Vector3 positionOf(const engine::Ref<engine::Transform>& t) { return t ? t->position() : engine::Vector3{0, 0, 0}; }
+ToggleStates stateOf(int stored) { return stored == 0 ? ToggleStates::ON : ToggleStates::OFF; }
 }  // namespace
+
+// --- start-up and frame ---------------------------------------------------------------------------
+
+void UIMapController::Start() {
+    engine::Screen::setSleepTimeout(engine::SleepTimeout::NeverSleep);
+    pokemonButtonPos = positionOf(pokemon);
+    pokemondexButtonPos = positionOf(pokemondex);
+    ShopButtonPos = positionOf(Shop);
+    ItemsButtonPos = positionOf(Items);
+    shopPanelPos = positionOf(shopPanel);
+    itemPanelPos = positionOf(itemPanel);
+    AddClosePos = positionOf(AddClosePanel);
+
+    GameDataManager* data = GameDataManager::Instance();
+    if (data && data->isLevelUp) {
+        engine::Log::Infof("Up to level:{}", data->getUser().User_level.get());
+        data->isLevelUp = false;
+    }
+    if (data) {
+        if (soundToggle) soundToggle->ClickToggleButton(stateOf(data->getSoundState()));
+        if (musicToggle) musicToggle->ClickToggleButton(stateOf(data->getMusicState()));
+    }
+    playBgm();
+    if (data) data->IsUseLure = false;
+    endBootsOfAnEarlierVisit();
+    if (!PrefsKey::IsShowWarning) {
+        PrefsKey::IsShowWarning = true;
+        show(Panel_Warning, true);
+    }
+    InitData();
+    setCounters();
+
+    ShowGuide();
+    // Experience won before this map start (a capture, then a scene change) is still owed its notice.
+    if (data && data->isAddedXP) addXPAnimation();
+}
+
+void UIMapController::endBootsOfAnEarlierVisit() {
+    // The boots' countdown died with the scene that ran it; a mode nothing can end would keep the
+    // device's positions away from the avatar for good. The next fix places the avatar again.
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data || !data->IsUseMagicBoots) return;
+    data->IsUseMagicBoots = false;
+    kits::touch::TouchInput::SetTouchControlsEnabled(false);
+    engine::Log::Info("Magic boots of an earlier visit ended");
+}
+
+void UIMapController::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) engine::Application::Quit();
+    if (std::optional<bool> opened = browser_.Poll(); opened && !*opened) showTryLater(kNoBrowserNotice);
+}
+
+void UIMapController::OnDestroy() { Tween::KillTweensOf(this); }
+
+GDEUserData* UIMapController::user() {
+    GameDataManager* data = GameDataManager::Instance();
+    return data ? &data->getUser() : nullptr;
+}
+
+void UIMapController::InitData() {
+    GDEUserData* u = user();
+    if (!u) return;
+    setText(MagicBootsNumberLabel, std::to_string(u->BootsCount.get()));
+    setText(LureNumberLabel, std::to_string(u->LureCount.get()));
+    setText(CoinNumberLabel, std::to_string(u->User_coin.get()));
+    setText(coinShopLabel, std::to_string(u->User_coin.get()));
+}
+
+void UIMapController::setCounters() {
+    GDEUserData* u = user();
+    if (!u) return;
+    setText(LureNumberLabel, std::to_string(u->LureCount.get()));
+    setText(MagicBootsNumberLabel, std::to_string(u->BootsCount.get()));
+}
+
+void UIMapController::playEfx(const Clip& clip) const {
+    if (SoundManager* sm = SoundManager::instance.get()) sm->playUIEfx(clip, false);
+}
+
+void UIMapController::playBgm() const {
+    if (SoundManager* sm = SoundManager::instance.get()) sm->PlayBGM(BGM);
+}
+
+// --- main menu -----------------------------------------------------------------------------------
+
+bool UIMapController::menuExpanded() const { return mainButtonPanel && mainButtonPanel->activeSelf(); }
+
+void UIMapController::mainButtonClick() {
+    playEfx(actionButtonEFX);
+    show(mainButton, false);
+    show(mainButtonPanel, true);
+    if (!close) return;
+    const engine::Vector3 from = close->position();
+    const std::pair<engine::Transform*, engine::Vector3> buttons[] = {
+        {pokemon.get(), pokemonButtonPos}, {pokemondex.get(), pokemondexButtonPos}, {Shop.get(), ShopButtonPos}, {Items.get(), ItemsButtonPos}};
+    for (const auto& [t, to] : buttons) {
+        if (!t) continue;
+        Tween::KillTweensOf(t);
+        t->setPosition(from);
+        Tween::Move(t, to, UIMoveSpeed).SetEase(Ease::OutBack);
+    }
+    Tween::KillTweensOf(close.get());
+    close->localScale = {0, 0, 0};
+    Tween::Scale(close.get(), 1, UIMoveSpeed).SetEase(Ease::OutBack);
+}
+
+void UIMapController::closeButtonClick() {
+    playEfx(CancleButtonEfX);
+    CollapseMenu();
+}
+
+void UIMapController::CollapseMenu() {
+    if (!close) {
+        show(mainButton, true);
+        show(mainButtonPanel, false);
+        return;
+    }
+    const engine::Vector3 to = close->position();
+    for (engine::Transform* t : {pokemon.get(), pokemondex.get(), Shop.get(), Items.get()}) {
+        if (!t) continue;
+        Tween::KillTweensOf(t);
+        Tween::Move(t, to, UIMoveSpeed).SetEase(Ease::InBack);
+    }
+    Tween::KillTweensOf(close.get());
+    engine::Ref<UIMapController> self(this);
+    Tween::Scale(close.get(), 0, UIMoveSpeed).SetEase(Ease::InBack).OnComplete([self] {
+        UIMapController* h = self.get();
+        if (!h) return;
+        show(h->mainButton, true);
+        show(h->mainButtonPanel, false);
+        if (h->pokemon) h->pokemon->setPosition(h->pokemonButtonPos);
+        if (h->pokemondex) h->pokemondex->setPosition(h->pokemondexButtonPos);
+        if (h->Shop) h->Shop->setPosition(h->ShopButtonPos);
+        if (h->Items) h->Items->setPosition(h->ItemsButtonPos);
+        if (h->close) h->close->localScale = {1, 1, 1};
+    });
+}
+
+void UIMapController::pokemonButtonClick() {
+    if (myPokemonScrollView) myPokemonScrollView->ResetPosition();
+    playEfx(actionButtonEFX);
+    CollapseMenu();
+    // The entries refresh their progress when the collection list fills the grid.
+}
+
+// --- panels ----------------------------------------------------------------------------------------
+
+void UIMapController::OpenPanel(engine::Transform* panel) {
+    if (!panel) return;
+    // A close still under way would hide the panel just opened.
+    Tween::KillTweensOf(panel);
+    panel->gameObject()->SetActive(true);
+    Tween::Move(panel, {0, 0, 0}, kPanelSlideSeconds).SetEase(Ease::Linear);
+}
+
+void UIMapController::ClosePanel(engine::Transform* panel, engine::Vector3 restPosition) {
+    if (!panel) return;
+    Tween::KillTweensOf(panel);
+    engine::Ref<UIMapController> self(this);
+    engine::Ref<engine::GameObject> object(panel->gameObject());
+    Tween::Move(panel, restPosition, kPanelSlideSeconds).SetEase(Ease::Linear).OnComplete([self, object] {
+        if (self && object) self->closePanelActive(object.get());
+    });
+}
+
+void UIMapController::closePanelActive(engine::GameObject* panel) {
+    if (!panel) return;
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.get()) {
+        ads->ShowPanelAds(panel);
+        return;
+    }
+    panel->SetActive(false);
+}
+
+void UIMapController::ShopButtonClick() {
+    playEfx(actionButtonEFX);
+    CollapseMenu();
+    InitData();
+    OpenPanel(shopPanel.get());
+}
+
+void UIMapController::ShopCloseButtonClick() {
+    playEfx(CancleButtonEfX);
+    ClosePanel(shopPanel.get(), shopPanelPos);
+}
+
+void UIMapController::BuyButtonClick() {
+    playEfx(ConfrimButtonEFX);
+    if (itemPanel && itemPanel->gameObject()->activeSelf()) ClosePanel(itemPanel.get(), itemPanelPos);
+    if (AddClosePanel && AddClosePanel->gameObject()->activeSelf()) ClosePanel(AddClosePanel.get(), AddClosePos);
+    show(nomorePokemonBall, false);
+    show(nomoreCloseCandy, false);
+    InitData();
+    OpenPanel(shopPanel.get());
+}
+
+void UIMapController::showSettingPanel() {
+    playEfx(actionButtonEFX);
+    show(Panel_Setting, true);
+}
+
+void UIMapController::closeSettingPanel() {
+    playEfx(CancleButtonEfX);
+    closePanelActive(Panel_Setting.get());
+}
+
+void UIMapController::toggleSoundButton() {
+    playEfx(ConfrimButtonEFX);
+    if (!soundToggle) return;
+    if (SoundManager* sm = SoundManager::instance.get()) sm->MuteUIEFX(soundToggle->ARToggle == ToggleStates::ON);
+    soundToggle->ClickToggleButton();
+}
+
+void UIMapController::toggleMusicButton() {
+    playEfx(ConfrimButtonEFX);
+    if (!musicToggle) return;
+    if (SoundManager* sm = SoundManager::instance.get()) {
+        if (musicToggle->ARToggle == ToggleStates::OFF) {
+            sm->MuteBGM(false);
+            sm->PlayBGM(BGM);
+        } else {
+            sm->MuteBGM(true);
+        }
+    }
+    musicToggle->ClickToggleButton();
+}
+
+void UIMapController::ClosePanelWarning() {
+    playEfx(CancleButtonEfX);
+    show(Panel_Warning, false);
+}
+
+void UIMapController::CloseNoGps() { show(Panel_NoGPS, false); }
+void UIMapController::showNoMorePokemonBall() { show(nomorePokemonBall, true); }
+void UIMapController::closeNoMorePokemonBall() { show(nomorePokemonBall, false); }
+void UIMapController::showNoMoreCloseCandy() { show(nomoreCloseCandy, true); }
+void UIMapController::closeNoMoreCloseCandy() { show(nomoreCloseCandy, false); }
+void UIMapController::showItsFull() { show(HpIsFull, true); }
+void UIMapController::closeItsFull() { show(HpIsFull, false); }
+
+// --- guide -------------------------------------------------------------------------------------------
+
+void UIMapController::ShowGuide() {
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data || data->IsGuideShow()) return;
+    show(GuidePanel, true);
+    GuideIndex = 0;
+    for (size_t i = 0; i < GuidePoints.size(); ++i) show(GuidePoints[i], i == 0);
+}
+
+void UIMapController::ClickGuide() {
+    const int steps = static_cast<int>(GuidePoints.size());
+    if (GuideIndex < steps) show(GuidePoints[static_cast<size_t>(GuideIndex)], false);
+    ++GuideIndex;
+    if (GuideIndex < steps) {
+        show(GuidePoints[static_cast<size_t>(GuideIndex)], true);
+        return;
+    }
+    if (GameDataManager* data = GameDataManager::Instance()) data->setIsGuideShow(true);
+    show(GuidePanel, false);
+}
+
+// --- catch encounter ---------------------------------------------------------------------------------
 
 void UIMapController::EnterCatch(engine::GameObject* animal) {
     CatchAnimal = animal;
@@ -27,14 +310,18 @@ void UIMapController::EnterCatch(engine::GameObject* animal) {
 
 void UIMapController::ExitCatch(bool IsCatchAnimal) {
     if (IsCatchAnimal && CatchAnimal) engine::Destroy(CatchAnimal.get());
+    CatchAnimal = nullptr;
     IsCatch = false;
     show(mainPanel, true);
     show(CatchPanel, false);
+    playBgm();
     CurrentMapState = MapState::OnMap;
-    // The encounter's root closes like a panel (the advert close comes with the ad manager's
-    // panel adverts); here it is hidden at once.
-    show(CatchScene, false);
+    closePanelActive(CatchScene.get());
+    GameDataManager* data = GameDataManager::Instance();
+    if (data && data->isAddedXP) addXPAnimation();
 }
+
+// --- notices -------------------------------------------------------------------------------------------
 
 void UIMapController::playNotice(const engine::Ref<engine::GameObject>& notice, float delay) {
     if (!notice) return;
@@ -59,25 +346,26 @@ void UIMapController::addItemCloseCandy(const std::string& addcount) {
 
 void UIMapController::addCoinItem(const std::string& addCoin) {
     setText(addCoinLabel, addCoin);
-    if (auto* data = GameDataManager::Instance()) setText(coinLabel, std::to_string(data->getUser().User_coin));
+    if (GDEUserData* u = user()) setText(coinLabel, std::to_string(u->User_coin.get()));
     playNotice(addCoinObj, kNoticeDelay);
 }
 
-void UIMapController::VideoRewardEnd() {
-    auto* data = GameDataManager::Instance();
-    if (!data) return;
-    GDEUserData& user = mUser ? *mUser : data->getUser();
-    user.User_coin += 20;
-    ShowAddCoin(20);
-    data->Save();
-    setText(CoinNumberLabel, std::to_string(user.User_coin));
+void UIMapController::addXPAnimation() {
+    playNotice(addxpUI, kNoticeDelay);
+    Invoke(&UIMapController::showXP, kNoticeDelay);
+    Invoke(&UIMapController::resetXP, kNoticeDelay + kHoldSeconds + kFadeSeconds);
 }
 
-void UIMapController::showNoMorePokemonBall() { show(nomorePokemonBall, true); }
-void UIMapController::showNoMoreCloseCandy() { show(nomoreCloseCandy, true); }
-void UIMapController::showItsFull() { show(HpIsFull, true); }
+void UIMapController::showXP() {
+    if (GameDataManager* data = GameDataManager::Instance()) setText(xplabel, fmt::format("+{} XP", data->getAddedXP()));
+}
+
+void UIMapController::resetXP() {
+    if (GameDataManager* data = GameDataManager::Instance()) data->resetXPState();
+}
 
 void UIMapController::ShowAddCoin(int n) {
+    playEfx(BuyProps);
     show(CoinAdsRes, true);
     setText(CoinAdsNumber, fmt::format("+{}", n));
     Invoke(&UIMapController::HideAddCoin, kCoinNoticeSeconds);
@@ -87,9 +375,74 @@ void UIMapController::HideAddCoin() {
     if (CoinAdsRes && CoinAdsRes->activeSelf()) CoinAdsRes->SetActive(false);
 }
 
+// --- coins from adverts ----------------------------------------------------------------------------------
+
+void UIMapController::ShowRewardedAd() {
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
+    if (!ads || !ads->IsRewardedVideoReady()) return;
+    engine::Ref<UIMapController> self(this);
+    VideoAds::Show(MobileAdsManager::kRewardedVideoPlacement, {[self](ShowResult result) {
+                       if (result != ShowResult::Finished) return;
+                       engine::Log::Info("The ad was successfully shown.");
+                       GameDataManager* data = GameDataManager::Instance();
+                       if (!data) return;
+                       data->addCoin(kRewardedVideoCoins);
+                       UIMapController* h = self.get();
+                       if (!h) return;  // the map was left while the video ran: the coins are kept
+                       setText(h->coinShopLabel, std::to_string(data->getUser().User_coin.get()));
+                       setText(h->CoinNumberLabel, std::to_string(data->getUser().User_coin.get()));
+                       h->ShowAddCoin(kRewardedVideoCoins);
+                   }});
+}
+
+void UIMapController::VideoRewardEnd() {
+    GameDataManager* data = GameDataManager::Instance();
+    if (!data) return;
+    GDEUserData& u = data->getUser();
+    u.User_coin += kRewardBoxCoins;
+    ShowAddCoin(kRewardBoxCoins);
+    data->Save();
+    setText(CoinNumberLabel, std::to_string(u.User_coin.get()));
+}
+
+// --- leaving the map -------------------------------------------------------------------------------------
+
+void UIMapController::GotoCatPark() {
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
+    GameDataManager* data = GameDataManager::Instance();
+    const bool zeroDraw = engine::Random::Range(0, 3) == 0;
+    if (zeroDraw && ads && ads->IsVideoReady() && data && data->CanShowAds()) {
+        VideoAds::Show(MobileAdsManager::kVideoPlacement,
+                       {[](ShowResult) { engine::SceneManager::LoadScene(kParkScene); }});
+        return;
+    }
+    if (ads && ads->IsInterstitialReady() && data && data->CanShowAds()) {
+        ads->ShowInterstitialAds(kParkScene);
+        return;
+    }
+    playEfx(actionButtonEFX);
+    engine::SceneManager::LoadScene(kParkScene);
+}
+
+void UIMapController::OpenPrivacy() {
+    playEfx(actionButtonEFX);
+    // Only a web page: another kind of address could make the opener start a program.
+    if (privacyPolicyUrl.rfind("https://", 0) != 0) {
+        engine::Log::Warningf("Privacy policy address is not an https address: {}", privacyPolicyUrl);
+        showTryLater(kNoBrowserNotice);
+        return;
+    }
+    if (!browser_.Start(privacyPolicyUrl)) showTryLater(kNoBrowserNotice);
+}
+
 void UIMapController::DumpFields(engine::FieldWriter& w) const {
     w.Field("CurrentMapState", MapStateName(CurrentMapState));
     w.Field("IsCatch", IsCatch);
+    w.Field("coins", CoinNumberLabel ? CoinNumberLabel->text : std::string());
+    w.Field("boots", MagicBootsNumberLabel ? MagicBootsNumberLabel->text : std::string());
+    w.Field("lures", LureNumberLabel ? LureNumberLabel->text : std::string());
+    w.Field("menuExpanded", menuExpanded());
+    w.Field("GuideIndex", GuideIndex);
 }
 
 }  // namespace game

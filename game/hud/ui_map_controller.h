@@ -3,38 +3,74 @@
 // and the map's panels, whether the map or a catch encounter is showing, the short fading
 // reward notices other parts ask for, the back key, the way to the cat park and the rewarded
 // video for coins.
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/math/types.h"
+#include "engine/ui/grid.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "game/core/records/records.h"
+#include "game/hud/browser_launch.h"
+#include "game/hud/hud_config.h"
+#include "game/hud/toggle_scripte.h"
 #include "game/map/map_hud.h"
 
-#include <optional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 
 class UIMapController : public MapHud {
 public:
+    using Clip = std::shared_ptr<engine::AudioClip>;
+
     // --- screens ---
     engine::Ref<engine::GameObject> mainPanel, CatchPanel, CatchScene;
+    // --- main menu ---
+    engine::Ref<engine::GameObject> mainButton, mainButtonPanel;
+    engine::Ref<engine::Transform> pokemon, pokemondex, Shop, Items, close;
+    // --- panels ---
+    engine::Ref<engine::GameObject> Panel_Setting, Panel_NoGPS, Panel_Warning, GuidePanel;
+    engine::Ref<engine::Transform> shopPanel, itemPanel, AddClosePanel;
     // --- pop-ups ---
     engine::Ref<engine::GameObject> nomoreCloseCandy, nomorePokemonBall, HpIsFull;
+    // --- collection list ---
+    engine::Ref<engine::Grid> myPokemonGrid;
+    engine::Ref<engine::ScrollView> myPokemonScrollView;
+    engine::Ref<engine::Transform> pokemonIcon;
     // --- counters ---
     engine::Ref<engine::Label> CoinNumberLabel, coinShopLabel, MagicBootsNumberLabel, LureNumberLabel;
     // --- reward notices (each object carries a widget whose alpha fades) ---
     engine::Ref<engine::GameObject> addxpUI, addItemUI, addItemCandyUI, addCoinObj, tryLaterObj, CoinAdsRes;
     engine::Ref<engine::Label> xplabel, addItemLabel, addItemCandyLabel, addCoinLabel, coinLabel, alertLabel,
         CoinAdsNumber;
+    // --- guide and switches ---
+    std::vector<engine::Ref<engine::GameObject>> GuidePoints;
+    engine::Ref<ToggleScripte> soundToggle, musicToggle;
+    // --- sounds ---
+    Clip BGM, actionButtonEFX, ConfrimButtonEFX, CancleButtonEfX, SpawnPlayer, BuyProps;
+    std::string privacyPolicyUrl = hud_config::PrivacyPolicyUrl;
+
     // --- run-time state (the map state, IsCatch and playercontrol are the MapHud's) ---
     engine::Ref<engine::GameObject> CatchAnimal;
-    std::optional<GDEUserData> mUser;
     float UIMoveSpeed = 5;
+    engine::Vector3 pokemonButtonPos, pokemondexButtonPos, ShopButtonPos, ItemsButtonPos;
+    engine::Vector3 shopPanelPos, itemPanelPos, AddClosePos;
+    int GuideIndex = 0;
 
     // Seconds from a notice's call to its fade-in (by notice), the fade, and the hold before the
     // fade-out.
     static constexpr float kNoticeDelay = 1, kAlertDelay = 0.5f, kFadeSeconds = 1, kHoldSeconds = 1.5f;
     static constexpr float kCoinNoticeSeconds = 3;
+    static constexpr float kPanelSlideSeconds = 0.3f;
+    static constexpr int kRewardedVideoCoins = 10, kRewardBoxCoins = 20;
+    static constexpr const char* kNoBrowserNotice = "No web browser found to open the privacy policy.";
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
 
     // --- called by other parts ---
     void EnterCatch(engine::GameObject* animal) override;
@@ -43,18 +79,62 @@ public:
     void addPokemonBallItem(const std::string& addcount) override;
     void addItemCloseCandy(const std::string& addcount) override;
     void addCoinItem(const std::string& addCoin);
+    void addXPAnimation();
     void VideoRewardEnd() override;
     void showNoMorePokemonBall() override;
     void showNoMoreCloseCandy();
     void showItsFull();
     void ShowAddCoin(int n);
     void HideAddCoin();
+    void InitData();
+
+    // --- bound to buttons ---
+    void mainButtonClick();
+    void closeButtonClick();
+    void pokemonButtonClick();
+    void ShopButtonClick();
+    void ShopCloseButtonClick();
+    void BuyButtonClick();
+    void showSettingPanel();
+    void closeSettingPanel();
+    void toggleSoundButton();
+    void toggleMusicButton();
+    void ClosePanelWarning();
+    void CloseNoGps();
+    void closeNoMorePokemonBall();
+    void closeNoMoreCloseCandy();
+    void closeItsFull();
+    void ClickGuide();
+    void ShowGuide();
+    void GotoCatPark();
+    void ShowRewardedAd();
+    void OpenPrivacy();
+    // The browser opener started by OpenPrivacy has not exited yet.
+    bool OpenPrivacyRunning() const { return browser_.running(); }
+
+    // --- shared with the item operations ---
+    // Folds the main menu without a sound.
+    void CollapseMenu();
+    void OpenPanel(engine::Transform* panel);
+    void ClosePanel(engine::Transform* panel, engine::Vector3 restPosition);
+    // Hides `panel`, through the ad manager's panel advert when there is one.
+    void closePanelActive(engine::GameObject* panel);
+    bool menuExpanded() const;
 
     void DumpFields(engine::FieldWriter& w) const override;
 
 private:
     // The notices' shared timeline: fade in `delay` s after the call, out 1.5 s after that.
     void playNotice(const engine::Ref<engine::GameObject>& notice, float delay);
+    void playEfx(const Clip& clip) const;
+    void playBgm() const;
+    GDEUserData* user();
+    void setCounters();
+    void endBootsOfAnEarlierVisit();
+    void showXP();
+    void resetXP();
+
+    BrowserLaunch browser_;
 };
 
 }  // namespace game

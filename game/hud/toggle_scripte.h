@@ -1,0 +1,23 @@
+#pragma once
+// A two-state switch drawn by two child objects: one shown while on, the other while off.
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "game/core/shared_types.h"
+
+namespace game {
+
+class ToggleScripte : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> ToggleOn, ToggleOff;
+    ToggleStates ARToggle = ToggleStates::ON;
+
+    void Awake() override;
+    void ClickToggleButton();
+    void ClickToggleButton(ToggleStates state);
+    void DumpFields(engine::FieldWriter& w) const override;
+
+private:
+    void showState();
+};
+
+}  // namespace game

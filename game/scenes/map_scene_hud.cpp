@@ -1,0 +1,403 @@
+#include "game/scenes/map_scene_hud.h"
+
+#include "engine/resources/resources.h"
+#include "engine/ui/ui.h"
+#include "game/hud/toggle_scripte.h"
+#include "game/hud/ui_map_controller.h"
+#include "game/map/device_location_source.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace game {
+namespace {
+using namespace engine;
+
+const Color kCream{0.99f, 0.93f, 0.82f, 1};
+const Color kBrown{0.35f, 0.22f, 0.14f, 1};
+const Color kOrange{0.95f, 0.55f, 0.25f, 1};
+const Color kGold{0.98f, 0.78f, 0.22f, 1};
+const Color kBar{0.15f, 0.12f, 0.10f, 0.78f};
+const Color kGrey{0.55f, 0.52f, 0.50f, 1};
+// Where sliding panels rest, below the screen (they slide up to the centre).
+constexpr float kRestBelow = -1000;
+
+using Hud = UIMapController;
+
+Label* label(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, float textSize,
+             Color color = Color::white(), TextAlign align = TextAlign::MiddleCenter) {
+    auto* l = UI::Create<Label>(name, parent, size, at);
+    l->text = text;
+    l->style.size = textSize;
+    l->style.color = color;
+    l->style.align = align;
+    return l;
+}
+
+Button* button(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, Hud* hud,
+               void (Hud::*fn)(), const char* binding, Color color = kOrange) {
+    auto* b = UI::Create<Button>(name, parent, size, at);
+    b->text = text;
+    b->textStyle.size = 22;
+    b->textStyle.font = FontStyle::Bold;
+    b->normalColor = color;
+    b->hoverColor = {std::min(color.r + 0.08f, 1.f), std::min(color.g + 0.08f, 1.f), std::min(color.b + 0.08f, 1.f), 1};
+    b->pressedColor = {color.r * 0.8f, color.g * 0.8f, color.b * 0.8f, 1};
+    b->rounding = std::min(size.y * 0.5f, 18.f);
+    if (fn) b->onClick.Add(hud, fn, binding);
+    return b;
+}
+
+Panel* card(Transform* parent, const char* name, Vector2 size, Vector2 at, Color color = kCream) {
+    auto* p = UI::Create<Panel>(name, parent, size, at);
+    p->drawBackground = true;
+    p->rounding = 18;
+    p->color = color;
+    p->borderColor = {kBrown.r, kBrown.g, kBrown.b, 0.5f};
+    p->borderWidth = 2;
+    p->blocksPointer = true;
+    return p;
+}
+
+// A pop-up: a dimmed screen holding a card with a message and its buttons.
+Transform* popUp(Transform* root, const char* name, const std::string& message, float height) {
+    auto* dim = UI::Create<Panel>(name, root, {0, 0});
+    dim->rectTransform()->SetStretch();
+    dim->drawBackground = true;
+    dim->color = {0, 0, 0, 0.45f};
+    dim->blocksPointer = true;
+    Panel* c = card(dim->transform(), "Card", {400, height}, {0, 40});
+    auto* text = label(c->transform(), "Message", message, {360, height - 90}, {0, 30}, 22, kBrown);
+    text->style.wrap = true;
+    dim->gameObject()->SetActive(false);
+    return c->transform();
+}
+
+Sprite* icon(Transform* parent, const char* name, SpriteShape shape, Color color, Vector2 at, float size = 30) {
+    auto* s = UI::Create<Sprite>(name, parent, {size, size}, at);
+    s->shape = shape;
+    s->color = color;
+    return s;
+}
+
+// A fading notice: a dark pill with an icon and a text, invisible until played.
+GameObject* notice(Transform* root, const char* name, Vector2 at, SpriteShape shape, Color iconColor, Ref<Label>* text,
+                   float width = 220) {
+    auto* p = UI::Create<Panel>(name, root, {width, 52}, at);
+    p->drawBackground = true;
+    p->rounding = 26;
+    p->color = kBar;
+    p->alpha = 0;
+    if (shape != SpriteShape::Rectangle) icon(p->transform(), "Icon", shape, iconColor, {-width / 2 + 32, 0});
+    *text = label(p->transform(), "Text", "", {width - 70, 44}, {shape != SpriteShape::Rectangle ? 18.f : 0.f, 0}, 24,
+                  Color::white());
+    (*text)->style.font = FontStyle::Bold;
+    return p->gameObject();
+}
+
+ToggleScripte* toggle(Transform* parent, const char* name, Vector2 at, Hud* hud, void (Hud::*fn)(), const char* binding) {
+    Button* b = button(parent, name, "", {110, 44}, at, hud, fn, binding, {0.85f, 0.78f, 0.68f, 1});
+    auto* on = UI::Create<Panel>("ToggleOn", b->transform(), {106, 40});
+    on->drawBackground = true;
+    on->rounding = 20;
+    on->color = {0.30f, 0.72f, 0.38f, 1};
+    label(on->transform(), "Text", "On", {100, 40}, {0, 0}, 20)->style.font = FontStyle::Bold;
+    auto* off = UI::Create<Panel>("ToggleOff", b->transform(), {106, 40});
+    off->drawBackground = true;
+    off->rounding = 20;
+    off->color = kGrey;
+    label(off->transform(), "Text", "Off", {100, 40}, {0, 0}, 20)->style.font = FontStyle::Bold;
+    auto* t = b->gameObject()->AddComponent<ToggleScripte>();
+    t->ToggleOn = on->gameObject();
+    t->ToggleOff = off->gameObject();
+    return t;
+}
+
+// A counter in the top bar: icon and number.
+Label* counter(Transform* bar, const char* name, SpriteShape shape, Color color, float x) {
+    icon(bar, (std::string(name) + "Icon").c_str(), shape, color, {x - 34, 0}, 28);
+    Label* l = label(bar, name, "0", {70, 40}, {x + 20, 0}, 24, Color::white(), TextAlign::MiddleLeft);
+    l->style.font = FontStyle::Bold;
+    return l;
+}
+
+void topBar(Transform* mainPanel, Hud* hud) {
+    auto* bar = UI::Create<Panel>("TopBar", mainPanel, {460, 60});
+    bar->rectTransform()->SetAnchor({0.5f, 1});
+    bar->rectTransform()->setAnchoredPosition({0, -42});
+    bar->drawBackground = true;
+    bar->rounding = 30;
+    bar->color = kBar;
+    bar->blocksPointer = true;
+    Transform* t = bar->transform();
+    hud->CoinNumberLabel = counter(t, "CoinNumberLabel", SpriteShape::Circle, kGold, -160);
+    hud->MagicBootsNumberLabel = counter(t, "MagicBootsNumberLabel", SpriteShape::Diamond, {0.55f, 0.70f, 1, 1}, -50);
+    hud->LureNumberLabel = counter(t, "LureNumberLabel", SpriteShape::Star, {0.95f, 0.45f, 0.75f, 1}, 60);
+    button(t, "SettingsButton", "Settings", {100, 44}, {170, 0}, hud, &Hud::showSettingPanel, "UIMapController.showSettingPanel",
+           {0.45f, 0.38f, 0.32f, 1})
+        ->textStyle.size = 18;
+}
+
+// The menu: a round button at the bottom that unfolds four buttons in an arc above the close button.
+void menu(Transform* mainPanel, Hud* hud, const std::function<void()>& openCollection,
+          const std::function<void()>& openItems) {
+    auto* dock = UI::CreateObject("MenuDock", mainPanel, {480, 300});
+    dock->GetComponent<RectTransform>()->SetAnchor({0.5f, 0});
+    dock->GetComponent<RectTransform>()->setAnchoredPosition({0, 170});
+    Transform* d = dock->transform();
+
+    Button* main = button(d, "mainButton", "Menu", {96, 96}, {0, -80}, hud, &Hud::mainButtonClick, "UIMapController.mainButtonClick");
+    main->rounding = 48;
+    main->textStyle.size = 24;
+    hud->mainButton = main->gameObject();
+
+    auto* expanded = UI::CreateObject("mainButtonPanel", d, {480, 300});
+    hud->mainButtonPanel = expanded;
+    Transform* e = expanded->transform();
+    struct Entry {
+        const char* name;
+        const char* text;
+        Vector2 at;
+        void (Hud::*fn)();
+        const char* binding;
+        Color color;
+    };
+    const Entry entries[] = {
+        {"pokemon", "Cats", {-170, -20}, &Hud::pokemonButtonClick, "UIMapController.pokemonButtonClick", {0.40f, 0.62f, 0.90f, 1}},
+        {"pokemondex", "Park", {-60, 40}, &Hud::GotoCatPark, "UIMapController.GotoCatPark", {0.35f, 0.70f, 0.45f, 1}},
+        {"Shop", "Shop", {60, 40}, &Hud::ShopButtonClick, "UIMapController.ShopButtonClick", kGold},
+        {"Items", "Items", {170, -20}, nullptr, "", {0.80f, 0.50f, 0.85f, 1}},
+    };
+    Ref<Transform>* slots[] = {&hud->pokemon, &hud->pokemondex, &hud->Shop, &hud->Items};
+    for (int i = 0; i < 4; ++i) {
+        const Entry& en = entries[i];
+        Button* b = button(e, en.name, en.text, {92, 92}, en.at, hud, en.fn, en.binding, en.color);
+        b->rounding = 46;
+        *slots[i] = b->transform();
+    }
+    hud->pokemon->GetComponent<Button>()->onClick.Add(openCollection, "open collection");
+    hud->Items->GetComponent<Button>()->onClick.Add(openItems, "open items");
+    Button* close = button(e, "close", "Close", {96, 96}, {0, -80}, hud, &Hud::closeButtonClick, "UIMapController.closeButtonClick",
+                           {0.45f, 0.38f, 0.32f, 1});
+    close->rounding = 48;
+    hud->close = close->transform();
+    expanded->SetActive(false);
+}
+
+// A sliding panel: rests below the screen, inactive, with a title and a close button.
+Transform* slidingPanel(Transform* root, const char* name, const std::string& title, Vector2 size) {
+    Panel* p = card(root, name, size, {0, kRestBelow});
+    label(p->transform(), "Title", title, {size.x - 40, 50}, {0, size.y / 2 - 40}, 32, kBrown)->style.font = FontStyle::Bold;
+    p->gameObject()->SetActive(false);
+    return p->transform();
+}
+
+void shop(Transform* root, Hud* hud) {
+    Transform* s = slidingPanel(root, "shopPanel", "Shop", {440, 420});
+    hud->shopPanel = s;
+    icon(s, "CoinIcon", SpriteShape::Circle, kGold, {-50, 110}, 34);
+    hud->coinShopLabel = label(s, "coinShopLabel", "0", {120, 44}, {35, 110}, 28, kBrown, TextAlign::MiddleLeft);
+    hud->coinShopLabel->style.font = FontStyle::Bold;
+    label(s, "Hint", "Watch a short video for free coins.", {380, 60}, {0, 40}, 20, kBrown)->style.wrap = true;
+    button(s, "RewardedVideoButton", "Video: +10 coins", {280, 60}, {0, -30}, hud, &Hud::ShowRewardedAd, "UIMapController.ShowRewardedAd",
+           {0.35f, 0.70f, 0.45f, 1});
+    button(s, "CloseButton", "Close", {200, 56}, {0, -150}, hud, &Hud::ShopCloseButtonClick, "UIMapController.ShopCloseButtonClick",
+           {0.45f, 0.38f, 0.32f, 1});
+}
+
+Transform* collection(Transform* root, Hud* hud) {
+    Transform* c = slidingPanel(root, "CollectionPanel", "My cats", {440, 620});
+    ScrollView* view = UI::CreateScrollView("myPokemonScrollView", c, {400, 460}, {0, 0});
+    hud->myPokemonScrollView = view;
+    auto* content = view->transform()->Find("Content");
+    auto* grid = (content ? content->gameObject() : view->gameObject())->AddComponent<Grid>();
+    grid->columns = 3;
+    grid->cellWidth = 130;
+    grid->cellHeight = 150;
+    hud->myPokemonGrid = grid;
+    label(c, "Empty", "Cats you catch live here.", {380, 40}, {0, 0}, 20, kBrown);
+    return c;
+}
+
+void settings(Transform* root, Hud* hud) {
+    Transform* c = popUp(root, "Panel_Setting", "", 380);
+    hud->Panel_Setting = c->parent()->gameObject();
+    label(c, "Title", "Settings", {340, 50}, {0, 140}, 32, kBrown)->style.font = FontStyle::Bold;
+    label(c, "MusicText", "Music", {160, 44}, {-90, 70}, 24, kBrown, TextAlign::MiddleLeft);
+    hud->musicToggle = toggle(c, "musicToggle", {100, 70}, hud, &Hud::toggleMusicButton, "UIMapController.toggleMusicButton");
+    label(c, "SoundText", "Sound", {160, 44}, {-90, 10}, 24, kBrown, TextAlign::MiddleLeft);
+    hud->soundToggle = toggle(c, "soundToggle", {100, 10}, hud, &Hud::toggleSoundButton, "UIMapController.toggleSoundButton");
+    button(c, "PrivacyButton", "Privacy policy", {240, 50}, {0, -65}, hud, &Hud::OpenPrivacy, "UIMapController.OpenPrivacy",
+           {0.40f, 0.62f, 0.90f, 1});
+    button(c, "CloseButton", "Close", {200, 50}, {0, -135}, hud, &Hud::closeSettingPanel, "UIMapController.closeSettingPanel",
+           {0.45f, 0.38f, 0.32f, 1});
+}
+
+void popUps(Transform* root, Hud* hud) {
+    Transform* ball = popUp(root, "nomorePokemonBall", "You have no balls left. Spin a supply point or visit the shop.", 240);
+    hud->nomorePokemonBall = ball->parent()->gameObject();
+    button(ball, "BuyButton", "Shop", {150, 50}, {-85, -70}, hud, &Hud::BuyButtonClick, "UIMapController.BuyButtonClick", kGold);
+    button(ball, "CloseButton", "Close", {150, 50}, {85, -70}, hud, &Hud::closeNoMorePokemonBall,
+           "UIMapController.closeNoMorePokemonBall", {0.45f, 0.38f, 0.32f, 1});
+
+    Transform* candy = popUp(root, "nomoreCloseCandy", "You have no candy left.", 220);
+    hud->nomoreCloseCandy = candy->parent()->gameObject();
+    button(candy, "BuyButton", "Shop", {150, 50}, {-85, -60}, hud, &Hud::BuyButtonClick, "UIMapController.BuyButtonClick", kGold);
+    button(candy, "CloseButton", "Close", {150, 50}, {85, -60}, hud, &Hud::closeNoMoreCloseCandy,
+           "UIMapController.closeNoMoreCloseCandy", {0.45f, 0.38f, 0.32f, 1});
+
+    Transform* full = popUp(root, "HpIsFull", "This cat is already full of energy.", 220);
+    hud->HpIsFull = full->parent()->gameObject();
+    button(full, "OkButton", "OK", {150, 50}, {0, -60}, hud, &Hud::closeItsFull, "UIMapController.closeItsFull");
+
+    Transform* warn = popUp(root, "Panel_Warning",
+                            "Stay aware of your surroundings while you play. Never play while driving or crossing a road.", 280);
+    hud->Panel_Warning = warn->parent()->gameObject();
+    label(warn, "Title", "Before you go", {340, 40}, {0, 100}, 28, kBrown)->style.font = FontStyle::Bold;
+    button(warn, "OkButton", "I understand", {220, 54}, {0, -90}, hud, &Hud::ClosePanelWarning, "UIMapController.ClosePanelWarning");
+}
+
+void guide(Transform* root, Hud* hud) {
+    Button* dim = button(root, "GuidePanel", "", {0, 0}, {0, 0}, hud, &Hud::ClickGuide, "UIMapController.ClickGuide",
+                         {0, 0, 0, 0.5f});
+    dim->rectTransform()->SetStretch();
+    dim->rounding = 0;
+    dim->hoverColor = dim->pressedColor = dim->normalColor;
+    hud->GuidePanel = dim->gameObject();
+    struct Step {
+        const char* text;
+        Vector2 anchor, at;
+    };
+    const Step steps[] = {
+        {"Walk around: your avatar follows you on the map.", {0.5f, 0.5f}, {0, 120}},
+        {"Tap a cat near your avatar to try to catch it.", {0.5f, 0.5f}, {0, 40}},
+        {"Spin supply points in reach for balls and candy.", {0.5f, 0.5f}, {0, -40}},
+        {"Your coins, magic boots and lures are counted here.", {0.5f, 1}, {0, -140}},
+        {"Open the menu for your cats, the shop, items and the cat park.", {0.5f, 0}, {0, 260}},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        Panel* p = card(dim->transform(), ("GuidePoint" + std::to_string(i++)).c_str(), {400, 130}, {0, 0});
+        p->blocksPointer = false;
+        p->rectTransform()->SetAnchor(s.anchor);
+        p->rectTransform()->setAnchoredPosition(s.at);
+        label(p->transform(), "Text", s.text, {360, 70}, {0, 14}, 22, kBrown)->style.wrap = true;
+        label(p->transform(), "Next", "Tap to continue", {360, 30}, {0, -44}, 16, kGrey);
+        p->gameObject()->SetActive(false);
+        hud->GuidePoints.push_back(p->gameObject());
+    }
+    dim->gameObject()->SetActive(false);
+}
+
+void catchScreen(Transform* root, Hud* hud) {
+    auto* panel = UI::Create<Panel>("CatchPanel", root, {0, 0});
+    panel->rectTransform()->SetStretch();
+    panel->drawBackground = true;
+    panel->color = {0.10f, 0.08f, 0.07f, 0.55f};
+    panel->blocksPointer = true;
+    Panel* c = card(panel->transform(), "Card", {400, 220}, {0, 0});
+    label(c->transform(), "Title", "A wild cat!", {360, 50}, {0, 60}, 30, kBrown)->style.font = FontStyle::Bold;
+    label(c->transform(), "Text", "It watches you closely.", {360, 40}, {0, 10}, 20, kBrown);
+    button(c->transform(), "BackButton", "Back to map", {220, 56}, {0, -60}, nullptr, nullptr, "")
+        ->onClick.Add([h = Ref<Hud>(hud)] { if (h) h->ExitCatch(false); }, "UIMapController.ExitCatch(false)");
+    panel->gameObject()->SetActive(false);
+    hud->CatchPanel = panel->gameObject();
+    // The encounter's own world (animal, ring, camera picture) comes under this root.
+    GameObject* scene = GameObject::Create("CatchScene");
+    scene->SetActive(false);
+    hud->CatchScene = scene;
+}
+
+void notices(Transform* root, Hud* hud) {
+    hud->addxpUI = notice(root, "addxpUI", {0, 200}, SpriteShape::Star, kGold, &hud->xplabel);
+    hud->addItemUI = notice(root, "addItemUI", {0, 140}, SpriteShape::Circle, {0.90f, 0.30f, 0.30f, 1}, &hud->addItemLabel);
+    hud->addItemCandyUI = notice(root, "addItemCandyUI", {0, 80}, SpriteShape::RoundedRectangle, {0.95f, 0.55f, 0.80f, 1},
+                                 &hud->addItemCandyLabel);
+    GameObject* coin = notice(root, "addCoinObj", {0, 20}, SpriteShape::Circle, kGold, &hud->addCoinLabel);
+    hud->addCoinObj = coin;
+    hud->coinLabel = label(coin->transform(), "coinLabel", "", {60, 30}, {80, 0}, 16, {1, 1, 1, 0.7f});
+    hud->tryLaterObj = notice(root, "tryLaterObj", {0, -215}, SpriteShape::Rectangle, kGold, &hud->alertLabel, 440);
+    hud->alertLabel->style.size = 20;
+    hud->alertLabel->style.wrap = true;
+    // Room for two lines of a longer refusal.
+    hud->tryLaterObj->GetComponent<RectTransform>()->sizeDelta = {440, 64};
+    hud->alertLabel->rectTransform()->sizeDelta = {410, 58};
+
+    Panel* coins = card(root, "CoinAdsRes", {200, 90}, {0, 260}, kBar);
+    coins->blocksPointer = false;
+    icon(coins->transform(), "Icon", SpriteShape::Circle, kGold, {-55, 0}, 44);
+    hud->CoinAdsNumber = label(coins->transform(), "CoinAdsNumber", "", {110, 60}, {25, 0}, 40, kGold);
+    hud->CoinAdsNumber->style.font = FontStyle::Bold;
+    coins->gameObject()->SetActive(false);
+    hud->CoinAdsRes = coins->gameObject();
+}
+
+// One no-positioning panel, the location source's: the display closes it, and it moves into the
+// display's root so it sits below the top bar and over the guide, where its button can be
+// reached. Linked when the scene wakes, since the location source may be built after the HUD
+// or not be findable while the scene is still being built.
+class NoGpsPanelLink : public Component {
+public:
+    Ref<UIMapController> hud;
+    Ref<DeviceLocationSource> location;
+
+    void Awake() override {
+        DeviceLocationSource* source = location ? location.get() : FindObjectOfType<DeviceLocationSource>();
+        if (!hud || !source || !source->Panel_NoGps) return;
+        hud->Panel_NoGPS = source->Panel_NoGps;
+        Transform* panel = source->Panel_NoGps->transform();
+        if (!panel->GetComponent<RectTransform>()) return;
+        panel->SetParent(hud->transform(), false);
+        panel->localPosition = {0, 268, 0};
+    }
+};
+}  // namespace
+
+UIMapController* BuildMapHud(DeviceLocationSource* location) {
+    UIRoot* uiRoot = UI::CreateRoot("MapUIRoot");
+    uiRoot->sortingOrder = 1;  // over the on-screen stick of the location's root
+    GameObject* rootObject = uiRoot->gameObject();
+    rootObject->setTag("MapUIRoot");
+    Transform* root = rootObject->transform();
+    auto* hud = rootObject->AddComponent<UIMapController>();
+    hud->UIMoveSpeed = 0.35f;
+    hud->BGM = Resources::LoadClip("Sounds/BGM_Map");
+    hud->actionButtonEFX = Resources::LoadClip("Sounds/UI_Open");
+    hud->ConfrimButtonEFX = Resources::LoadClip("Sounds/UI_Confirm");
+    hud->CancleButtonEfX = Resources::LoadClip("Sounds/UI_Cancel");
+    hud->BuyProps = Resources::LoadClip("Sounds/UI_Confirm");
+    hud->SpawnPlayer = Resources::LoadClip("Sounds/Release");
+
+    auto* main = UI::CreateObject("mainPanel", root, {0, 0});
+    main->GetComponent<RectTransform>()->SetStretch();
+    hud->mainPanel = main;
+    topBar(main->transform(), hud);
+
+    Transform* collectionPanel = collection(root, hud);
+    Transform* items = slidingPanel(root, "itemPanel", "Items", {440, 480});
+    hud->itemPanel = items;
+    label(items, "Empty", "Your items show here.", {380, 40}, {0, 40}, 20, kBrown);
+    Ref<Hud> h(hud);
+    Ref<Transform> cp(collectionPanel), ip(items);
+    const Vector3 collectionRest = collectionPanel->position(), itemRest = items->position();
+    button(items, "CloseButton", "Close", {200, 56}, {0, -190}, nullptr, nullptr, "", {0.45f, 0.38f, 0.32f, 1})
+        ->onClick.Add([h, ip, itemRest] { if (h && ip) h->ClosePanel(ip.get(), itemRest); }, "close items");
+    button(collectionPanel, "CloseButton", "Close", {200, 56}, {0, -260}, nullptr, nullptr, "", {0.45f, 0.38f, 0.32f, 1})
+        ->onClick.Add([h, cp, collectionRest] { if (h && cp) h->ClosePanel(cp.get(), collectionRest); }, "close collection");
+    menu(main->transform(), hud, [h, cp] { if (h && cp) h->OpenPanel(cp.get()); }, [h, ip] { if (h && ip) h->OpenPanel(ip.get()); });
+    shop(root, hud);
+    catchScreen(root, hud);
+    guide(root, hud);
+    // After the guide, so the warning is on top and read first.
+    popUps(root, hud);
+    settings(root, hud);
+    // Over everything: a refusal may answer a tap in a panel.
+    notices(root, hud);
+
+    auto* link = rootObject->AddComponent<NoGpsPanelLink>();
+    link->hud = hud;
+    link->location = location;
+    return hud;
+}
+
+}  // namespace game

@@ -1,0 +1,461 @@
+// The map display: start-up once per map start and once per run, the catch hand-over, the
+// notices' timeline, coins from adverts, the way to the cat park, the guide, the privacy page.
+#include "engine/audio/audio_source.h"
+#include "engine/host/application.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui.h"
+#include "game/ambience/sound_manager.h"
+#include "game/content/content.h"
+#include "game/core/prefs_key.h"
+#include "game/hud/ui_map_controller.h"
+#include "game/scenes/map_scene_hud.h"
+#include "game/scenes/map_scene_location.h"
+#include "game/scenes/placeholder_scenes.h"
+#include "kits/location/location_kit.h"
+#include "kits/mapkit/location_manager.h"
+#include "kits/touch/touch_input.h"
+#include "game/map/device_location_source.h"
+#include "support/game_data_fixture.h"
+#include "tests/game/ads/ads_manager_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+using namespace game;
+using namespace engine;
+using testing_support::AdsManagerFixture;
+using testing_support::GameDataFixture;
+using testing_support::SceneFixture;
+
+namespace {
+constexpr const char* kHudScene = "HudTest";
+
+void registerHudScene() {
+    content::RegisterContent();
+    if (!SceneManager::HasScene("InDoorScene")) RegisterSceneNames();
+    if (SceneManager::HasScene(kHudScene)) return;
+    SceneManager::RegisterScene(kHudScene, [](Scene&) {
+        if (!SoundManager::instance) {
+            auto* o = GameObject::Create("SoundManager");
+            auto* sm = o->AddComponent<SoundManager>();
+            auto source = [o](const char* name) {
+                auto* s = GameObject::Create(name, o->transform())->AddComponent<AudioSource>();
+                s->playOnAwake = false;
+                return s;
+            };
+            sm->musicSource = source("Music");
+            sm->UIEFXSource = source("UIEffects");
+        }
+        BuildMapHud();
+    });
+}
+
+// Loads the map display (again) in the running engine and returns it after its start.
+UIMapController& loadHud(SceneFixture& scene) {
+    registerHudScene();
+    SceneManager::LoadScene(kHudScene);
+    scene.step();
+    auto* hud = scene.find<UIMapController>();
+    if (!hud) throw std::runtime_error("no map display");
+    return *hud;
+}
+
+float alphaOf(const Ref<GameObject>& o) { return o->GetComponent<Panel>()->alpha; }
+int logLines(const std::string& prefix) {
+    int n = 0;
+    for (auto& e : Log::Entries()) n += e.text.rfind(prefix, 0) == 0;
+    return n;
+}
+std::shared_ptr<AudioClip> lastEffect() { return SoundManager::instance->UIEFXSource->clip; }
+}  // namespace
+
+TEST(UIMapController, StartUpRunsEachMapStartAndTheWarningOncePerRun) {
+    GameDataFixture data;
+    auto& gdm = data.gdm();
+    gdm.isLevelUp = true;
+    gdm.IsUseLure = true;
+    gdm.getUser().User_coin = 321;
+    gdm.getUser().BootsCount = 4;
+    gdm.getUser().LureCount = 2;
+    gdm.setMusicState(1);
+    Screen::setSleepTimeout(SleepTimeout::SystemSetting);
+
+    UIMapController& hud = loadHud(data.scene());
+    EXPECT_EQ(Screen::sleepTimeout(), SleepTimeout::NeverSleep);
+    EXPECT_EQ(logLines("Up to level:"), 1);
+    EXPECT_FALSE(gdm.isLevelUp);
+    EXPECT_FALSE(gdm.IsUseLure);
+    EXPECT_EQ(hud.soundToggle->ARToggle, ToggleStates::ON);
+    EXPECT_EQ(hud.musicToggle->ARToggle, ToggleStates::OFF);
+    EXPECT_FALSE(hud.musicToggle->ToggleOn->activeSelf());
+    EXPECT_TRUE(hud.musicToggle->ToggleOff->activeSelf());
+    EXPECT_EQ(hud.CoinNumberLabel->text, "321");
+    EXPECT_EQ(hud.MagicBootsNumberLabel->text, "4");
+    EXPECT_EQ(hud.LureNumberLabel->text, "2");
+    EXPECT_TRUE(hud.Panel_Warning->activeSelf()) << "first map start of the run";
+    EXPECT_EQ(hud.CurrentMapState, MapHud::MapState::OnMap);
+    EXPECT_EQ(MapHud::Find(), &hud);
+    for (auto* notice : {hud.addxpUI.get(), hud.addItemUI.get(), hud.addItemCandyUI.get(), hud.addCoinObj.get(), hud.tryLaterObj.get()})
+        EXPECT_EQ(notice->GetComponent<Panel>()->alpha, 0) << notice->name;
+
+    // Back on the map in the same run: no second level line, no second warning.
+    UIMapController& again = loadHud(data.scene());
+    EXPECT_EQ(logLines("Up to level:"), 1);
+    EXPECT_FALSE(again.Panel_Warning->activeSelf());
+
+    // A new run shows the warning again.
+    data.Restart(60);
+    UIMapController& nextRun = loadHud(data.scene());
+    EXPECT_TRUE(nextRun.Panel_Warning->activeSelf());
+}
+
+TEST(UIMapController, BootsLeftRunningByAnEarlierVisitEndAtStartAndTheNextFixPlacesTheAvatar) {
+    kits::location::RegisterLocationKit();
+    if (!SceneManager::HasScene("HudWithLocation"))
+        SceneManager::RegisterScene("HudWithLocation", [](Scene&) {
+            BuildMapLocation(nullptr);
+            BuildMapHud();  // finds the location source as the map scene builds it
+        });
+    GameDataFixture data;
+    mapkit::LocationManager::ResetRun();
+    // Left set by a visit to the cat park while the boots ran.
+    data.gdm().IsUseMagicBoots = true;
+    kits::touch::TouchInput::SetTouchControlsEnabled(true);
+    SceneManager::LoadScene("HudWithLocation");
+    data.scene().step();
+    EXPECT_FALSE(data.gdm().IsUseMagicBoots);
+    EXPECT_FALSE(kits::touch::TouchInput::touchControlsEnabled());
+    auto* source = data.scene().find<DeviceLocationSource>();
+    LocationService::Post({47.1415, 9.5215});
+    data.scene().step(2);
+    EXPECT_EQ(source->currentLocation(), (mapkit::GeoCoordinate{47.1415, 9.5215})) << "the fix is listened to";
+
+    // One no-positioning panel: the location source's.
+    auto& hud = *data.scene().find<UIMapController>();
+    EXPECT_EQ(hud.Panel_NoGPS.get(), source->Panel_NoGps.get());
+    source->Panel_NoGps->SetActive(true);
+    hud.CloseNoGps();
+    EXPECT_FALSE(source->Panel_NoGps->activeSelf());
+}
+
+TEST(UIMapController, MenuUnfoldsFromTheCloseButtonAndFoldsBackToItsPlaces) {
+    GameDataFixture data;
+    UIMapController& hud = loadHud(data.scene());
+    hud.UIMoveSpeed = 0.5f;
+    const Vector3 shopAt = hud.ShopButtonPos, closeAt = hud.close->position();
+    ASSERT_GT(glm::length(shopAt - closeAt), 50.f);
+    hud.mainButtonClick();
+    EXPECT_EQ(lastEffect(), hud.actionButtonEFX);
+    EXPECT_FALSE(hud.mainButton->activeSelf());
+    EXPECT_TRUE(hud.menuExpanded());
+    EXPECT_LT(glm::length(hud.Shop->position() - closeAt), 1e-3f) << "starts on the close button";
+    EXPECT_EQ(hud.close->localScale.x, 0);
+    data.scene().stepSeconds(0.6);
+    EXPECT_LT(glm::length(hud.Shop->position() - shopAt), 1e-3f);
+    EXPECT_NEAR(hud.close->localScale.x, 1, 1e-4);
+
+    hud.closeButtonClick();
+    EXPECT_EQ(lastEffect(), hud.CancleButtonEfX);
+    data.scene().stepSeconds(0.25);
+    EXPECT_TRUE(hud.menuExpanded()) << "folding";
+    data.scene().stepSeconds(0.35);
+    EXPECT_FALSE(hud.menuExpanded());
+    EXPECT_TRUE(hud.mainButton->activeSelf());
+    EXPECT_LT(glm::length(hud.Shop->position() - shopAt), 1e-3f) << "back on its place";
+    EXPECT_EQ(hud.close->localScale.x, 1);
+
+    // The shop slides to the centre and back to its rest, then closes (no ad manager: at once).
+    hud.mainButtonClick();
+    hud.ShopButtonClick();
+    EXPECT_TRUE(hud.shopPanel->gameObject()->activeSelf());
+    data.scene().stepSeconds(0.6);
+    EXPECT_FALSE(hud.menuExpanded()) << "the shop folds the menu";
+    EXPECT_LT(glm::length(hud.shopPanel->position()), 1e-3f);
+    hud.ShopCloseButtonClick();
+    data.scene().stepSeconds(0.2);
+    EXPECT_TRUE(hud.shopPanel->gameObject()->activeSelf()) << "still sliding";
+    data.scene().stepSeconds(0.2);
+    EXPECT_FALSE(hud.shopPanel->gameObject()->activeSelf());
+    EXPECT_LT(glm::length(hud.shopPanel->position() - hud.shopPanelPos), 1e-3f);
+
+    // The buy button of a shortage pop-up closes it and opens the shop, the menu untouched.
+    hud.showNoMorePokemonBall();
+    hud.BuyButtonClick();
+    EXPECT_FALSE(hud.nomorePokemonBall->activeSelf());
+    EXPECT_TRUE(hud.shopPanel->gameObject()->activeSelf());
+    EXPECT_EQ(lastEffect(), hud.ConfrimButtonEFX);
+}
+
+TEST(UIMapController, BackKeyQuits) {
+    GameDataFixture data;
+    loadHud(data.scene());
+    EXPECT_FALSE(Engine::Get().quitRequested());
+    Input::Enqueue({InputEvent::Type::KeyDown, 0, {0, 0}, KeyCode::Escape});
+    data.scene().step();
+    EXPECT_TRUE(Engine::Get().quitRequested());
+}
+
+TEST(UIMapController, CatchEncounterOpensAndReturnsToTheMap) {
+    GameDataFixture data;
+    UIMapController& hud = loadHud(data.scene());
+    for (bool caught : {false, true}) {
+        auto* animal = GameObject::Create("Cat");
+        hud.EnterCatch(animal);
+        EXPECT_EQ(hud.CurrentMapState, MapHud::MapState::OnCatch);
+        EXPECT_TRUE(hud.IsCatch);
+        EXPECT_FALSE(hud.mainPanel->activeSelf());
+        EXPECT_TRUE(hud.CatchPanel->activeSelf());
+        EXPECT_TRUE(hud.CatchScene->activeSelf());
+        if (!caught) {
+            // The plain catch screen's way back.
+            hud.CatchPanel->transform()->Find("Card/BackButton")->gameObject()->GetComponent<Button>()->Click();
+        } else {
+            data.gdm().isAddedXP = true;
+            data.gdm().addedXP = 500;
+            hud.ExitCatch(true);
+        }
+        data.scene().step();
+        EXPECT_EQ(hud.CurrentMapState, MapHud::MapState::OnMap) << caught;
+        EXPECT_FALSE(hud.IsCatch);
+        EXPECT_TRUE(hud.mainPanel->activeSelf());
+        EXPECT_FALSE(hud.CatchPanel->activeSelf());
+        EXPECT_FALSE(hud.CatchScene->activeSelf()) << "no ad manager: hidden at once";
+        EXPECT_EQ(GameObject::Find("Cat") != nullptr, !caught) << "only a capture removes the map animal";
+        if (GameObject* left = GameObject::Find("Cat")) Destroy(left);
+    }
+    // The experience of the capture: its notice reads the amount when it fades in, then clears it.
+    data.scene().stepSeconds(1.1);
+    EXPECT_EQ(hud.xplabel->text, "+500 XP");
+    EXPECT_GT(alphaOf(hud.addxpUI), 0);
+    data.scene().stepSeconds(2.6);
+    EXPECT_FALSE(data.gdm().isAddedXP);
+    EXPECT_EQ(data.gdm().getAddedXP(), 0);
+    // Without an animal object the exit skips the destroy.
+    hud.EnterCatch(nullptr);
+    hud.ExitCatch(true);
+    EXPECT_EQ(hud.CurrentMapState, MapHud::MapState::OnMap);
+}
+
+TEST(UIMapController, NoticesFadeInAfterTheirDelayAndOutOneAndAHalfSecondsLater) {
+    GameDataFixture data;
+    UIMapController& hud = loadHud(data.scene());
+    data.gdm().getUser().User_coin = 77;
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        Ref<GameObject> object;
+        Ref<Label> label;
+        const char* text;
+        float delay;
+    };
+    const Case cases[] = {
+        {"ball", [&] { hud.addPokemonBallItem("+3"); }, hud.addItemUI, hud.addItemLabel, "+3", 1},
+        {"candy", [&] { hud.addItemCloseCandy("+1"); }, hud.addItemCandyUI, hud.addItemCandyLabel, "+1", 1},
+        {"coin", [&] { hud.addCoinItem("+5"); }, hud.addCoinObj, hud.coinLabel, "77", 1},
+        {"alert", [&] { hud.showTryLater("Try it later."); }, hud.tryLaterObj, hud.alertLabel, "Try it later.", 0.5f},
+    };
+    for (const auto& c : cases) {
+        c.call();
+        EXPECT_EQ(c.label->text, c.text) << c.name;
+        data.scene().stepSeconds(c.delay - 0.05);
+        EXPECT_EQ(alphaOf(c.object), 0) << c.name << ": still waiting";
+        data.scene().stepSeconds(1.1);
+        EXPECT_NEAR(alphaOf(c.object), 1, 1e-4) << c.name << ": faded in";
+        data.scene().stepSeconds(0.5);  // 1.55 s after the fade-in began
+        EXPECT_LT(alphaOf(c.object), 1) << c.name << ": fading out";
+        data.scene().stepSeconds(1);
+        EXPECT_EQ(alphaOf(c.object), 0) << c.name << ": gone";
+        EXPECT_TRUE(c.object->activeSelf()) << c.name << ": only the alpha changes";
+    }
+}
+
+TEST(UIMapController, TwoCoinNoticesTwoSecondsApartCloseAtTheFirstHide) {
+    GameDataFixture data;
+    UIMapController& hud = loadHud(data.scene());
+    hud.ShowAddCoin(20);
+    data.scene().stepSeconds(2);
+    hud.ShowAddCoin(10);
+    EXPECT_EQ(hud.CoinAdsNumber->text, "+10");
+    EXPECT_EQ(lastEffect(), hud.BuyProps);
+    data.scene().stepSeconds(0.95);
+    EXPECT_TRUE(hud.CoinAdsRes->activeSelf());
+    data.scene().stepSeconds(0.1);
+    EXPECT_FALSE(hud.CoinAdsRes->activeSelf()) << "the first hide, 1 s after the second call";
+
+    // The reward box's coins.
+    const int before = data.gdm().getUser().User_coin;
+    hud.VideoRewardEnd();
+    EXPECT_EQ(data.gdm().getUser().User_coin, before + 20);
+    EXPECT_EQ(hud.CoinNumberLabel->text, std::to_string(before + 20));
+    EXPECT_EQ(hud.CoinAdsNumber->text, "+20");
+}
+
+TEST(UIMapController, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
+    for (bool skip : {true, false}) {
+        AdsManagerFixture f(kits::ads::AdFill::Ok);
+        UIMapController& hud = loadHud(f.data().scene());
+        ASSERT_TRUE(MobileAdsManager::Instance) << "the ad manager outlives the scene load";
+        ASSERT_TRUE(f.stepUntil([&] { return f.m().IsRewardedVideoReady(); }, 2000));
+        const int before = f.data().gdm().getUser().User_coin;
+        hud.ShowRewardedAd();
+        ASSERT_NE(f.presenter().top(), nullptr) << skip;
+        if (skip) {
+            ASSERT_TRUE(f.closeTopAdvert(true));
+        } else {
+            ASSERT_TRUE(f.stepUntil([&] { return f.presenter().top() == nullptr; })) << "watched to the end";
+        }
+        f.step(3);
+        EXPECT_EQ(f.data().gdm().getUser().User_coin, before + (skip ? 0 : 10)) << skip;
+        EXPECT_EQ(hud.CoinAdsRes->activeSelf(), !skip) << skip;
+        EXPECT_EQ(f.logCount("The ad was successfully shown."), skip ? 0 : 1);
+        if (!skip) {
+            EXPECT_EQ(hud.coinShopLabel->text, std::to_string(before + 10));
+        }
+    }
+    // No video ready: the button does nothing.
+    GameDataFixture data;
+    UIMapController& hud = loadHud(data.scene());
+    const int before = data.gdm().getUser().User_coin;
+    hud.ShowRewardedAd();
+    data.scene().step(3);
+    EXPECT_EQ(data.gdm().getUser().User_coin, before);
+}
+
+TEST(UIMapController, CatParkWithoutAdvertsLoadsAtOnceWithTheActionSound) {
+    AdsManagerFixture f(kits::ads::AdFill::None);
+    UIMapController& hud = loadHud(f.data().scene());
+    const auto action = hud.actionButtonEFX;
+    ASSERT_TRUE(action);
+    hud.GotoCatPark();
+    EXPECT_EQ(lastEffect(), action);
+    f.step();
+    EXPECT_EQ(f.activeScene(), "InDoorScene");
+}
+
+TEST(UIMapController, AdvertCloseHidesTheCatchSceneAfterTheAdvert) {
+    AdsManagerFixture f(kits::ads::AdFill::Ok);
+    UIMapController& hud = loadHud(f.data().scene());
+    ASSERT_TRUE(f.stepUntil([&] { return f.m().IsVideoReady(); }, 2000));
+    hud.EnterCatch(nullptr);
+    AdsManagerFixture::arrangeDraw(true);
+    hud.ExitCatch(false);
+    ASSERT_NE(f.presenter().top(), nullptr) << "a panel advert is shown";
+    EXPECT_TRUE(hud.CatchScene->activeSelf());
+    ASSERT_TRUE(f.closeTopAdvert(true));
+    f.step(2);
+    EXPECT_FALSE(hud.CatchScene->activeSelf()) << "a skipped video closes the encounter too";
+}
+
+TEST(UIMapController, GuideRunsOnceAndStaysSeenAfterARestart) {
+    GameDataFixture data;
+    {
+        UIMapController& hud = loadHud(data.scene());
+        ASSERT_TRUE(hud.GuidePanel->activeSelf()) << "first run";
+        const size_t steps = hud.GuidePoints.size();
+        ASSERT_GE(steps, 2u);
+        for (size_t i = 0; i < steps; ++i) {
+            EXPECT_TRUE(hud.GuidePoints[i]->activeSelf()) << i;
+            hud.ClickGuide();
+            EXPECT_FALSE(hud.GuidePoints[i]->activeSelf()) << i;
+            EXPECT_EQ(hud.GuidePanel->activeSelf(), i + 1 < steps) << i;
+        }
+        EXPECT_TRUE(data.gdm().IsGuideShow());
+        hud.ShowGuide();
+        EXPECT_FALSE(hud.GuidePanel->activeSelf());
+    }
+    data.Restart(60);
+    UIMapController& hud = loadHud(data.scene());
+    EXPECT_FALSE(hud.GuidePanel->activeSelf());
+    hud.ShowGuide();
+    EXPECT_FALSE(hud.GuidePanel->activeSelf());
+}
+
+TEST(UIMapController, SettingsSwitchesStoreTheMuteChoices) {
+    GameDataFixture data;
+    UIMapController& hud = loadHud(data.scene());
+    hud.toggleSoundButton();
+    EXPECT_EQ(data.gdm().getSoundState(), 1);
+    EXPECT_EQ(hud.soundToggle->ARToggle, ToggleStates::OFF);
+    hud.toggleMusicButton();
+    EXPECT_EQ(data.gdm().getMusicState(), 1);
+    EXPECT_TRUE(SoundManager::instance->musicSource->mute);
+    hud.toggleMusicButton();
+    hud.toggleSoundButton();
+    EXPECT_EQ(data.gdm().getMusicState(), 0);
+    EXPECT_EQ(data.gdm().getSoundState(), 0);
+    EXPECT_EQ(hud.musicToggle->ARToggle, ToggleStates::ON);
+}
+
+namespace {
+// PATH set to one folder for the test's length.
+struct PathOnly {
+    explicit PathOnly(const std::filesystem::path& dir) : old_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        setenv("PATH", dir.c_str(), 1);
+    }
+    ~PathOnly() { setenv("PATH", old_.c_str(), 1); }
+    std::string old_;
+};
+
+void writeOpener(const std::filesystem::path& dir, const std::string& body) {
+    const auto path = dir / "xdg-open";
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+// Steps frames (on the wall clock too) until the opener has exited.
+void waitForOpener(SceneFixture& scene, UIMapController& hud) {
+    for (int i = 0; i < 500; ++i) {
+        scene.step();
+        if (!hud.OpenPrivacyRunning()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "the opener did not exit";
+}
+}  // namespace
+
+TEST(UIMapController, PrivacyPageOpensWithTheAddressAsOneArgument) {
+    GameDataFixture data;
+    UIMapController& hud = loadHud(data.scene());
+    testing_support::TempDir bin;
+    const std::string record = (bin / "args").string();
+    writeOpener(bin.path(), "printf '%s\\n' \"$#\" \"$@\" > '" + record + "'\n");
+    PathOnly path(bin.path());
+
+    hud.privacyPolicyUrl = "https://purrsuit.example/privacy policy?a=1;touch /tmp/x&b=$(id)";
+    hud.OpenPrivacy();
+    waitForOpener(data.scene(), hud);
+    std::ifstream in(record);
+    std::string count, arg;
+    std::getline(in, count);
+    std::getline(in, arg);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(arg, hud.privacyPolicyUrl);
+    EXPECT_NE(hud.alertLabel->text, UIMapController::kNoBrowserNotice);
+
+    // An opener that fails, then none at all, then an address that is not a web page: the notice.
+    writeOpener(bin.path(), "exit 3\n");
+    hud.privacyPolicyUrl = "https://purrsuit.example/privacy";
+    hud.OpenPrivacy();
+    waitForOpener(data.scene(), hud);
+    EXPECT_EQ(hud.alertLabel->text, UIMapController::kNoBrowserNotice);
+    data.scene().stepSeconds(0.6);
+    EXPECT_GT(alphaOf(hud.tryLaterObj), 0);
+
+    std::filesystem::remove(bin / "xdg-open");
+    hud.alertLabel->text.clear();
+    hud.OpenPrivacy();
+    waitForOpener(data.scene(), hud);
+    EXPECT_EQ(hud.alertLabel->text, UIMapController::kNoBrowserNotice);
+
+    writeOpener(bin.path(), "printf x > '" + record + "2'\n");
+    hud.alertLabel->text.clear();
+    hud.privacyPolicyUrl = "/etc/passwd";
+    hud.OpenPrivacy();
+    waitForOpener(data.scene(), hud);
+    EXPECT_EQ(hud.alertLabel->text, UIMapController::kNoBrowserNotice);
+    EXPECT_FALSE(std::filesystem::exists(record + "2"));
+}
