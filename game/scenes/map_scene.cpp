@@ -6,11 +6,11 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
-#include "game/ambience/scene_music.h"
 #include "game/ambience/sky_manager.h"
 #include "game/scenes/map_scene_location.h"
 #include "game/map/device_location_source.h"
 #include "game/scenes/map_scene_animals.h"
+#include "game/scenes/map_scene_hud.h"
 #include "game/scenes/map_scene_rewards.h"
 #include "game/scenes/map_scene_tiles.h"
 
@@ -76,8 +76,9 @@ void build(Scene&) {
         sky->BlackColors.push_back(look.overlay);
     }
     sky->BlackRender = overlayRenderer;
-    GameObject::Create("Music")->AddComponent<SceneMusic>()->clipPath = "Sounds/BGM_Map";
     FollowLocation(tiles, BuildMapLocation(camObject));
+    // The display plays the map music itself, at start and after each encounter.
+    BuildMapHud();
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
 #include "game/hud/toggle_scripte.h"
+#include "game/hud/ui_position.h"
 #include "game/hud/ui_map_controller.h"
 #include "game/map/device_location_source.h"
 
@@ -122,9 +123,13 @@ Label* counter(Transform* bar, const char* name, SpriteShape shape, Color color,
 }
 
 void topBar(Transform* mainPanel, Hud* hud) {
-    auto* bar = UI::Create<Panel>("TopBar", mainPanel, {460, 60});
-    bar->rectTransform()->SetAnchor({0.5f, 1});
-    bar->rectTransform()->setAnchoredPosition({0, -42});
+    // Pinned to the top edge of the safe area, below the banner; the bar hangs under the pin.
+    GameObject* pin = UI::CreateObject("TopAnchor", mainPanel, {480, 0});
+    auto* place = pin->AddComponent<UIPosition>();
+    place->CurrentUIType = UIPosition::UIType::WidgetToolkit;
+    place->ContainerWidget = pin->transform();
+    place->IsBannerAdapt = true;
+    auto* bar = UI::Create<Panel>("TopBar", pin->transform(), {460, 60}, {0, -42});
     bar->drawBackground = true;
     bar->rounding = 30;
     bar->color = kBar;
@@ -141,9 +146,14 @@ void topBar(Transform* mainPanel, Hud* hud) {
 // The menu: a round button at the bottom that unfolds four buttons in an arc above the close button.
 void menu(Transform* mainPanel, Hud* hud, const std::function<void()>& openCollection,
           const std::function<void()>& openItems) {
+    // Pinned to the bottom edge, its centre 170 units above it.
     auto* dock = UI::CreateObject("MenuDock", mainPanel, {480, 300});
-    dock->GetComponent<RectTransform>()->SetAnchor({0.5f, 0});
-    dock->GetComponent<RectTransform>()->setAnchoredPosition({0, 170});
+    auto* dockRect = dock->GetComponent<RectTransform>();
+    dockRect->anchorMin = dockRect->anchorMax = {0.5f, 0};
+    auto* place = dock->AddComponent<UIPosition>();
+    place->CurrentUIType = UIPosition::UIType::EngineCanvas;
+    place->ContainerCanvas = dockRect;
+    place->Offset = {0, 170, 0};
     Transform* d = dock->transform();
 
     Button* main = button(d, "mainButton", "Menu", {96, 96}, {0, -80}, hud, &Hud::mainButtonClick, "UIMapController.mainButtonClick");

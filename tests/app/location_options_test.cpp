@@ -48,7 +48,7 @@ TEST(LocationOptions, FixedLocationCentresTheMapWithoutTheNotice) {
                  " --location 47.1415,9.5215");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("currentLocation=47.1415000,9.5215000"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("MapLocationUI/Panel_NoGps | Untagged | inactive"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("MapUIRoot/Panel_NoGps | Untagged | inactive"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("showing the demo location"), std::string::npos);
 }
 

@@ -16,9 +16,24 @@
 #include <vector>
 
 namespace {
+// A fresh data folder: the first map start of the run shows the safety warning, and the guide
+// shows until it has been read through (five steps).
 const char* kFirstRun = R"(scene MapScene
 fix 47.1410 9.5209
 wait 2
+tap-widget MapUIRoot/Panel_Warning/Card/OkButton
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+wait 0.5
 fix-object "name:w28712183:Rathaus Vaduz"
 wait 1
 echo "== before"
@@ -48,6 +63,9 @@ quit
 const char* kSecondRun = R"(scene MapScene
 fix 47.1410 9.5209
 wait 2
+tap-widget MapUIRoot/Panel_Warning/Card/OkButton
+wait 0.1
+wait 0.5
 fix-object "name:w28712183:Rathaus Vaduz"
 wait 1
 echo "== second run"
@@ -174,21 +192,19 @@ TEST(MapSupplyScript, OpenSpinCollectCloseThenTheCoolDownOutlivesARestartAndACat
     EXPECT_GT(number(*point, "currentTime"), 0);
     EXPECT_LT(number(*point, "currentTime"), 30 - 20 + 10);
 
-    // A tile's cat in reach, tapped: with the map display in the scene the tap opens the catch
-    // (its record and the animal read NONE, the display is catching); without it no encounter
-    // can open and the cat stays as it is.
+    // A tile's cat in reach, tapped: the tap opens the catch (its record and the animal read
+    // NONE, the display is catching, the map panel is hidden).
     auto reached = s["at a cat"].containing("TouchRange clickAble=true markerType=POKEMON");
     ASSERT_EQ(reached.size(), 1u);
     const std::string cat = reached[0].substr(0, reached[0].find(" |") + 2);
     const Section& tapped = s["cat tapped"];
     const std::string* after = tapped.find(cat);
     ASSERT_NE(after, nullptr) << cat;
-    const bool withDisplay = !tapped.containing("UIMapController").empty();
-    if (withDisplay) {
-        EXPECT_TRUE(has(after, "SimpleAnimal") && has(after, "markerType=NONE")) << *after;
-        EXPECT_FALSE(tapped.containing("IsCatch=true").empty());
-    } else {
-        EXPECT_TRUE(has(after, "SimpleAnimal pokemon_id")) << *after;
-        EXPECT_FALSE(has(after, "markerType=NONE")) << *after;
-    }
+    EXPECT_TRUE(has(after, "SimpleAnimal") && has(after, "markerType=NONE")) << *after;
+    const std::string* hud = tapped.find("MapUIRoot |");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(has(hud, "CurrentMapState=OnCatch") && has(hud, "IsCatch=true")) << *hud;
+    const std::string* mapPanel = tapped.find("MapUIRoot/mainPanel |");
+    ASSERT_NE(mapPanel, nullptr);
+    EXPECT_TRUE(has(mapPanel, "| inactive |")) << *mapPanel;
 }

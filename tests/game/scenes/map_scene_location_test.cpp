@@ -50,7 +50,8 @@ struct MapScene {
         return t ? t->gameObject() : nullptr;
     }
     static bool panelShown() {
-        auto* p = ui("Panel_NoGps");
+        auto* source = engine::FindObjectOfType<DeviceLocationSource>();
+        engine::GameObject* p = source ? source->Panel_NoGps.get() : nullptr;
         return p && p->activeSelf();
     }
 };
@@ -110,12 +111,12 @@ TEST(MapSceneLocation, AvatarCameraPanelAndStickAreInPlace) {
     EXPECT_FALSE(input->clickParticle->isPlaying());
     // No location services in a test run: the notice and the demo location.
     EXPECT_TRUE(MapScene::panelShown());
-    auto* text = engine::UI::FindWidget("MapLocationUI/Panel_NoGps/Text");
+    auto* text = engine::UI::FindWidget(m.source()->Panel_NoGps->path() + "/Text");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->DisplayText(), "No location available — showing Vaduz");
     EXPECT_EQ(m.source()->originFix(), mapkit::kDemoLocation);
     // The player may put the notice away; the demo location stays.
-    auto* ok = dynamic_cast<engine::Button*>(engine::UI::FindWidget("MapLocationUI/Panel_NoGps/OK"));
+    auto* ok = dynamic_cast<engine::Button*>(engine::UI::FindWidget(m.source()->Panel_NoGps->path() + "/OK"));
     ASSERT_NE(ok, nullptr);
     ok->Click();
     EXPECT_FALSE(MapScene::panelShown());
