@@ -1,5 +1,6 @@
 #include "game/catch/animal_camera_controller.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/input/sensors.h"

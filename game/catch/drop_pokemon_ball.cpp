@@ -123,10 +123,14 @@ void DropPokemonBall::OnTriggerEnter(engine::Collider* other) {
 }
 
 void DropPokemonBall::touchRing(engine::GameObject* ring) {
-    if (!ring->CompareTag(CatchRange::kTag)) return;
-    // Only the throw in flight captures, and only with its first touch: a bounce on the ring
-    // or a touch after the miss check starts nothing.
-    if (!inFlight_ || contactThrow_ == throws_) return;
+    // The first touch of a throw in flight decides it: the ring captures; the ground or the
+    // animal's own collider make it a miss, so a ball that lands short and rolls on does not
+    // capture. A bounce on the ring, or a touch after the miss check, starts nothing.
+    if (!inFlight_ || contactThrow_ == throws_ || missedThrow_ == throws_) return;
+    if (!ring->CompareTag(CatchRange::kTag)) {
+        missedThrow_ = throws_;
+        return;
+    }
     contactThrow_ = throws_;
     isColliction = true;
     // The animal the ring placed for this encounter (map animals carry the "Pokemon" tag too).

@@ -83,6 +83,7 @@ private:
     float pressDepth_ = 0;
     int throws_ = 0;
     int contactThrow_ = 0;
+    int missedThrow_ = 0;
     int capturedThrow_ = 0;
 };
 
