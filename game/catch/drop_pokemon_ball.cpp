@@ -51,19 +51,23 @@ Vector3 DropPokemonBall::screenToWorld(const engine::Vector2& point) const {
     return cam->ScreenToWorldPoint(Vector3(point, pressDepth_));
 }
 
-void DropPokemonBall::OnPointerDown() {
+void DropPokemonBall::OnPointerDown() { Press(PointerPosition()); }
+
+void DropPokemonBall::OnPointerUp() { Release(PointerPosition()); }
+
+void DropPokemonBall::Press(const engine::Vector2& at) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     pressed_ = true;
     startTime = engine::Time::time();
     pressDepth_ = transform()->position().z - cam->transform()->position().z;
-    startPos = screenToWorld(PointerPosition());
+    startPos = screenToWorld(at);
 }
 
-void DropPokemonBall::OnPointerUp() {
+void DropPokemonBall::Release(const engine::Vector2& at) {
     if (!pressed_) return;
     pressed_ = false;
-    throwFrom(PointerPosition());
+    throwFrom(at);
 }
 
 void DropPokemonBall::throwFrom(const engine::Vector2& releasePoint) {

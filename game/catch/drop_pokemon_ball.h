@@ -55,6 +55,10 @@ public:
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider* other) override;
 
+    // The press and the release at a screen point; the pointer hooks pass the pointer's.
+    void Press(const engine::Vector2& at);
+    void Release(const engine::Vector2& at);
+
     void isCollictionBall();
     void pausePokemonBall();
     void catchFinished();

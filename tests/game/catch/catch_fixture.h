@@ -2,6 +2,7 @@
 // The encounter's stage as the map scene holds it, opened on one animal, with a catch screen
 // that records what the throwers ask of it, and a flick made of real pointer events.
 #include "engine/core/game_object.h"
+#include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/catch/catch_range.h"
@@ -47,6 +48,20 @@ struct CatchFixture {
         root->SetActive(true);
         step(2);
     }
+    // Closes the encounter and opens it again on `next` (the same animal when null).
+    void reopen(std::shared_ptr<game::PokemonInfo> next = nullptr, int ballsNow = 10) {
+        ring()->Exit();
+        root->SetActive(false);
+        step();
+        if (next) animal = next;
+        gdm().setCurrentPokemonInfo(animal);
+        gdm().getUser().User_pokemonball = ballsNow;
+        root->SetActive(true);
+        step(2);
+    }
+    // The flick the stage is tuned for: half the screen's height up in a quarter second.
+    void brisk() { flick(0, static_cast<float>(engine::Screen::height()) * 0.5f, 15); }
+    bool captured() const { return ball()->capturedThrow() != 0 && ball()->capturedThrow() == ball()->throws(); }
     void step(int frames = 1) { data.scene().step(frames); }
     void stepSeconds(double s) { data.scene().stepSeconds(s); }
     game::GameDataManager& gdm() { return data.gdm(); }
@@ -59,18 +74,12 @@ struct CatchFixture {
         return {p.x, p.y};
     }
     // A press on the ball, moved by (dx, dy) input pixels (y up) over `frames` frames, then
-    // released on the next frame; frames = 0 releases in the frame of the press.
+    // released on the next frame.
     void flick(float dx, float dy, int frames) {
         using T = engine::InputEvent::Type;
         engine::Vector2 from = ballOnScreen();
         engine::Input::Enqueue({T::MouseMove, 0, from});
         engine::Input::Enqueue({T::MouseDown, 0, from});
-        if (frames == 0) {
-            engine::Input::Enqueue({T::MouseMove, 0, from + engine::Vector2{dx, dy}});
-            engine::Input::Enqueue({T::MouseUp, 0, from + engine::Vector2{dx, dy}});
-            step();
-            return;
-        }
         step();
         for (int i = 1; i <= frames; ++i) {
             float t = static_cast<float>(i) / static_cast<float>(frames);
