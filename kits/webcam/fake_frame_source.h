@@ -19,6 +19,7 @@ public:
     // A frame of one colour, as the device would deliver it next.
     void Push(int width, int height, uint8_t r, uint8_t g, uint8_t b);
     void FailStream(std::string why) { error_ = std::move(why); }
+    const std::string& name() const { return name_; }
     int opens = 0;
 
 private:
