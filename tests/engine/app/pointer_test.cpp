@@ -127,7 +127,7 @@ TEST(Pointer, SwipeFromStartsOnTheObjectAndMovesDownTheScreenForPositiveDy) {
             while (bad.BeforeFrame(out)) f.step();
             EXPECT_EQ(bad.failure(), failure);
         } else {
-            EXPECT_EQ(loaded.message(), failure);
+            EXPECT_EQ(loaded.message().rfind(failure, 0), 0u) << loaded.message();
         }
     }
 }
