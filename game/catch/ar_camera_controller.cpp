@@ -21,6 +21,13 @@ void ARCameraController::Start() {
 }
 
 engine::Coroutine ARCameraController::openCamera() {
+    // A desktop grants the camera only when there is one to grant, and asks nothing without one.
+    camDevices = Webcam::Backend().Devices();
+    engine::Permission::SetCameraAvailable(!camDevices.empty());
+    if (camDevices.empty()) {
+        unavailable("no camera device");
+        co_return;
+    }
     engine::Permission::RequestUserPermission(engine::Permission::Camera);
     auto waiting = [] {
         auto pending = engine::Permission::PendingRequests();
@@ -31,7 +38,7 @@ engine::Coroutine ARCameraController::openCamera() {
         unavailable("the camera permission was not given");
         co_return;
     }
-    camDevices = Webcam::Backend().Devices();
+    camDevices = Webcam::Backend().Devices();  // as they are once the answer is in
     const kits::webcam::CameraDevice* back = nullptr;
     for (auto& d : camDevices)
         if (!d.isFrontFacing) back = &d;  // the last one in the list wins

@@ -1,7 +1,5 @@
 #include "kits/webcam/frame_source.h"
 
-#include "engine/app/permissions.h"
-#include "engine/host/boot_hooks.h"
 #include "kits/webcam/v4l2_frame_source.h"
 
 namespace kits::webcam {
@@ -42,13 +40,5 @@ CameraBackend& Webcam::Backend() {
 }
 
 void Webcam::SetBackend(std::unique_ptr<CameraBackend> b) { backend() = std::move(b); }
-
-void RegisterWebcamKit() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    // A desktop grants the camera only when there is one to grant.
-    engine::BootHooks::Add([] { engine::Permission::SetCameraAvailable(!Webcam::Backend().Devices().empty()); });
-}
 
 }  // namespace kits::webcam

@@ -67,7 +67,4 @@ public:
     static void SetBackend(std::unique_ptr<CameraBackend> backend);
 };
 
-// Registers the boot hook that tells the permission layer whether a camera exists.
-void RegisterWebcamKit();
-
 }  // namespace kits::webcam
