@@ -77,8 +77,9 @@ TEST(BallCapture, ABriskFlickCapturesOnceThoughBothCallersReportIt) {
     EXPECT_EQ(g.getUser().User_close_candy.get() - candy, 3);
     EXPECT_FALSE(f.ring()->Animals->gameObject()->activeSelf());  // drawn into the ball
 
-    // A new throw is a new capture.
+    // A new throw is a new capture, with the ball seen again in the hand.
     f.reopen();
+    EXPECT_TRUE(f.ball()->renderer->activeSelf());
     f.brisk();
     ASSERT_TRUE(f.data.scene().stepUntil([&] { return f.captured(); }, 300));
     EXPECT_EQ(f.screen->labels.size(), 2u);

@@ -119,3 +119,27 @@ TEST(ParticleDestroy, AnEffectThatStoppedIsGoneAtTheNextCheck) {
 }
 
 }  // namespace
+
+namespace {
+TEST(CatchSceneRoot, BuiltHiddenItsCameraLeadsWhileShownAndHandsBackAfter) {
+    testing_support::GameDataFixture data;
+    game::content::RegisterContent();
+    auto* mapCam = GameObject::Create("MapCamera");
+    mapCam->setTag("MainCamera");
+    mapCam->AddComponent<engine::Camera>();
+    GameObject* root = game::BuildCatchSceneRoot();
+    data.scene().step();
+    EXPECT_FALSE(root->activeSelf());
+    EXPECT_EQ(engine::Camera::main()->gameObject(), mapCam);
+    root->SetActive(true);
+    data.scene().step();
+    EXPECT_EQ(engine::Camera::main()->gameObject()->name, "CatchCamera");
+    GameObject* ring = GameObject::FindWithTag(game::CatchRange::kTag);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->transform()->IsChildOf(root->transform()));
+    EXPECT_TRUE(ring->GetComponent<game::CatchRange>()->Animals->IsChildOf(root->transform()));
+    root->SetActive(false);
+    data.scene().step();
+    EXPECT_EQ(engine::Camera::main()->gameObject(), mapCam);
+}
+}  // namespace
