@@ -111,7 +111,6 @@ TEST(BallCapture, FirstCatchOfATemplateWritesTheRecordALaterOneOnlyRefillsIt) {
         EXPECT_EQ(r.id.get(), 7);
         r.close = 1;  // its energy ran down since
     }
-    f.data.scene().stepSeconds(86400.0 / 24);
     auto second = std::make_shared<game::PokemonInfo>(7, 20);
     f.reopen(second);
     f.brisk();
