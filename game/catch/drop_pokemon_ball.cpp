@@ -56,8 +56,10 @@ void DropPokemonBall::OnPointerDown() { Press(PointerPosition()); }
 void DropPokemonBall::OnPointerUp() { Release(PointerPosition()); }
 
 void DropPokemonBall::Press(const engine::Vector2& at) {
+    // A ball in the air, or lying where a capture left it, is not picked up again: a second
+    // flick would pay another ball and could capture the same animal twice.
     engine::Camera* cam = engine::Camera::main();
-    if (!cam) return;
+    if (!cam || !atRest_) return;
     pressed_ = true;
     startTime = engine::Time::time();
     pressDepth_ = transform()->position().z - cam->transform()->position().z;
@@ -94,6 +96,7 @@ void DropPokemonBall::throwFrom(const engine::Vector2& releasePoint) {
     gdm.Save();
     ++throws_;
     inFlight_ = true;
+    atRest_ = false;
     Invoke(&DropPokemonBall::isCollictionBall, kMissSeconds);
 }
 
@@ -109,6 +112,7 @@ void DropPokemonBall::resetPokemonBall() {
     }
     isCatchFinished = false;
     waitUpdate = false;
+    atRest_ = true;
     transform()->setEulerAngles({0, 0, 0});
     transform()->localPosition = defaultPos;
     if (myRigidbody) {
@@ -226,6 +230,7 @@ void DropPokemonBall::ResetBall() {
         return;
     }
     transform()->localPosition = defaultPos;
+    atRest_ = true;
     if (myRigidbody) {
         myRigidbody->velocity = Vector3{0};
         myRigidbody->angularVelocity = Vector3{0};
@@ -258,6 +263,7 @@ void DropPokemonBall::DumpFields(engine::FieldWriter& w) const {
     w.Field("throws", throws_);
     w.Field("capturedThrow", capturedThrow_);
     w.Field("inFlight", inFlight_);
+    w.Field("atRest", atRest_);
 }
 
 }  // namespace game

@@ -74,6 +74,7 @@ public:
     int throws() const { return throws_; }
     int capturedThrow() const { return capturedThrow_; }
     bool inFlight() const { return inFlight_; }
+    bool atRest() const { return atRest_; }
     void DumpFields(engine::FieldWriter& w) const override;
 
 private:
@@ -83,6 +84,7 @@ private:
     CatchScreen* screen() const;
     void play(const std::shared_ptr<engine::AudioClip>& clip) const;
     bool pressed_ = false;
+    bool atRest_ = true;  // in the hand: only then does a press start a throw
     bool inFlight_ = false;
     float pressDepth_ = 0;
     int throws_ = 0;

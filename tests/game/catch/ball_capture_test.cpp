@@ -76,6 +76,11 @@ TEST(BallCapture, ABriskFlickCapturesOnceThoughBothCallersReportIt) {
     EXPECT_EQ(g.getUser().User_catalyst.get() - catalyst, 100);
     EXPECT_EQ(g.getUser().User_close_candy.get() - candy, 3);
     EXPECT_FALSE(f.ring()->Animals->gameObject()->activeSelf());  // drawn into the ball
+    // The ball lying after the capture is not thrown again.
+    g.getUser().User_pokemonball = 5;
+    f.flick(0, 200, 10);
+    EXPECT_EQ(f.balls(), 5);
+    EXPECT_EQ(f.ball()->throws(), 1);
 
     // A new throw is a new capture, with the ball seen again in the hand.
     f.reopen();
