@@ -28,3 +28,5 @@ find_package(BZip2 REQUIRED)
 find_package(EXPAT REQUIRED)
 pkg_check_modules(GEOS REQUIRED IMPORTED_TARGET geos)
 pkg_check_modules(LIBGPS REQUIRED IMPORTED_TARGET libgps)
+# The camera picture behind the catch encounter (libv4l2 converts any device format to RGB).
+pkg_check_modules(LIBV4L2 REQUIRED IMPORTED_TARGET libv4l2)

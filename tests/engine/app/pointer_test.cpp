@@ -1,9 +1,11 @@
 // A tap on an object's collider reaches its own OnPointerDown/Up through the main camera.
+#include "engine/app/object_commands.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/script/script_driver.h"
+#include "engine/time/time.h"
 #include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +115,71 @@ TEST(Pointer, TapObjectGoesThroughTheCameraDrawnLastWhileTheMainCameraIsOff) {
     ASSERT_TRUE(none.LoadText("tap-object Box\n", "n.script"));
     while (none.BeforeFrame(out)) f.step();
     EXPECT_EQ(none.failure(), "n.script:1: tap-object: no camera");
+}
+
+namespace {
+// Records where the pointer was pressed, moved and released, in input pixels.
+class Flickable : public Component {
+public:
+    Vector2 down{-1, -1}, up{-1, -1};
+    int downFrame = -1, upFrame = -1;
+    void OnPointerDown() override {
+        down = Input::mousePosition();
+        downFrame = static_cast<int>(Time::frameCount());
+    }
+    void OnPointerUp() override {
+        up = Input::mousePosition();
+        upFrame = static_cast<int>(Time::frameCount());
+    }
+};
+}  // namespace
+
+TEST(Pointer, SwipeFromStartsOnTheObjectAndMovesDownTheScreenForPositiveDy) {
+    testing_support::SceneFixture f;
+    auto* cam = GameObject::Create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform()->localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>();
+    auto* ball = GameObject::Create("Ball");
+    ball->transform()->localPosition = {1, -2, 0};
+    ball->AddComponent<SphereCollider>();
+    auto* flick = ball->AddComponent<Flickable>();
+    Vector3 at = cam->GetComponent<Camera>()->WorldToScreenPoint(ball->transform()->position());
+
+    // The ball is found by its component's class name; dy = -300 moves up the screen.
+    ScriptDriver d;
+    ASSERT_TRUE(d.LoadText("swipe-from component:Flickable 40 -300 0.25\nwait 0.1\n", "s.script"));
+    std::ostringstream out;
+    while (d.BeforeFrame(out)) f.step();
+    EXPECT_FALSE(d.failed()) << d.failure();
+    EXPECT_NEAR(flick->down.x, at.x, 0.5f);
+    EXPECT_NEAR(flick->down.y, at.y, 0.5f);
+    EXPECT_NEAR(flick->up.x, at.x + 40, 0.5f);
+    EXPECT_NEAR(flick->up.y, at.y + 300, 0.5f);  // input y runs up
+    EXPECT_EQ(flick->upFrame - flick->downFrame, 16);  // 15 frames of moving, released on the next
+
+    for (auto [script, failure] : std::vector<std::pair<std::string, std::string>>{
+             {"swipe-from component:Nothing 0 -100 0.2\n", "x.script:1: swipe-from: no active object 'component:Nothing'"},
+             {"swipe-from Ball 0 -100 0\n", "x.script:1: a swipe lasts more than 0 seconds"},
+             {"swipe-from Ball 0 -100\n", "x.script:1: swipe-from takes an object, DX DY in pixels and SECONDS"}}) {
+        ScriptDriver bad;
+        auto loaded = bad.LoadText(script, "x.script");
+        if (loaded) {
+            while (bad.BeforeFrame(out)) f.step();
+            EXPECT_EQ(bad.failure(), failure);
+        } else {
+            EXPECT_EQ(loaded.message().rfind(failure, 0), 0u) << loaded.message();
+        }
+    }
+}
+
+TEST(Pointer, ComponentSelectorTakesTheFirstActiveCarrier) {
+    testing_support::SceneFixture f;
+    auto* hidden = GameObject::Create("Hidden");
+    hidden->AddComponent<Flickable>();
+    hidden->SetActive(false);
+    auto* shown = GameObject::Create("Shown");
+    shown->AddComponent<Flickable>();
+    EXPECT_EQ(FindObjectForScript("component:Flickable"), shown);
+    EXPECT_EQ(FindObjectForScript("component:Camera"), nullptr);
 }

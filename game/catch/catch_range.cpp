@@ -1,0 +1,53 @@
+#include "game/catch/catch_range.h"
+
+#include "engine/log/log.h"
+#include "engine/resources/resources.h"
+#include "engine/script/field_writer.h"
+#include "game/content/content.h"
+#include "game/core/game_data_manager.h"
+
+namespace game {
+
+void CatchRange::OnEnable() {
+    GameDataManager& gdm = *GameDataManager::Instance();
+    pokemonInfo = gdm.getCurrentPokemonInfo();
+    if (!pokemonInfo) pokemonInfo = std::make_shared<PokemonInfo>(0, 1);
+    AnimalsPos = transform()->position();
+    if (isDebug) {
+        rangeid = 0;
+        pokemonInfo = std::make_shared<PokemonInfo>(0, gdm.getUser().User_level.get());
+        engine::Log::Info(pokemonInfo->ToString());
+    } else {
+        rangeid = pokemonInfo->ID();
+    }
+    auto resource = engine::Resources::Load(content::AnimalPath(rangeid));
+    if (!resource || resource->kind() != engine::Resource::Kind::Template) return;
+    // Beside the ring rather than at the scene's top, so that hiding the encounter hides it too.
+    engine::GameObject* animal = engine::Instantiate(resource, AnimalsPos, {1, 0, 0, 0}, transform()->parent());
+    if (!animal) return;
+    Animals = animal->transform();
+    Animals->setLocalEulerAngles({0, 180, 0});
+}
+
+void CatchRange::HideCatchRange() {
+    if (RangeRend) RangeRend->setEnabled(false);
+}
+
+void CatchRange::ShowCatchRange() {
+    if (RangeRend && !RangeRend->enabled()) RangeRend->setEnabled(true);
+}
+
+void CatchRange::Exit() {
+    if (Animals) engine::Destroy(Animals->gameObject());
+    Animals = nullptr;
+}
+
+void CatchRange::DumpFields(engine::FieldWriter& w) const {
+    w.Field("rangeid", rangeid);
+    w.Field("isDebug", isDebug);
+    w.Field("AnimalsPos", AnimalsPos);
+    w.Field("Animals", Animals ? Animals->gameObject()->name : std::string("none"));
+    w.Field("ring", RangeRend && RangeRend->enabled());
+}
+
+}  // namespace game

@@ -1,0 +1,106 @@
+#include "game/scenes/catch_scene_root.h"
+
+#include "engine/core/prefabs.h"
+#include "engine/core/engine.h"
+#include "engine/core/transform.h"
+#include "engine/math/mathf.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/resources/resources.h"
+#include "game/catch/animal_camera_controller.h"
+#include "game/catch/ar_camera_controller.h"
+#include "game/catch/catch_range.h"
+#include "game/catch/drop_pokemon_ball.h"
+#include "game/catch/encounter_links.h"
+
+#include <cmath>
+
+namespace game {
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+GameObject* quad(const std::string& name, engine::Transform* parent, const engine::Color& colour) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Primitives::Quad();
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->sharedMaterial = engine::Material::Create(engine::ShaderKind::Unlit, name);
+    r->sharedMaterial->SetColor("_Color", colour);
+    return o;
+}
+
+GameObject* fromTemplate(const std::string& path, engine::Transform* parent) {
+    if (!engine::Resources::Has(path)) return GameObject::Create(path, parent);
+    GameObject* o = engine::Instantiate(engine::Resources::Load(path), {0, 0, 0}, {1, 0, 0, 0}, parent);
+    return o ? o : GameObject::Create(path, parent);
+}
+}  // namespace
+
+GameObject* BuildCatchSceneRoot(engine::Transform* parent) {
+    using S = CatchStage;
+    engine::Engine::ConstructionScope building;
+    GameObject* root = GameObject::Create("CatchSceneRoot", parent);
+    root->transform()->localPosition = S::kOrigin;
+    root->SetActive(false);
+
+    GameObject* camera = GameObject::Create("CatchCamera", root->transform());
+    camera->transform()->localPosition = {0, S::kCameraHeight, 0};
+    auto* cam = camera->AddComponent<engine::Camera>();
+    cam->fieldOfView = S::kCameraFov;
+    cam->nearClipPlane = 0.05f;
+    cam->farClipPlane = 50;
+    cam->depth = 10;
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0.80f, 0.86f, 0.92f, 1};  // the plain background
+    camera->AddComponent<AnimalCameraController>();
+
+    // The camera picture fills the view behind everything, at 4:3 like the camera's frames.
+    const float pictureHeight = 2 * S::kPictureDistance * std::tan(S::kCameraFov * 0.5f * engine::Mathf::Deg2Rad);
+    GameObject* picture = quad("CameraPicture", camera->transform(), {1, 1, 1, 1});
+    picture->transform()->localPosition = {0, 0, S::kPictureDistance};
+    picture->transform()->localScale = {pictureHeight * 4 / 3, pictureHeight, 1};
+    auto* ar = GameObject::Create("ARCamera", root->transform())->AddComponent<ARCameraController>();
+    ar->camTexture = picture->GetComponent<engine::MeshRenderer>();
+
+    GameObject* ground = GameObject::Create("Ground", root->transform());
+    ground->transform()->localPosition = {0, -0.05f, 5};
+    ground->AddComponent<engine::BoxCollider>()->size = {20, 0.1f, 20};
+
+    GameObject* ring = GameObject::Create("CatchRing", root->transform());
+    ring->setTag(CatchRange::kTag);
+    ring->transform()->localPosition = {0, 0, S::kRingDistance};
+    auto* ringBox = ring->AddComponent<engine::BoxCollider>();
+    ringBox->size = S::kRingCollider;
+    ringBox->center = {0, S::kRingCollider.y / 2, 0};
+    GameObject* ringLook = fromTemplate("Props/CatchRing", ring->transform());
+    ringLook->transform()->localScale = Vector3{S::kRingLookDiameter};
+    auto* range = ring->AddComponent<CatchRange>();
+    range->RangeRend = ringLook->GetComponentInChildren<engine::MeshRenderer>(true);
+
+    GameObject* ball = GameObject::Create("Ball", root->transform());
+    ball->transform()->localPosition = S::kBallRest;
+    GameObject* look = fromTemplate("Props/Ball", ball->transform());
+    ball->AddComponent<engine::SphereCollider>()->radius = S::kBallRadius;
+    auto* body = ball->AddComponent<engine::Rigidbody>();
+    body->mass = S::kBallMass;
+    body->drag = S::kBallDrag;
+    body->useGravity = false;
+    GameObject* beam = quad("LightBeam", ball->transform(), {1, 0.95f, 0.6f, 0.6f});
+    beam->transform()->localScale = {0.05f, 0.05f, 3};
+    beam->SetActive(false);
+    auto* drop = ball->AddComponent<DropPokemonBall>();
+    drop->catchRange = range;
+    drop->renderer = look;
+    drop->LightBeam = beam->transform();
+    drop->catchParticle = engine::Resources::Has("Props/CaptureEffect") ? "Props/CaptureEffect" : "";
+    if (engine::Resources::Has("Sounds/Throw")) drop->dropBall = engine::Resources::LoadClip("Sounds/Throw");
+    if (engine::Resources::Has("Sounds/Capture")) drop->win = engine::Resources::LoadClip("Sounds/Capture");
+    ball->AddComponent<PokemonBallAnimation>()->dropball = drop;
+    return root;
+}
+
+}  // namespace game
