@@ -2,10 +2,13 @@
 
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
+#include "game/catch/catch_range.h"
+#include "game/catch/drop_pokemon_ball.h"
 #include "game/hud/toggle_scripte.h"
 #include "game/hud/ui_position.h"
 #include "game/hud/ui_map_controller.h"
 #include "game/map/device_location_source.h"
+#include "game/scenes/catch_scene_root.h"
 
 #include <algorithm>
 #include <functional>
@@ -299,23 +302,30 @@ void guide(Transform* root, Hud* hud) {
     dim->gameObject()->SetActive(false);
 }
 
+// The encounter's controls until the catch screen comes: the animal on its ring shows through,
+// the ball is flicked on the stage, and one button leads back to the map (the caught animal
+// leaves the map with it).
 void catchScreen(Transform* root, Hud* hud) {
-    auto* panel = UI::Create<Panel>("CatchPanel", root, {0, 0});
-    panel->rectTransform()->SetStretch();
-    panel->drawBackground = true;
-    panel->color = {0.10f, 0.08f, 0.07f, 0.55f};
-    panel->blocksPointer = true;
-    Panel* c = card(panel->transform(), "Card", {400, 220}, {0, 0});
-    label(c->transform(), "Title", "A wild cat!", {360, 50}, {0, 60}, 30, kBrown)->style.font = FontStyle::Bold;
-    label(c->transform(), "Text", "It watches you closely.", {360, 40}, {0, 10}, 20, kBrown);
-    button(c->transform(), "BackButton", "Back to map", {220, 56}, {0, -60}, nullptr, nullptr, "")
-        ->onClick.Add([h = Ref<Hud>(hud)] { if (h) h->ExitCatch(false); }, "UIMapController.ExitCatch(false)");
+    auto* panel = UI::Create<Panel>("CatchPanel", root, {480, 120});
+    panel->rectTransform()->SetAnchor({0.5f, 0});
+    panel->rectTransform()->setAnchoredPosition({0, 80});
+    GameObject* stage = BuildCatchSceneRoot();
+    Ref<GameObject> stageRef(stage);
+    button(panel->transform(), "BackButton", "Back to map", {220, 56}, {0, 0}, nullptr, nullptr, "")
+        ->onClick.Add(
+            [h = Ref<Hud>(hud), stageRef] {
+                if (!h) return;
+                bool caught = false;
+                if (stageRef) {
+                    if (auto* ball = stageRef->GetComponentInChildren<DropPokemonBall>(true)) caught = ball->isCatchFinished;
+                    if (auto* ring = stageRef->GetComponentInChildren<CatchRange>(true)) ring->Exit();
+                }
+                h->ExitCatch(caught);
+            },
+            "UIMapController.ExitCatch");
     panel->gameObject()->SetActive(false);
     hud->CatchPanel = panel->gameObject();
-    // The encounter's own world (animal, ring, camera picture) comes under this root.
-    GameObject* scene = GameObject::Create("CatchScene");
-    scene->SetActive(false);
-    hud->CatchScene = scene;
+    hud->CatchScene = stage;
 }
 
 void notices(Transform* root, Hud* hud) {

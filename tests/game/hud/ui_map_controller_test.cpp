@@ -212,7 +212,7 @@ TEST(UIMapController, CatchEncounterOpensAndReturnsToTheMap) {
         EXPECT_TRUE(hud.CatchScene->activeSelf());
         if (!caught) {
             // The plain catch screen's way back.
-            hud.CatchPanel->transform()->Find("Card/BackButton")->gameObject()->GetComponent<Button>()->Click();
+            hud.CatchPanel->transform()->Find("BackButton")->gameObject()->GetComponent<Button>()->Click();
         } else {
             data.gdm().isAddedXP = true;
             data.gdm().addedXP = 500;
