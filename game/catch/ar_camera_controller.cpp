@@ -17,7 +17,13 @@ void ARCameraController::Start() {
     StartCoroutine(openCamera());
     engine::Input::gyro().setEnabled(true);
     engine::Input::gyro().setUpdateInterval(kGyroInterval);
-    if (camTexture) camTexture->gameObject()->SetActive(isARType);
+    refreshPicture();
+}
+
+// The picture quad shows only while the picture is on and a frame has come; otherwise the
+// camera's plain background is seen.
+void ARCameraController::refreshPicture() {
+    if (camTexture) camTexture->gameObject()->SetActive(isARType && picture_ && !reported_);
 }
 
 engine::Coroutine ARCameraController::openCamera() {
@@ -54,6 +60,7 @@ engine::Coroutine ARCameraController::openCamera() {
 void ARCameraController::unavailable(const std::string& why) {
     if (reported_) return;
     reported_ = true;
+    refreshPicture();
     engine::Log::Infof("Camera picture off, plain background: {}", why);
 }
 
@@ -74,7 +81,7 @@ void ARCameraController::ChangeBG(bool ARType) {
     isARType = ARType;
     if (ARType) PlayCamera();
     else PauseCamera();
-    if (camTexture) camTexture->gameObject()->SetActive(ARType);
+    refreshPicture();
 }
 
 void ARCameraController::Update() {
@@ -93,7 +100,10 @@ void ARCameraController::paint() {
         return;
     }
     if (!currentCam_->TakeLatest(frame_) || frame_.width <= 0 || frame_.height <= 0) return;
-    if (!picture_) picture_ = engine::Texture2D::Create(frame_.width, frame_.height, engine::TextureFormat::RGB24);
+    if (!picture_) {
+        picture_ = engine::Texture2D::Create(frame_.width, frame_.height, engine::TextureFormat::RGB24);
+        refreshPicture();
+    }
     if (picture_->width() != frame_.width || picture_->height() != frame_.height)
         picture_->Resize(frame_.width, frame_.height);
     auto& px = picture_->rgbaMutable();

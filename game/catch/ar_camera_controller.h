@@ -49,6 +49,7 @@ private:
     void paint();
     std::unique_ptr<kits::webcam::FrameSource> backWebCamTexture_;
     kits::webcam::FrameSource* currentCam_ = nullptr;
+    void refreshPicture();
     kits::webcam::Frame frame_;
     std::shared_ptr<engine::Texture2D> picture_;
     bool playing_ = false;

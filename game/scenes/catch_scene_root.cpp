@@ -36,7 +36,11 @@ GameObject* quad(const std::string& name, engine::Transform* parent, const engin
 GameObject* fromTemplate(const std::string& path, engine::Transform* parent) {
     if (!engine::Resources::Has(path)) return GameObject::Create(path, parent);
     GameObject* o = engine::Instantiate(engine::Resources::Load(path), {0, 0, 0}, {1, 0, 0, 0}, parent);
-    return o ? o : GameObject::Create(path, parent);
+    if (!o) return GameObject::Create(path, parent);
+    // Instantiate places in world space; the look sits on its holder wherever that stands.
+    o->transform()->localPosition = {0, 0, 0};
+    o->transform()->localRotation = {1, 0, 0, 0};
+    return o;
 }
 }  // namespace
 

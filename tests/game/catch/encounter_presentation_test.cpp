@@ -9,6 +9,8 @@
 #include "game/catch/talvik_rotate.h"
 #include "support/scene_fixture.h"
 
+#include "engine/render/mesh_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -138,6 +140,10 @@ TEST(CatchSceneRoot, BuiltHiddenItsCameraLeadsWhileShownAndHandsBackAfter) {
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->transform()->IsChildOf(root->transform()));
     EXPECT_TRUE(ring->GetComponent<game::CatchRange>()->Animals->IsChildOf(root->transform()));
+    // Every part drawn on the stage stands on the stage, far below the map (the ring's and the
+    // ball's looks too).
+    for (auto* mesh : root->GetComponentsInChildren<engine::MeshRenderer>(true))
+        EXPECT_LT(mesh->transform()->position().y, -900) << mesh->gameObject()->path();
     root->SetActive(false);
     data.scene().step();
     EXPECT_EQ(engine::Camera::main()->gameObject(), mapCam);
