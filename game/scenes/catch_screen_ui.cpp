@@ -85,10 +85,11 @@ void xpPanel(Transform* panel, C* c) {
     Transform* t = p->transform();
     c->getXPTitle = label(t, "getXPTitle", "Caught", {360, 40}, {0, 52}, 28, kBrown);
     c->getXPTitle->style.font = FontStyle::Bold;
-    icon(t, "XPIcon", SpriteShape::Star, kGold, {-50, 5}, 34);
-    c->XPValue = label(t, "XPValue", "0", {120, 44}, {30, 5}, 30, kBrown, TextAlign::MiddleLeft);
+    // The number ends where "XP" begins, however many digits it has.
+    icon(t, "XPIcon", SpriteShape::Star, kGold, {-52, 5}, 34);
+    c->XPValue = label(t, "XPValue", "0", {110, 44}, {-15, 5}, 30, kBrown, TextAlign::MiddleRight);
     c->XPValue->style.font = FontStyle::Bold;
-    label(t, "XPText", "XP", {60, 44}, {110, 5}, 22, kBrown);
+    label(t, "XPText", "XP", {60, 44}, {75, 5}, 22, kBrown, TextAlign::MiddleLeft);
     bound(button(t, "CloseButton", "OK", {160, 46}, {0, -52}), c, &C::closeGetXPPanel, "UICatchController.closeGetXPPanel");
     p->gameObject()->SetActive(false);
     c->showXPPanel = p->gameObject();
