@@ -217,6 +217,13 @@ void DropPokemonBall::savePokemonInfo() {
     if (catchRange && catchRange->pokemonInfo) SaveCaughtAnimal(*catchRange->pokemonInfo);
 }
 
+void DropPokemonBall::abandonCapture() {
+    if (isCatchFinished) return;
+    CancelInvoke(&DropPokemonBall::pausePokemonBall);
+    CancelInvoke(&DropPokemonBall::setCatchFinished);
+    if (PokemonTrans) engine::Tween::KillTweensOf(PokemonTrans.get());
+}
+
 void DropPokemonBall::DestroyParticle() {
     if (currentCatchParticle) engine::Destroy(currentCatchParticle.get());
 }

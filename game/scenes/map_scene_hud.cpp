@@ -259,7 +259,10 @@ void catchScreen(Transform* root, Hud* hud) {
             if (!h) return;
             bool caught = false;
             if (stageRef)
-                if (auto* ball = stageRef->GetComponentInChildren<DropPokemonBall>(true)) caught = ball->isCatchFinished;
+                if (auto* ball = stageRef->GetComponentInChildren<DropPokemonBall>(true)) {
+                    caught = ball->isCatchFinished;
+                    ball->abandonCapture();
+                }
             if (c) {
                 c->backToMapScene();
                 if (c->PokemonInfoPanel) c->PokemonInfoPanel->SetActive(false);

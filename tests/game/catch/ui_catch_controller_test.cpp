@@ -1,8 +1,11 @@
 // The catch screen as the map display holds it: bait counted across encounters, the capture
-// sequence's timeline and titles, the way back with and without a capture, the camera switch
+// sequence's timeline and titles, the way back with and without a capture (and in the middle of
+// one), the camera switch
 // on a fake camera, and the controls making way for a throw.
 #include "engine/app/permissions.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/input.h"
+#include "engine/host/application.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui.h"
 #include "game/ambience/sound_manager.h"
@@ -192,6 +195,32 @@ TEST(UICatchController, TheBackButtonReturnsToTheMapWithOrWithoutACapture) {
         EXPECT_EQ(f.screen->GotCha->GetComponent<engine::Widget>()->alpha, 0);
         EXPECT_TRUE(f.active(f.screen->CommonPanel));
     }
+}
+
+TEST(UICatchController, LeavingWhileTheBallDrawsTheAnimalInGrantsNothingAndLeavesItOnTheMap) {
+    ScreenFixture f;
+    engine::Ref<GameObject> cat(f.open());
+    auto* ball = f.hud->CatchScene->GetComponentInChildren<DropPokemonBall>(true);
+    const int xp = f.gdm().getUser().User_total_XP.get();
+    // The flick the stage is tuned for: half the screen's height up in a quarter second.
+    using T = engine::InputEvent::Type;
+    engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(ball->transform()->position());
+    const engine::Vector2 from{p.x, p.y}, by{0, static_cast<float>(engine::Screen::height()) * 0.5f};
+    engine::Input::Enqueue({T::MouseMove, 0, from});
+    engine::Input::Enqueue({T::MouseDown, 0, from});
+    f.step();
+    for (int i = 1; i <= 15; ++i) {
+        engine::Input::Enqueue({T::MouseMove, 0, from + by * (static_cast<float>(i) / 15)});
+        f.step();
+    }
+    engine::Input::Enqueue({T::MouseUp, 0, from + by});
+    for (int i = 0; i < 120 && !ball->isColliction; ++i) f.step();
+    ASSERT_TRUE(ball->isColliction) << "the flick reaches the ring";
+    f.tap("BackButton");
+    f.stepSeconds(5);
+    EXPECT_EQ(ball->capturedThrow(), 0);
+    EXPECT_EQ(f.gdm().getUser().User_total_XP.get(), xp);
+    EXPECT_TRUE(cat) << "the animal that was not caught stays on the map";
 }
 
 TEST(UICatchController, TheCameraSwitchPausesAndResumesTheSameStreamAndAPhotoHidesTheControls) {
