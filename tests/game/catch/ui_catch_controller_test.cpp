@@ -1,7 +1,6 @@
 // The catch screen as the map display holds it: bait counted across encounters, the capture
 // sequence's timeline and titles, the way back with and without a capture (and in the middle of
-// one), the camera switch
-// on a fake camera, and the controls making way for a throw.
+// one), the camera switch on a fake camera, and the controls making way for a throw.
 #include "engine/app/permissions.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
