@@ -64,12 +64,16 @@ void DropPokemonBall::Press(const engine::Vector2& at) {
     startTime = engine::Time::time();
     pressDepth_ = transform()->position().z - cam->transform()->position().z;
     startPos = screenToWorld(at);
+    // The screen's controls make way while the ball is held and flies.
+    if (CatchScreen* s = screen()) s->HideUI();
 }
 
 void DropPokemonBall::Release(const engine::Vector2& at) {
     if (!pressed_) return;
     pressed_ = false;
     throwFrom(at);
+    if (!inFlight_)
+        if (CatchScreen* s = screen()) s->ShowUI();
 }
 
 void DropPokemonBall::throwFrom(const engine::Vector2& releasePoint) {
@@ -102,7 +106,9 @@ void DropPokemonBall::throwFrom(const engine::Vector2& releasePoint) {
 
 void DropPokemonBall::isCollictionBall() {
     inFlight_ = false;
-    if (!isColliction) resetPokemonBall();
+    if (isColliction) return;
+    resetPokemonBall();
+    if (CatchScreen* s = screen()) s->ShowUI();
 }
 
 void DropPokemonBall::resetPokemonBall() {
@@ -209,6 +215,13 @@ void DropPokemonBall::isCatchsuccess() {
 
 void DropPokemonBall::savePokemonInfo() {
     if (catchRange && catchRange->pokemonInfo) SaveCaughtAnimal(*catchRange->pokemonInfo);
+}
+
+void DropPokemonBall::abandonCapture() {
+    if (isCatchFinished) return;
+    CancelInvoke(&DropPokemonBall::pausePokemonBall);
+    CancelInvoke(&DropPokemonBall::setCatchFinished);
+    if (PokemonTrans) engine::Tween::KillTweensOf(PokemonTrans.get());
 }
 
 void DropPokemonBall::DestroyParticle() {

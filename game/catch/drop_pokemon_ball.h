@@ -69,6 +69,9 @@ public:
     void ResetBall();
     void CatchFailureAnimation();
     void savePokemonInfo();
+    // The encounter closes before this throw's capture has finished: nothing of it runs later,
+    // so no reward is granted for an animal that stays on the map.
+    void abandonCapture();
 
     // Throws counted since start; which one was granted its capture (0: none yet).
     int throws() const { return throws_; }

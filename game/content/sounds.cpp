@@ -178,6 +178,13 @@ const std::map<std::string, Maker>& makers() {
                   [](float t) { return 160 - 240 * t; });
             return clip("Hit", b, 0.9f);
         };
+        // A shutter: two short clicks of noise, the blade opening and closing.
+        out["Sounds/Camera"] = [] {
+            Buffer b(0.2f);
+            b.add(0, 0.05f, [](float t, float) { return noise(t, 24) * env(t, 0.001f, 0.02f); }, [](float) { return 1.0f; });
+            b.add(0.08f, 0.06f, [](float t, float) { return noise(t, 25) * env(t, 0.001f, 0.03f); }, [](float) { return 1.0f; });
+            return clip("Camera", b, 0.7f);
+        };
         out["Sounds/Capture"] = [] {
             Buffer b(1.2f);
             const int arp[6] = {72, 76, 79, 84, 88, 91};

@@ -13,7 +13,7 @@
 #include "game/core/records/records.h"
 #include "game/hud/browser_launch.h"
 #include "game/hud/hud_config.h"
-#include "game/hud/toggle_scripte.h"
+#include "game/core/toggle_scripte.h"
 #include "game/map/map_hud.h"
 
 #include <memory>

@@ -2,13 +2,15 @@
 
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
-#include "game/catch/catch_range.h"
 #include "game/catch/drop_pokemon_ball.h"
-#include "game/hud/toggle_scripte.h"
+#include "game/catch/ui_catch_controller.h"
+#include "game/core/toggle_scripte.h"
 #include "game/hud/ui_position.h"
 #include "game/hud/ui_map_controller.h"
 #include "game/map/device_location_source.h"
 #include "game/scenes/catch_scene_root.h"
+#include "game/scenes/catch_screen_ui.h"
+#include "game/scenes/ui_style.h"
 
 #include <algorithm>
 #include <functional>
@@ -17,50 +19,24 @@ namespace game {
 namespace {
 using namespace engine;
 
-const Color kCream{0.99f, 0.93f, 0.82f, 1};
-const Color kBrown{0.35f, 0.22f, 0.14f, 1};
-const Color kOrange{0.95f, 0.55f, 0.25f, 1};
-const Color kGold{0.98f, 0.78f, 0.22f, 1};
-const Color kBar{0.15f, 0.12f, 0.10f, 0.78f};
-const Color kGrey{0.55f, 0.52f, 0.50f, 1};
 // Where sliding panels rest, below the screen (they slide up to the centre).
 constexpr float kRestBelow = -1000;
 
 using Hud = UIMapController;
-
-Label* label(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, float textSize,
-             Color color = Color::white(), TextAlign align = TextAlign::MiddleCenter) {
-    auto* l = UI::Create<Label>(name, parent, size, at);
-    l->text = text;
-    l->style.size = textSize;
-    l->style.color = color;
-    l->style.align = align;
-    return l;
-}
+using ui_style::card;
+using ui_style::icon;
+using ui_style::kBar;
+using ui_style::kBrown;
+using ui_style::kGold;
+using ui_style::kGrey;
+using ui_style::label;
+using ui_style::notice;
 
 Button* button(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, Hud* hud,
-               void (Hud::*fn)(), const char* binding, Color color = kOrange) {
-    auto* b = UI::Create<Button>(name, parent, size, at);
-    b->text = text;
-    b->textStyle.size = 22;
-    b->textStyle.font = FontStyle::Bold;
-    b->normalColor = color;
-    b->hoverColor = {std::min(color.r + 0.08f, 1.f), std::min(color.g + 0.08f, 1.f), std::min(color.b + 0.08f, 1.f), 1};
-    b->pressedColor = {color.r * 0.8f, color.g * 0.8f, color.b * 0.8f, 1};
-    b->rounding = std::min(size.y * 0.5f, 18.f);
+               void (Hud::*fn)(), const char* binding, Color color = ui_style::kOrange) {
+    Button* b = ui_style::button(parent, name, text, size, at, color);
     if (fn) b->onClick.Add(hud, fn, binding);
     return b;
-}
-
-Panel* card(Transform* parent, const char* name, Vector2 size, Vector2 at, Color color = kCream) {
-    auto* p = UI::Create<Panel>(name, parent, size, at);
-    p->drawBackground = true;
-    p->rounding = 18;
-    p->color = color;
-    p->borderColor = {kBrown.r, kBrown.g, kBrown.b, 0.5f};
-    p->borderWidth = 2;
-    p->blocksPointer = true;
-    return p;
 }
 
 // A pop-up: a dimmed screen holding a card with a message and its buttons.
@@ -77,43 +53,9 @@ Transform* popUp(Transform* root, const char* name, const std::string& message, 
     return c->transform();
 }
 
-Sprite* icon(Transform* parent, const char* name, SpriteShape shape, Color color, Vector2 at, float size = 30) {
-    auto* s = UI::Create<Sprite>(name, parent, {size, size}, at);
-    s->shape = shape;
-    s->color = color;
-    return s;
-}
-
-// A fading notice: a dark pill with an icon and a text, invisible until played.
-GameObject* notice(Transform* root, const char* name, Vector2 at, SpriteShape shape, Color iconColor, Ref<Label>* text,
-                   float width = 220) {
-    auto* p = UI::Create<Panel>(name, root, {width, 52}, at);
-    p->drawBackground = true;
-    p->rounding = 26;
-    p->color = kBar;
-    p->alpha = 0;
-    if (shape != SpriteShape::Rectangle) icon(p->transform(), "Icon", shape, iconColor, {-width / 2 + 32, 0});
-    *text = label(p->transform(), "Text", "", {width - 70, 44}, {shape != SpriteShape::Rectangle ? 18.f : 0.f, 0}, 24,
-                  Color::white());
-    (*text)->style.font = FontStyle::Bold;
-    return p->gameObject();
-}
-
 ToggleScripte* toggle(Transform* parent, const char* name, Vector2 at, Hud* hud, void (Hud::*fn)(), const char* binding) {
-    Button* b = button(parent, name, "", {110, 44}, at, hud, fn, binding, {0.85f, 0.78f, 0.68f, 1});
-    auto* on = UI::Create<Panel>("ToggleOn", b->transform(), {106, 40});
-    on->drawBackground = true;
-    on->rounding = 20;
-    on->color = {0.30f, 0.72f, 0.38f, 1};
-    label(on->transform(), "Text", "On", {100, 40}, {0, 0}, 20)->style.font = FontStyle::Bold;
-    auto* off = UI::Create<Panel>("ToggleOff", b->transform(), {106, 40});
-    off->drawBackground = true;
-    off->rounding = 20;
-    off->color = kGrey;
-    label(off->transform(), "Text", "Off", {100, 40}, {0, 0}, 20)->style.font = FontStyle::Bold;
-    auto* t = b->gameObject()->AddComponent<ToggleScripte>();
-    t->ToggleOn = on->gameObject();
-    t->ToggleOff = off->gameObject();
+    ToggleScripte* t = ui_style::toggle(parent, name, at);
+    t->gameObject()->GetComponent<Button>()->onClick.Add(hud, fn, binding);
     return t;
 }
 
@@ -302,29 +244,33 @@ void guide(Transform* root, Hud* hud) {
     dim->gameObject()->SetActive(false);
 }
 
-// The encounter's controls until the catch screen comes: the animal on its ring shows through,
-// the ball is flicked on the stage, and one button leads back to the map (the caught animal
-// leaves the map with it).
+// The encounter: its 3D stage and the catch screen over it. The back button ends the
+// encounter in every state, with a capture or without one, so the player is never held there:
+// the screen removes the animal's model and the display returns to the map (a captured animal
+// leaves the map with it, and a detail panel left open by the capture closes with it).
 void catchScreen(Transform* root, Hud* hud) {
-    auto* panel = UI::Create<Panel>("CatchPanel", root, {480, 120});
-    panel->rectTransform()->SetAnchor({0.5f, 0});
-    panel->rectTransform()->setAnchoredPosition({0, 80});
     GameObject* stage = BuildCatchSceneRoot();
-    Ref<GameObject> stageRef(stage);
-    button(panel->transform(), "BackButton", "Back to map", {220, 56}, {0, 0}, nullptr, nullptr, "")
-        ->onClick.Add(
-            [h = Ref<Hud>(hud), stageRef] {
-                if (!h) return;
-                bool caught = false;
-                if (stageRef) {
-                    if (auto* ball = stageRef->GetComponentInChildren<DropPokemonBall>(true)) caught = ball->isCatchFinished;
-                    if (auto* ring = stageRef->GetComponentInChildren<CatchRange>(true)) ring->Exit();
+    // The animal's detail panel after a capture; an empty stand-in until the collection's is placed.
+    GameObject* infoPanel = UI::CreateObject("PokemonInfoPanel", root, {0, 0});
+    infoPanel->SetActive(false);
+    CatchScreenParts screen = BuildCatchScreen(root, stage, infoPanel);
+    screen.back->onClick.Add(
+        [h = Ref<Hud>(hud), c = Ref<UICatchController>(screen.controller), stageRef = Ref<GameObject>(stage)] {
+            if (!h) return;
+            bool caught = false;
+            if (stageRef)
+                if (auto* ball = stageRef->GetComponentInChildren<DropPokemonBall>(true)) {
+                    caught = ball->isCatchFinished;
+                    ball->abandonCapture();
                 }
-                h->ExitCatch(caught);
-            },
-            "UIMapController.ExitCatch");
-    panel->gameObject()->SetActive(false);
-    hud->CatchPanel = panel->gameObject();
+            if (c) {
+                c->backToMapScene();
+                if (c->PokemonInfoPanel) c->PokemonInfoPanel->SetActive(false);
+            }
+            h->ExitCatch(caught);
+        },
+        "UICatchController.backToMapScene");
+    hud->CatchPanel = screen.controller->gameObject();
     hud->CatchScene = stage;
 }
 

@@ -211,7 +211,7 @@ TEST(UIMapController, CatchEncounterOpensAndReturnsToTheMap) {
         EXPECT_TRUE(hud.CatchPanel->activeSelf());
         EXPECT_TRUE(hud.CatchScene->activeSelf());
         if (!caught) {
-            // The plain catch screen's way back.
+            // The catch screen's way back.
             hud.CatchPanel->transform()->Find("BackButton")->gameObject()->GetComponent<Button>()->Click();
         } else {
             data.gdm().isAddedXP = true;

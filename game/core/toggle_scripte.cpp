@@ -1,4 +1,4 @@
-#include "game/hud/toggle_scripte.h"
+#include "game/core/toggle_scripte.h"
 
 #include "engine/script/field_writer.h"
 

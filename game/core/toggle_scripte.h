@@ -1,5 +1,6 @@
 #pragma once
-// A two-state switch drawn by two child objects: one shown while on, the other while off.
+// A two-state switch drawn by two child objects: one shown while on, the other while off. It
+// lives with the shared types because the map display and the catch screen both flip one.
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "game/core/shared_types.h"

@@ -1,0 +1,128 @@
+#include "game/catch/ui_catch_controller.h"
+
+#include "engine/script/field_writer.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_tweens.h"
+#include "engine/ui/widget.h"
+#include "game/ambience/sound_manager.h"
+#include "game/catch/animal_detail_panel.h"
+#include "game/core/game_data_manager.h"
+
+#include <string>
+
+namespace game {
+namespace {
+void show(const engine::Ref<engine::GameObject>& o, bool on) {
+    if (o && o->activeSelf() != on) o->SetActive(on);
+}
+void setAlpha(const engine::Ref<engine::GameObject>& o, float a) {
+    if (!o) return;
+    if (auto* w = o->GetComponent<engine::Widget>()) {
+        engine::Tween::KillTweensOf(w);
+        w->alpha = a;
+    }
+}
+}  // namespace
+
+void UICatchController::play(const Clip& clip) const {
+    if (SoundManager* sm = SoundManager::instance.get()) sm->playUIEfx(clip, false);
+}
+
+void UICatchController::OnEnable() {
+    userData = &GameDataManager::Instance()->getUser();
+    setBoneCount();
+    setBaitLabel();
+    if (SoundManager* sm = SoundManager::instance.get()) sm->PlayBGM(BGM);
+    // A screen left in the middle of the last encounter (banner half faded, experience or photo
+    // panel open, controls hidden by a throw) opens clean.
+    setAlpha(GotCha, 0);
+    show(showXPPanel, false);
+    show(photopanel, false);
+    show(catchPanel, true);
+    show(CommonPanel, true);
+}
+
+void UICatchController::setBoneCount() {
+    if (BoneCount) BoneCount->text = std::to_string(GameDataManager::Instance()->getUser().User_pokemonball.get());
+}
+
+void UICatchController::setBaitLabel() {
+    if (BaitCount && userData) BaitCount->text = std::to_string(userData->BaitCount.get());
+}
+
+void UICatchController::ClickUseBaits() {
+    play(actionButtonEFX);
+    GameDataManager& gdm = *GameDataManager::Instance();
+    if (!userData) userData = &gdm.getUser();
+    if (userData->BaitCount.get() <= 0) return;
+    UseBaitsCount += 1;
+    userData->BaitCount -= 1;
+    setBaitLabel();
+    gdm.Save();
+}
+
+void UICatchController::ChangeARToggle() {
+    play(ConfrimButtonEFX);
+    if (!ARToggle) return;
+    ARToggle->ClickToggleButton();
+    if (arcontroller) arcontroller->ChangeBG(ARToggle->ARToggle == ToggleStates::ON);
+}
+
+void UICatchController::tackPhoto() {
+    play(CameraEFX);
+    show(catchPanel, false);
+    if (arcontroller) arcontroller->savePhoto(photopanel.get(), PhotoShow.get());
+}
+
+void UICatchController::closePhoto() {
+    play(CancleButtonEfX);
+    show(photopanel, false);
+    show(catchPanel, true);
+    if (arcontroller) arcontroller->PlayCamera();
+}
+
+void UICatchController::showCatchLabel(std::shared_ptr<PokemonInfo> pokemoninfo, int getXP) {
+    StartCoroutine(catchSequence(std::move(pokemoninfo), getXP));
+}
+
+engine::Coroutine UICatchController::catchSequence(std::shared_ptr<PokemonInfo> pokemoninfo, int getXP) {
+    co_await engine::WaitForSeconds{kBannerDelay};
+    if (GotCha) engine::FadeAlpha(GotCha.get(), 1, kBannerFade);
+    co_await engine::WaitForSeconds{kBannerHold};
+    if (GotCha) engine::FadeAlpha(GotCha.get(), 0, kBannerFade);
+    co_await engine::WaitForSeconds{kAfterBanner};
+    if (PokemonInfoPanel) {
+        PokemonInfoPanel->SetActive(true);
+        if (auto* panel = PokemonInfoPanel->GetComponent<AnimalDetailPanel>()) panel->InitPokemonInfoUI(pokemoninfo);
+    }
+    if (getXPTitle) getXPTitle->text = getXP == kFirstCatchXP ? kFirstCatchTitle : kCatchTitle;
+    if (XPValue) XPValue->text = std::to_string(getXP);
+    play(actionButtonEFX);
+    show(showXPPanel, true);
+}
+
+void UICatchController::closeGetXPPanel() {
+    play(CancleButtonEfX);
+    show(showXPPanel, false);
+    if (PokemonInfoPanel) engine::Tween::MoveY(PokemonInfoPanel->transform(), 0, kInfoPanelSlideSeconds);
+}
+
+void UICatchController::showNomorePokmeonBall() { show(nomorePokemonBall, true); }
+
+void UICatchController::ShowUI() { show(CommonPanel, true); }
+
+void UICatchController::HideUI() { show(CommonPanel, false); }
+
+void UICatchController::backToMapScene() {
+    play(CancleButtonEfX);
+    show(nomorePokemonBall, false);
+    if (CatchRangeSet) CatchRangeSet->Exit();
+}
+
+void UICatchController::DumpFields(engine::FieldWriter& w) const {
+    w.Field("UseBaitsCount", UseBaitsCount);
+    w.Field("CommonPanel", CommonPanel && CommonPanel->activeSelf());
+    w.Field("showXPPanel", showXPPanel && showXPPanel->activeSelf());
+}
+
+}  // namespace game

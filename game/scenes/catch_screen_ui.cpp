@@ -1,0 +1,151 @@
+#include "game/scenes/catch_screen_ui.h"
+
+#include "engine/resources/resources.h"
+#include "engine/ui/ui.h"
+#include "game/catch/ar_camera_controller.h"
+#include "game/catch/catch_range.h"
+#include "game/catch/ui_catch_controller.h"
+#include "game/scenes/ui_style.h"
+
+namespace game {
+namespace {
+using namespace engine;
+using namespace ui_style;
+using C = UICatchController;
+
+// Anchored to the top (y measured down from it) or the bottom edge of the column.
+template <typename W>
+W* pinned(W* w, float anchorY, Vector2 at) {
+    RectTransform* r = w->rectTransform();
+    r->SetAnchor({0.5f, anchorY});
+    r->setAnchoredPosition(at);
+    return w;
+}
+
+Button* bound(Button* b, C* c, void (C::*fn)(), const char* binding) {
+    b->onClick.Add(c, fn, binding);
+    return b;
+}
+
+void topBar(Transform* controls, C* c) {
+    auto* bar = pinned(UI::Create<Panel>("TopBar", controls, {460, 60}), 1, {0, -42});
+    bar->drawBackground = true;
+    bar->rounding = 30;
+    bar->color = kBar;
+    bar->blocksPointer = true;
+    Transform* t = bar->transform();
+    icon(t, "BallIcon", SpriteShape::Circle, {0.90f, 0.30f, 0.30f, 1}, {-120, 0}, 28);
+    c->BoneCount = label(t, "BoneCount", "0", {60, 40}, {-70, 0}, 24, Color::white(), TextAlign::MiddleLeft);
+    c->BoneCount->style.font = FontStyle::Bold;
+    icon(t, "BaitIcon", SpriteShape::Diamond, {0.55f, 0.85f, 0.45f, 1}, {0, 0}, 28);
+    c->BaitCount = label(t, "BaitCount", "0", {60, 40}, {50, 0}, 24, Color::white(), TextAlign::MiddleLeft);
+    c->BaitCount->style.font = FontStyle::Bold;
+}
+
+// The controls a throw hides: camera switch and snapshot on the right, bait in the lower left.
+void commonPanel(Transform* controls, C* c) {
+    GameObject* common = UI::CreateObject("CommonPanel", controls, {0, 0});
+    common->GetComponent<RectTransform>()->SetStretch();
+    c->CommonPanel = common;
+    Transform* t = common->transform();
+    auto* camLabel = pinned(label(t, "CameraText", "Camera", {110, 26}, {}, 18, Color::white()), 1, {175, -100});
+    camLabel->style.font = FontStyle::Bold;
+    ToggleScripte* sw = toggle(t, "ARToggle", {}, "On", "Off");
+    pinned(sw->gameObject()->GetComponent<Button>(), 1, {175, -132});
+    bound(sw->gameObject()->GetComponent<Button>(), c, &C::ChangeARToggle, "UICatchController.ChangeARToggle");
+    c->ARToggle = sw;
+    bound(pinned(button(t, "PhotoButton", "Photo", {110, 48}, {}, {0.40f, 0.62f, 0.90f, 1}), 1, {175, -192}), c,
+          &C::tackPhoto, "UICatchController.tackPhoto");
+    Button* bait = bound(pinned(button(t, "BaitButton", "Bait", {100, 100}, {}, {0.35f, 0.70f, 0.45f, 1}), 0, {-175, 110}),
+                         c, &C::ClickUseBaits, "UICatchController.ClickUseBaits");
+    bait->rounding = 50;
+}
+
+void notices(Transform* panel, C* c) {
+    Ref<Label> text;
+    c->GotCha = notice(panel, "GotCha", {0, 250}, SpriteShape::Star, kGold, &text, 300);
+    text->text = "Gotcha!";
+    text->style.size = 32;
+    c->Point_MissLabel = notice(panel, "Point_MissLabel", {0, 200}, SpriteShape::Rectangle, kGold, &text, 220);
+    text->text = "Missed!";
+    c->Point_Release = notice(panel, "Point_Release", {0, 200}, SpriteShape::Rectangle, kGold, &text, 260);
+    text->text = "It got away!";
+
+    Panel* none = card(panel, "nomorePokemonBall", {380, 110}, {0, 150}, kBar);
+    none->blocksPointer = false;
+    Label* msg = label(none->transform(), "Message", "No balls left. Back on the map, spin a supply point for more.",
+                       {350, 90}, {0, 0}, 20, Color::white());
+    msg->style.wrap = true;
+    none->gameObject()->SetActive(false);
+    c->nomorePokemonBall = none->gameObject();
+}
+
+void xpPanel(Transform* panel, C* c) {
+    Panel* p = pinned(card(panel, "showXPPanel", {400, 170}, {}), 0, {0, 150});
+    Transform* t = p->transform();
+    c->getXPTitle = label(t, "getXPTitle", "Caught", {360, 40}, {0, 52}, 28, kBrown);
+    c->getXPTitle->style.font = FontStyle::Bold;
+    // The number ends where "XP" begins, however many digits it has.
+    icon(t, "XPIcon", SpriteShape::Star, kGold, {-52, 5}, 34);
+    c->XPValue = label(t, "XPValue", "0", {110, 44}, {-15, 5}, 30, kBrown, TextAlign::MiddleRight);
+    c->XPValue->style.font = FontStyle::Bold;
+    label(t, "XPText", "XP", {60, 44}, {75, 5}, 22, kBrown, TextAlign::MiddleLeft);
+    bound(button(t, "CloseButton", "OK", {160, 46}, {0, -52}), c, &C::closeGetXPPanel, "UICatchController.closeGetXPPanel");
+    p->gameObject()->SetActive(false);
+    c->showXPPanel = p->gameObject();
+}
+
+// The snapshot over a dimmed screen, framed like a print, with its close button.
+void photoPanel(Transform* panel, C* c) {
+    auto* dim = UI::Create<Panel>("photopanel", panel, {0, 0});
+    dim->rectTransform()->SetStretch();
+    dim->drawBackground = true;
+    dim->color = {0, 0, 0, 0.7f};
+    dim->blocksPointer = true;
+    Panel* frame = card(dim->transform(), "Frame", {400, 620}, {0, 30}, {1, 1, 1, 1});
+    // The screen is read at the window's own shape; 9:16 is the phone's.
+    c->PhotoShow = UI::Create<TextureWidget>("PhotoShow", frame->transform(), {376, 596});
+    bound(pinned(button(dim->transform(), "CloseButton", "Close", {200, 56}, {}, kQuiet), 0, {0, 70}), c, &C::closePhoto,
+          "UICatchController.closePhoto");
+    dim->gameObject()->SetActive(false);
+    c->photopanel = dim->gameObject();
+}
+
+std::shared_ptr<AudioClip> clip(const char* path) { return Resources::Has(path) ? Resources::LoadClip(path) : nullptr; }
+}  // namespace
+
+CatchScreenParts BuildCatchScreen(Transform* root, GameObject* stage, GameObject* infoPanel) {
+    GameObject* panel = UI::CreateObject("CatchPanel", root, {0, 0});
+    panel->GetComponent<RectTransform>()->SetStretch();
+    panel->setTag(CatchScreen::kTag);
+    panel->SetActive(false);
+    auto* c = panel->AddComponent<UICatchController>();
+    if (stage) {
+        c->arcontroller = stage->GetComponentInChildren<ARCameraController>(true);
+        c->CatchRangeSet = stage->GetComponentInChildren<CatchRange>(true);
+    }
+    c->PokemonInfoPanel = infoPanel;
+    c->BGM = clip("Sounds/BGM_Catch");
+    if (!c->BGM) c->BGM = clip("Sounds/BGM_Map");
+    c->actionButtonEFX = clip("Sounds/UI_Open");
+    c->ConfrimButtonEFX = clip("Sounds/UI_Confirm");
+    c->CancleButtonEfX = clip("Sounds/UI_Cancel");
+    c->CameraEFX = clip("Sounds/Camera");
+    if (!c->CameraEFX) c->CameraEFX = c->ConfrimButtonEFX;
+
+    Transform* p = panel->transform();
+    GameObject* controls = UI::CreateObject("Controls", p, {0, 0});
+    controls->GetComponent<RectTransform>()->SetStretch();
+    c->catchPanel = controls;
+    topBar(controls->transform(), c);
+    commonPanel(controls->transform(), c);
+    // Straight under the panel, so it stays in reach whatever a throw or a capture has hidden.
+    Button* back = pinned(button(p, "BackButton", "Back", {110, 44}, {}, kQuiet), 1, {170, -42});
+    back->textStyle.size = 20;
+    notices(p, c);
+    xpPanel(p, c);
+    photoPanel(p, c);
+    return {c, back};
+}
+
+}  // namespace game
