@@ -14,7 +14,7 @@ struct CatchStage {
     static constexpr float kCameraHeight = 1.2f;
     static constexpr float kCameraFov = 60;
     // The ball rests low in the view, 0.6 m ahead of the camera.
-    static constexpr engine::Vector3 kBallRest{0, 1.0f, 0.6f};
+    static constexpr engine::Vector3 kBallRest{0, 0.85f, 0.6f};
     static constexpr float kBallRadius = 0.09f;
     static constexpr float kBallMass = 0.5f;
     static constexpr float kBallDrag = 0.1f;

@@ -64,7 +64,7 @@ TEST(ARCamera, OpensTheLastBackCameraAndPaintsItsFramesOnTheQuad) {
     f.scene.step();
     ASSERT_NE(f.ar->picture(), nullptr);
     EXPECT_EQ(f.quad->material()->mainTexture, f.ar->picture());
-    EXPECT_EQ(f.ar->picture()->GetPixel(3, 1).r, engine::Color(200 / 255.0f, 0, 0, 1).r);
+    EXPECT_EQ(f.ar->picture()->GetPixel(3, 1).r, 200 / 255.0f);
     EXPECT_EQ(f.ar->framesShown(), 1);
     EXPECT_EQ(f.offLines(), 0u);
 }
