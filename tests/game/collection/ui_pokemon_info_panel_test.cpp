@@ -1,7 +1,9 @@
 // The animal's detail panel: power-up against the stock and the cost table, feeding, the record
 // a feed changes right after a capture, release across a restart, the power-up button on each
 // fill, and the way back to the map after a capture.
+#include "engine/anim/animator.h"
 #include "engine/random/random.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
 #include "game/catch/catch_range.h"
 #include "game/catch/catch_record.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +225,40 @@ TEST(PokemonInfoPanel, PowerUpButtonIsEvaluatedOnEveryFill) {
     f.stock(5000, 10);
     f.open(dear);
     EXPECT_TRUE(f.panel->powerUpButton->interactable);
+}
+
+// A model with the two poses' triggers (the shipped cats carry no animator of their own).
+void registerSleepyCat() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::Resources::RegisterTemplate("Test/SleepyCat", [](engine::GameObject& o) {
+        auto* body = engine::GameObject::Create("Body", o.transform());
+        auto controller = std::make_shared<engine::AnimatorController>("Sleepy");
+        controller->AddTrigger("toSleep").AddTrigger("toIdle");
+        controller->AddState("Idle");
+        body->AddComponent<engine::Animator>()->SetController(controller);
+    });
+}
+
+TEST(PokemonInfoPanel, HalfEnergySleepsOneMoreIsIdle) {
+    registerSleepyCat();
+    struct Case {
+        int close;
+        bool asleep;
+    };
+    for (Case c : {Case{50, true}, Case{51, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.close);
+        PanelFixture f;
+        f.panel->pokemons[6] = "Test/SleepyCat";
+        f.panelObj->SetActive(true);
+        f.panel->InitPokemonInfoUI(f.caught(6, 8, 100, c.close));
+        ASSERT_TRUE(f.panel->animator.get() != nullptr);
+        EXPECT_EQ(f.panel->animator->GetBool("toSleep"), c.asleep);
+        EXPECT_EQ(f.panel->animator->GetBool("toIdle"), !c.asleep);
+        const float yaw = f.panel->pokemonObj->transform()->localEulerAngles().y;
+        EXPECT_NEAR(std::fmod(yaw + 360.f, 360.f), c.asleep ? 320.f : 0.f, 0.01f);
+    }
 }
 
 TEST(PokemonInfoPanel, BackToMapAfterCaptureLeavesTheEncounter) {
