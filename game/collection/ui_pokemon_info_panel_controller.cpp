@@ -70,11 +70,19 @@ void UIPokemonInfoPanelController::InitPokemonInfoUI(const GDEpokemonDataData& p
         pokemoninfo.close.get(), text(pokemoninfo.Type.get()), pokemoninfo.Weight.get(), pokemoninfo.Height.get(),
         pokemoninfo.CP.get(), pokemoninfo.catalyst.get(), pokemoninfo.beans.get(), pokemoninfo.evolve.get(),
         text(pokemoninfo.CatchTime.get()), pokemoninfo.Level.get(), text(pokemoninfo.UID.get()));
-    InitPokemonInfoUI(mPokemonInfo);
+    afterCapture = false;
+    fill(mPokemonInfo);
 }
 
 void UIPokemonInfoPanelController::InitPokemonInfoUI(std::shared_ptr<PokemonInfo> pokemoninfo) {
+    afterCapture = true;
+    fill(std::move(pokemoninfo));
+}
+
+void UIPokemonInfoPanelController::fill(std::shared_ptr<PokemonInfo> pokemoninfo) {
     if (!pokemoninfo) return;
+    if (BackButton) BackButton->SetActive(afterCapture);
+    if (CloseButton) CloseButton->SetActive(!afterCapture);
     mPokemonInfo = std::move(pokemoninfo);
     pokemonid = mPokemonInfo->ID();
     // The record the panel changes is always the shown animal's own: the one in its template's
@@ -277,6 +285,9 @@ void UIPokemonInfoPanelController::closePanel() {
 
 void UIPokemonInfoPanelController::BackToMapScene() {
     playEfx(CancleButtonEfX);
+    if (!CatchRangeSet)
+        if (engine::GameObject* ring = engine::GameObject::FindWithTag(CatchRange::kTag))
+            CatchRangeSet = ring->GetComponent<CatchRange>();
     if (CatchRangeSet) CatchRangeSet->Exit();
     removeModel();
     if (!uimapcontroller) uimapcontroller = MapHud::Find();
@@ -307,6 +318,7 @@ void UIPokemonInfoPanelController::DumpFields(engine::FieldWriter& w) const {
     w.Field("close", mPokemonInfo ? mPokemonInfo->Close() : 0);
     w.Field("HP", mPokemonInfo ? mPokemonInfo->Hp() : 0);
     w.Field("CP", mPokemonInfo ? mPokemonInfo->Cp() : 0);
+    w.Field("afterCapture", afterCapture);
     w.Field("powerUp", powerUpButton && powerUpButton->interactable);
     w.Field("model", pokemonObj ? pokemonObj->name : std::string("none"));
 }

@@ -64,6 +64,9 @@ public:
     engine::Ref<engine::Animator> animator;
     engine::Vector3 rotateTemp{0, -40, 0};
     engine::Ref<MapHud> uimapcontroller;
+    // The back-to-map button shows after a capture, the close button otherwise; either may be absent.
+    engine::Ref<engine::GameObject> BackButton, CloseButton;
+    bool afterCapture = false;
     engine::Ref<engine::GameObject> iconTrans;
     engine::Ref<engine::Grid> uiGrid;
 
@@ -91,6 +94,7 @@ public:
     void DumpFields(engine::FieldWriter& w) const override;
 
 private:
+    void fill(std::shared_ptr<PokemonInfo> pokemoninfo);
     void placeModel();
     void fillNumbers();
     void showEnergy();

@@ -4,7 +4,6 @@
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
-#include "game/catch/catch_range.h"
 #include "game/collection/ui_pokemon_info_panel_controller.h"
 #include "game/content/sounds.h"
 
@@ -141,10 +140,13 @@ GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
     take->textStyle.size = 18;
     take->onClick.Add(c, &Panel_::toggleUserTake, "UIPokemonInfoPanelController.toggleUserTake");
     c->userTakeToggle = take;
-    button(t, "CloseButton", "Close", {190, 52}, {-100, -360}, c, &Panel_::closePanel,
-           "UIPokemonInfoPanelController.closePanel", kGrey);
-    button(t, "BackButton", "Back to map", {190, 52}, {100, -360}, c, &Panel_::BackToMapScene,
-           "UIPokemonInfoPanelController.BackToMapScene");
+    // One place for the two ways out: close in the collection, back to the map after a capture.
+    c->CloseButton = button(t, "CloseButton", "Close", {390, 52}, {0, -360}, c, &Panel_::closePanel,
+                            "UIPokemonInfoPanelController.closePanel", kGrey)
+                         ->gameObject();
+    c->BackButton = button(t, "BackButton", "Back to map", {390, 52}, {0, -360}, c, &Panel_::BackToMapScene,
+                           "UIPokemonInfoPanelController.BackToMapScene")
+                        ->gameObject();
 
     c->ConfirmPowerUp = confirmation(dim->transform(), "ConfirmPowerUp", "Power up this cat?", c, &Panel_::confirmPowerUp,
                                      "UIPokemonInfoPanelController.confirmPowerUp", &Panel_::cancelPowerUp,
@@ -157,7 +159,6 @@ GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
     c->actionButtonEFX = Resources::LoadClip("Sounds/UI_Open");
     c->ConfrimButtonEFX = Resources::LoadClip("Sounds/UI_Confirm");
     c->CancleButtonEfX = Resources::LoadClip("Sounds/UI_Cancel");
-    if (GameObject* ring = GameObject::FindWithTag(CatchRange::kTag)) c->CatchRangeSet = ring->GetComponent<CatchRange>();
 
     root->SetActive(false);
     return root;

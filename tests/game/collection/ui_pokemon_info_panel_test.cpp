@@ -264,12 +264,17 @@ TEST(PokemonInfoPanel, HalfEnergySleepsOneMoreIsIdle) {
 TEST(PokemonInfoPanel, BackToMapAfterCaptureLeavesTheEncounter) {
     PanelFixture f;
     auto* ringObj = engine::GameObject::Create("Ring");
+    ringObj->setTag(CatchRange::kTag);  // the panel finds the encounter's ring by its tag
     auto* ring = ringObj->AddComponent<CatchRange>();
     f.data.scene().step();
     ASSERT_TRUE(ring->Animals.get() != nullptr);
-    f.panel->CatchRangeSet = ring;
     auto a = f.caught(20, 4, 48, 10);
+    f.panel->InitPokemonInfoUI(f.record(20));
+    EXPECT_TRUE(f.panel->CloseButton->activeSelf());
+    EXPECT_FALSE(f.panel->BackButton->activeSelf());
     f.open(a);
+    EXPECT_FALSE(f.panel->CloseButton->activeSelf());
+    EXPECT_TRUE(f.panel->BackButton->activeSelf());
     ASSERT_TRUE(f.panel->pokemonObj.get() != nullptr);
     EXPECT_EQ(f.panel->PokemonSpawnPos->childCount(), 1);
     EXPECT_TRUE(f.panel->ModelStage->activeSelf());
