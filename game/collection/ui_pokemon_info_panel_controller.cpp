@@ -1,0 +1,326 @@
+#include "game/collection/ui_pokemon_info_panel_controller.h"
+
+#include "engine/log/log.h"
+#include "engine/random/random.h"
+#include "engine/resources/resources.h"
+#include "engine/script/field_writer.h"
+#include "game/ambience/sound_manager.h"
+#include "game/content/cat_looks.h"
+#include "game/content/content.h"
+#include "game/core/game_data_manager.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+namespace game {
+namespace {
+
+std::map<int, UIPokemonInfoPanelController::UpdateIconInfo>& iconListeners() {
+    static std::map<int, UIPokemonInfoPanelController::UpdateIconInfo> listeners;
+    return listeners;
+}
+
+void setText(const engine::Ref<engine::Label>& label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+// The default text form of a single-precision number (general format, as "0.3" or "12.5").
+std::string floatText(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+std::string text(const kits::Text& t) { return t ? *t : std::string(); }
+
+}  // namespace
+
+int UIPokemonInfoPanelController::subscribeUpdateIconInfo(UpdateIconInfo callback) {
+    static int next = 0;
+    iconListeners()[++next] = std::move(callback);
+    return next;
+}
+
+void UIPokemonInfoPanelController::unsubscribeUpdateIconInfo(int token) { iconListeners().erase(token); }
+
+size_t UIPokemonInfoPanelController::updateIconInfoCount() { return iconListeners().size(); }
+
+void UIPokemonInfoPanelController::Awake() {
+    if (pokemons.empty())
+        for (int id = 0; id < content::kCatTemplateCount; ++id) pokemons.push_back(content::AnimalPath(id));
+}
+
+void UIPokemonInfoPanelController::OnEnable() {
+    if (ModelStage) ModelStage->SetActive(true);
+}
+
+void UIPokemonInfoPanelController::OnDisable() {
+    if (ModelStage) ModelStage->SetActive(false);
+}
+
+void UIPokemonInfoPanelController::Start() {
+    if (!uimapcontroller) uimapcontroller = MapHud::Find();
+}
+
+void UIPokemonInfoPanelController::InitPokemonInfoUI(const GDEpokemonDataData& pokemoninfo) {
+    pokemondata = pokemoninfo;
+    mPokemonInfo = std::make_shared<PokemonInfo>(
+        pokemoninfo.id.get(), text(pokemoninfo.name.get()), pokemoninfo.gender.get(), pokemoninfo.HP.get(),
+        pokemoninfo.close.get(), text(pokemoninfo.Type.get()), pokemoninfo.Weight.get(), pokemoninfo.Height.get(),
+        pokemoninfo.CP.get(), pokemoninfo.catalyst.get(), pokemoninfo.beans.get(), pokemoninfo.evolve.get(),
+        text(pokemoninfo.CatchTime.get()), pokemoninfo.Level.get(), text(pokemoninfo.UID.get()));
+    afterCapture = false;
+    fill(mPokemonInfo);
+}
+
+void UIPokemonInfoPanelController::InitPokemonInfoUI(std::shared_ptr<PokemonInfo> pokemoninfo) {
+    afterCapture = true;
+    fill(std::move(pokemoninfo));
+}
+
+void UIPokemonInfoPanelController::fill(std::shared_ptr<PokemonInfo> pokemoninfo) {
+    if (!pokemoninfo) return;
+    if (BackButton) BackButton->SetActive(afterCapture);
+    if (CloseButton) CloseButton->SetActive(!afterCapture);
+    mPokemonInfo = std::move(pokemoninfo);
+    pokemonid = mPokemonInfo->ID();
+    // The record the panel changes is always the shown animal's own: the one in its template's
+    // item when that holds this very animal, else none (an animal that is not in the collection).
+    if (!pokemondata || pokemondata->id.get() != pokemonid || text(pokemondata->UID.get()) != mPokemonInfo->UniqueID()) {
+        pokemondata.reset();
+        const std::string key = GameDataManager::getItemKey(pokemonid);
+        if (!key.empty()) {
+            GDEpokemonDataData record(key);
+            const std::string caughtOn = text(record.CatchTime.get());
+            if (!caughtOn.empty() && text(record.UID.get()) == mPokemonInfo->UniqueID()) pokemondata = record;
+        }
+    }
+    placeModel();
+    fillNumbers();
+    if (!CatAudio.empty()) {
+        const size_t breed = std::min(static_cast<size_t>(std::max(pokemonid, 0) / 3), CatAudio.size() - 1);
+        if (SoundManager* sm = SoundManager::instance.get()) sm->playUIEfx(CatAudio[breed], true);
+    }
+}
+
+void UIPokemonInfoPanelController::placeModel() {
+    if (!PokemonSpawnPos) return;
+    removeModel();
+    for (int i = PokemonSpawnPos->childCount() - 1; i >= 0; --i) engine::Destroy(PokemonSpawnPos->GetChild(i)->gameObject());
+    animator = nullptr;
+    if (pokemonid < 0 || pokemonid >= static_cast<int>(pokemons.size())) return;
+    auto resource = engine::Resources::Load(pokemons[static_cast<size_t>(pokemonid)]);
+    if (!resource || resource->kind() != engine::Resource::Kind::Template) return;
+    engine::GameObject* model =
+        engine::Instantiate(resource, PokemonSpawnPos->position(), {1, 0, 0, 0}, PokemonSpawnPos.get());
+    if (!model) return;
+    pokemonObj = model;
+    animator = model->GetComponentInChildren<engine::Animator>(true);
+}
+
+void UIPokemonInfoPanelController::showEnergy() {
+    const PokemonInfo& a = *mPokemonInfo;
+    setText(currentHP, std::to_string(a.Close()));
+    setText(totalHP, std::to_string(a.Hp()));
+    if (HPProgress) HPProgress->SetValue(a.Hp() > 0 ? static_cast<float>(a.Close()) / static_cast<float>(a.Hp()) : 0.f);
+}
+
+void UIPokemonInfoPanelController::fillNumbers() {
+    const PokemonInfo& a = *mPokemonInfo;
+    GDEUserData& user = GameDataManager::Instance()->getUser();
+    setText(pokemonName, a.Name());
+    showEnergy();
+    if (animator && HPProgress) {
+        if (HPProgress->value() <= kSleepRatio) {
+            if (pokemonObj) pokemonObj->transform()->setLocalEulerAngles(rotateTemp);
+            animator->SetTrigger("toSleep");
+        } else {
+            animator->SetTrigger("toIdle");
+        }
+    }
+    setText(Type, a.Type());
+    setText(Weight, floatText(a.Weight()));
+    setText(Height, floatText(a.Height()));
+    setText(CatchDate, a.CatchDate());
+    setText(catalyst, std::to_string(a.Catalyst()));
+    setText(user_catalyst, std::to_string(user.User_catalyst.get()));
+    setText(user_beans, std::to_string(user.User_close_candy.get()));
+    // Both ways on every fill: the previous animal's state must not stick to this one.
+    if (powerUpButton) powerUpButton->interactable = CanPowerUp();
+    if (userTakeToggle) {
+        const std::string taken = text(user.UserTakePokemon.get());
+        userTakeToggle->SetIsOn(!taken.empty() && taken == a.UniqueID(), false);
+    }
+}
+
+std::string UIPokemonInfoPanelController::powerUpRefusal() const {
+    if (!mPokemonInfo || !pokemondata) return "-";
+    GameDataManager& gdm = *GameDataManager::Instance();
+    GDEUserData& user = gdm.getUser();
+    if (mPokemonInfo->PokemonLevel() >= static_cast<int>(gdm.getPokemonPowerUpDataList().size())) return kTopLevelNotice;
+    if (user.User_catalyst.get() < mPokemonInfo->Catalyst()) return kNoCatalystNotice;
+    // The second cost is paid in close candy, the stock the panel shows and captures grant.
+    if (user.User_close_candy.get() < mPokemonInfo->Beans()) return kNoBeansNotice;
+    return {};
+}
+
+bool UIPokemonInfoPanelController::CanPowerUp() const { return powerUpRefusal().empty(); }
+
+void UIPokemonInfoPanelController::restoreEnergy() {
+    GameDataManager& gdm = *GameDataManager::Instance();
+    GDEUserData& user = gdm.getUser();
+    if (!pokemondata || !mPokemonInfo) return;
+    if (user.User_close_candy.get() < kFeedMinCandy) {
+        notice(kNoCandyNotice);
+        return;
+    }
+    if (HPProgress && HPProgress->value() >= 1) return;
+    if (pokemondata->close.get() >= pokemondata->HP.get()) return;
+    playEfx(ConfrimButtonEFX);
+    pokemondata->close = std::min(pokemondata->close.get() + kFeedEnergy, pokemondata->HP.get());
+    user.User_close_candy = user.User_close_candy.get() - 1;
+    mPokemonInfo->close = pokemondata->close.get();
+    showEnergy();
+    setText(user_beans, std::to_string(user.User_close_candy.get()));
+    if (powerUpButton) powerUpButton->interactable = CanPowerUp();
+    gdm.Save();
+}
+
+void UIPokemonInfoPanelController::PowerUp() {
+    if (!mPokemonInfo) return;
+    const std::string refusal = powerUpRefusal();
+    if (!refusal.empty()) {
+        if (refusal != "-") notice(refusal);
+        return;
+    }
+    playEfx(actionButtonEFX);
+    if (ConfirmPowerUp) ConfirmPowerUp->SetActive(true);
+}
+
+void UIPokemonInfoPanelController::confirmPowerUp() {
+    if (!CanPowerUp()) return;
+    playEfx(ConfrimButtonEFX);
+    if (ConfirmPowerUp) ConfirmPowerUp->SetActive(false);
+    GameDataManager& gdm = *GameDataManager::Instance();
+    GDEUserData& user = gdm.getUser();
+    PokemonInfo& a = *mPokemonInfo;
+    const int increment = a.HpRandom[static_cast<size_t>(engine::Random::Range(0, 3))];
+    const int level = a.PokemonLevel() + 1;
+    const int hp = a.Hp() + increment;
+    const int cp = PokemonInfo::CountCP(level, hp);
+    user.User_catalyst = user.User_catalyst.get() - a.Catalyst();
+    user.User_close_candy = user.User_close_candy.get() - a.Beans();
+    const GDEPokemonPowerUpData costs = gdm.getPokemonPowerUpData(level);
+    a.setPokemonLevel(level);
+    a.hp = hp;
+    a.cp = cp;
+    a.catalyst = costs.catalyst_required.get();
+    a.beans = costs.beans_required.get();
+    pokemondata->Level = level;
+    pokemondata->HP = hp;
+    pokemondata->CP = cp;
+    pokemondata->catalyst = a.catalyst;
+    pokemondata->beans = a.beans;
+    gdm.Save();
+    engine::Log::Info("Power up to level: " + std::to_string(level));
+    fillNumbers();
+    for (auto& [token, callback] : std::map<int, UpdateIconInfo>(iconListeners()))
+        if (callback) callback();
+}
+
+void UIPokemonInfoPanelController::cancelPowerUp() {
+    playEfx(CancleButtonEfX);
+    if (ConfirmPowerUp) ConfirmPowerUp->SetActive(false);
+}
+
+void UIPokemonInfoPanelController::RemovePokemon() {
+    playEfx(actionButtonEFX);
+    if (ConfirmFreed) ConfirmFreed->SetActive(true);
+}
+
+void UIPokemonInfoPanelController::yesConfirmFreed() {
+    playEfx(ConfrimButtonEFX);
+    if (ConfirmFreed) ConfirmFreed->SetActive(false);
+    if (pokemondata) {
+        GameDataManager& gdm = *GameDataManager::Instance();
+        GDEUserData& user = gdm.getUser();
+        if (text(user.UserTakePokemon.get()) == text(pokemondata->UID.get())) user.UserTakePokemon = kits::Text{""};
+        // Back to the template's own values: the item no longer holds a caught animal.
+        pokemondata->ResetAll();
+        pokemondata.reset();
+        gdm.Save();
+    }
+    if (iconTrans && uiGrid) {
+        engine::Destroy(iconTrans.get());
+        uiGrid->Reposition();
+    }
+    closePanel();
+}
+
+void UIPokemonInfoPanelController::noConfirmFreed() {
+    playEfx(CancleButtonEfX);
+    if (ConfirmFreed) ConfirmFreed->SetActive(false);
+}
+
+void UIPokemonInfoPanelController::toggleUserTake() {
+    playEfx(ConfrimButtonEFX);
+    if (!mPokemonInfo) return;
+    // The state comes from the profile, not the widget, which flips itself on its own tap.
+    GameDataManager& gdm = *GameDataManager::Instance();
+    GDEUserData& user = gdm.getUser();
+    const bool taken = text(user.UserTakePokemon.get()) == mPokemonInfo->UniqueID() && !mPokemonInfo->UniqueID().empty();
+    user.UserTakePokemon = kits::Text{taken ? std::string() : mPokemonInfo->UniqueID()};
+    gdm.Save();
+    if (userTakeToggle) userTakeToggle->SetIsOn(!taken, false);
+}
+
+void UIPokemonInfoPanelController::closePanel() {
+    playEfx(CancleButtonEfX);
+    iconTrans = nullptr;
+    uiGrid = nullptr;
+    gameObject()->SetActive(false);
+    removeModel();
+}
+
+void UIPokemonInfoPanelController::BackToMapScene() {
+    playEfx(CancleButtonEfX);
+    if (!CatchRangeSet)
+        if (engine::GameObject* ring = engine::GameObject::FindWithTag(CatchRange::kTag))
+            CatchRangeSet = ring->GetComponent<CatchRange>();
+    if (CatchRangeSet) CatchRangeSet->Exit();
+    removeModel();
+    if (!uimapcontroller) uimapcontroller = MapHud::Find();
+    if (uimapcontroller) uimapcontroller->ExitCatch(true);
+    gameObject()->SetActive(false);
+}
+
+void UIPokemonInfoPanelController::removeModel() {
+    if (pokemonObj) engine::Destroy(pokemonObj.get());
+    pokemonObj = nullptr;
+    animator = nullptr;
+}
+
+void UIPokemonInfoPanelController::playEfx(const std::shared_ptr<engine::AudioClip>& clip) const {
+    if (clip && SoundManager::instance) SoundManager::instance->playUIEfx(clip, false);
+}
+
+void UIPokemonInfoPanelController::notice(const std::string& text) const {
+    MapHud* hud = uimapcontroller ? uimapcontroller.get() : MapHud::Find();
+    if (hud) hud->showTryLater(text);
+}
+
+void UIPokemonInfoPanelController::DumpFields(engine::FieldWriter& w) const {
+    w.Field("pokemonid", pokemonid);
+    w.Field("animal", mPokemonInfo ? mPokemonInfo->UniqueID() : std::string("none"));
+    w.Field("record", pokemondata ? pokemondata->Key() : std::string("none"));
+    w.Field("level", mPokemonInfo ? mPokemonInfo->PokemonLevel() : 0);
+    w.Field("close", mPokemonInfo ? mPokemonInfo->Close() : 0);
+    w.Field("HP", mPokemonInfo ? mPokemonInfo->Hp() : 0);
+    w.Field("CP", mPokemonInfo ? mPokemonInfo->Cp() : 0);
+    w.Field("afterCapture", afterCapture);
+    w.Field("powerUp", powerUpButton && powerUpButton->interactable);
+    w.Field("model", pokemonObj ? pokemonObj->name : std::string("none"));
+}
+
+}  // namespace game

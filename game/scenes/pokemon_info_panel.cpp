@@ -1,0 +1,167 @@
+#include "game/scenes/pokemon_info_panel.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/ui.h"
+#include "game/collection/ui_pokemon_info_panel_controller.h"
+#include "game/content/sounds.h"
+
+#include <algorithm>
+#include <string>
+
+namespace game {
+namespace {
+using namespace engine;
+using Panel_ = UIPokemonInfoPanelController;
+
+const Color kCream{0.99f, 0.93f, 0.82f, 1};
+const Color kBrown{0.35f, 0.22f, 0.14f, 1};
+const Color kOrange{0.95f, 0.55f, 0.25f, 1};
+const Color kGrey{0.55f, 0.52f, 0.50f, 1};
+const Color kGreen{0.35f, 0.70f, 0.40f, 1};
+
+Label* label(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, float textSize,
+             Color color = kBrown, TextAlign align = TextAlign::MiddleCenter) {
+    auto* l = UI::Create<Label>(name, parent, size, at);
+    l->text = text;
+    l->style.size = textSize;
+    l->style.color = color;
+    l->style.align = align;
+    return l;
+}
+
+Button* button(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, Panel_* panel,
+               void (Panel_::*fn)(), const char* binding, Color color = kOrange) {
+    auto* b = UI::Create<Button>(name, parent, size, at);
+    b->text = text;
+    b->textStyle.size = 20;
+    b->textStyle.font = FontStyle::Bold;
+    b->normalColor = color;
+    b->hoverColor = {std::min(color.r + 0.08f, 1.f), std::min(color.g + 0.08f, 1.f), std::min(color.b + 0.08f, 1.f), 1};
+    b->pressedColor = {color.r * 0.8f, color.g * 0.8f, color.b * 0.8f, 1};
+    b->rounding = std::min(size.y * 0.5f, 16.f);
+    b->onClick.Add(panel, fn, binding);
+    return b;
+}
+
+// A labelled value: the caption on the left, the value label (returned) on the right.
+Label* row(Transform* parent, const char* name, const std::string& caption, float y) {
+    label(parent, (std::string(name) + "Caption").c_str(), caption, {180, 30}, {-100, y}, 18, kGrey, TextAlign::MiddleLeft);
+    return label(parent, name, "", {180, 30}, {100, y}, 18, kBrown, TextAlign::MiddleRight);
+}
+
+GameObject* confirmation(Transform* root, const char* name, const std::string& message, Panel_* panel,
+                         void (Panel_::*yes)(), const char* yesBinding, void (Panel_::*no)(), const char* noBinding) {
+    auto* dim = UI::Create<engine::Panel>(name, root, {0, 0});
+    dim->rectTransform()->SetStretch();
+    dim->drawBackground = true;
+    dim->color = {0, 0, 0, 0.45f};
+    dim->blocksPointer = true;
+    auto* card = UI::Create<engine::Panel>("Card", dim->transform(), {380, 200}, {0, 0});
+    card->drawBackground = true;
+    card->rounding = 18;
+    card->color = kCream;
+    card->blocksPointer = true;
+    label(card->transform(), "Message", message, {340, 90}, {0, 40}, 22)->style.wrap = true;
+    button(card->transform(), "Yes", "Yes", {140, 52}, {-80, -55}, panel, yes, yesBinding, kGreen);
+    button(card->transform(), "No", "No", {140, 52}, {80, -55}, panel, no, noBinding, kGrey);
+    dim->gameObject()->SetActive(false);
+    return dim->gameObject();
+}
+
+// The model's stage: a camera drawing into a texture, the spot the model stands on before it.
+GameObject* modelStage(Panel_* panel, const std::shared_ptr<RenderTexture>& picture) {
+    GameObject* stage = GameObject::Create("PokemonInfoStage");
+    stage->transform()->setPosition(PokemonInfoStage::kOrigin);
+    GameObject* cam = GameObject::Create("PokemonInfoCamera", stage->transform());
+    cam->transform()->localPosition = engine::Vector3{0, PokemonInfoStage::kCameraHeight, 0};
+    auto* camera = cam->AddComponent<Camera>();
+    camera->fieldOfView = 35;
+    camera->nearClipPlane = 0.1f;
+    camera->farClipPlane = 20;
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0.93f, 0.86f, 0.74f, 1};
+    camera->targetTexture = picture;
+    camera->depth = -10;
+    GameObject* spot = GameObject::Create("PokemonSpawnPos", stage->transform());
+    spot->transform()->localPosition = engine::Vector3{0, 0, PokemonInfoStage::kModelDistance};
+    panel->PokemonSpawnPos = spot->transform();
+    stage->SetActive(false);
+    return stage;
+}
+
+}  // namespace
+
+GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
+    auto* dim = UI::Create<engine::Panel>("PokemonInfoPanel", uiRoot, {0, 0});
+    dim->rectTransform()->SetStretch();
+    dim->drawBackground = true;
+    dim->color = {0, 0, 0, 0.35f};
+    dim->blocksPointer = true;
+    GameObject* root = dim->gameObject();
+    root->setTag(Panel_::kTag);
+    auto* c = root->AddComponent<Panel_>();
+
+    auto* card = UI::Create<engine::Panel>("Card", dim->transform(), {440, 760}, {0, 0});
+    card->drawBackground = true;
+    card->rounding = 20;
+    card->color = kCream;
+    card->blocksPointer = true;
+    Transform* t = card->transform();
+
+    auto picture = RenderTexture::Create(PokemonInfoStage::kPicturePixels, PokemonInfoStage::kPicturePixels);
+    auto* view = UI::Create<TextureWidget>("PokemonView", t, {260, 260}, {0, 230});
+    view->texture = picture;
+    c->ModelStage = modelStage(c, picture);
+
+    c->pokemonName = label(t, "pokemonName", "", {400, 40}, {0, 75}, 28);
+    c->pokemonName->style.font = FontStyle::Bold;
+    c->HPProgress = UI::Create<ProgressBar>("HPProgress", t, {300, 18}, {0, 40});
+    c->currentHP = label(t, "currentHP", "", {80, 26}, {-30, 15}, 18, kBrown, TextAlign::MiddleRight);
+    label(t, "HPSlash", "/", {20, 26}, {0, 15}, 18);
+    c->totalHP = label(t, "totalHP", "", {80, 26}, {30, 15}, 18, kBrown, TextAlign::MiddleLeft);
+    c->Type = row(t, "Type", "Type", -20);
+    c->Weight = row(t, "Weight", "Weight (kg)", -50);
+    c->Height = row(t, "Height", "Height (m)", -80);
+    c->CatchDate = row(t, "CatchDate", "Caught on", -110);
+    c->catalyst = row(t, "catalyst", "Power-up catalyst", -140);
+    c->user_catalyst = row(t, "user_catalyst", "Your catalyst", -170);
+    c->user_beans = row(t, "user_beans", "Your candy", -200);
+
+    button(t, "CandyButton", "Feed candy", {190, 52}, {-100, -250}, c, &Panel_::restoreEnergy,
+           "UIPokemonInfoPanelController.restoreEnergy", kGreen);
+    c->powerUpButton = button(t, "PowerUpButton", "Power up", {190, 52}, {100, -250}, c, &Panel_::PowerUp,
+                              "UIPokemonInfoPanelController.PowerUp");
+    button(t, "ReleaseButton", "Release", {190, 52}, {-100, -310}, c, &Panel_::RemovePokemon,
+           "UIPokemonInfoPanelController.RemovePokemon", kGrey);
+    auto* take = UI::Create<Toggle>("userTakeToggle", t, {190, 52}, {100, -310});
+    take->text = "Take along";
+    take->textStyle.size = 18;
+    take->onClick.Add(c, &Panel_::toggleUserTake, "UIPokemonInfoPanelController.toggleUserTake");
+    c->userTakeToggle = take;
+    // One place for the two ways out: close in the collection, back to the map after a capture.
+    c->CloseButton = button(t, "CloseButton", "Close", {390, 52}, {0, -360}, c, &Panel_::closePanel,
+                            "UIPokemonInfoPanelController.closePanel", kGrey)
+                         ->gameObject();
+    c->BackButton = button(t, "BackButton", "Back to map", {390, 52}, {0, -360}, c, &Panel_::BackToMapScene,
+                           "UIPokemonInfoPanelController.BackToMapScene")
+                        ->gameObject();
+
+    c->ConfirmPowerUp = confirmation(dim->transform(), "ConfirmPowerUp", "Power up this cat?", c, &Panel_::confirmPowerUp,
+                                     "UIPokemonInfoPanelController.confirmPowerUp", &Panel_::cancelPowerUp,
+                                     "UIPokemonInfoPanelController.cancelPowerUp");
+    c->ConfirmFreed = confirmation(dim->transform(), "ConfirmFreed", "Let this cat go? It leaves your collection.", c,
+                                   &Panel_::yesConfirmFreed, "UIPokemonInfoPanelController.yesConfirmFreed",
+                                   &Panel_::noConfirmFreed, "UIPokemonInfoPanelController.noConfirmFreed");
+
+    for (int breed = 0; breed < 7; ++breed) c->CatAudio.push_back(Resources::LoadClip(content::CryPath(breed)));
+    c->actionButtonEFX = Resources::LoadClip("Sounds/UI_Open");
+    c->ConfrimButtonEFX = Resources::LoadClip("Sounds/UI_Confirm");
+    c->CancleButtonEfX = Resources::LoadClip("Sounds/UI_Cancel");
+
+    root->SetActive(false);
+    return root;
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#pragma once
+// The animal's detail panel, built inactive under the map display's UI root: the numbers, the
+// energy bar, the feed, power-up, release, take-along, close and back buttons with their two
+// confirmations, and a picture of the animal's model drawn by a camera of its own small stage.
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/math/types.h"
+
+namespace game {
+
+struct PokemonInfoStage {
+    // Far below the street map and the encounter's stage, so that no other camera sees it.
+    static constexpr engine::Vector3 kOrigin{0, -3000, 0};
+    // The model stands this far ahead of the stage's camera.
+    static constexpr float kModelDistance = 2.2f;
+    static constexpr float kCameraHeight = 0.45f;
+    static constexpr int kPicturePixels = 384;
+};
+
+engine::GameObject* BuildPokemonInfoPanel(engine::Transform* uiRoot);
+
+}  // namespace game
