@@ -9,6 +9,7 @@
 #include "game/hud/ui_map_controller.h"
 #include "game/map/device_location_source.h"
 #include "game/scenes/catch_scene_root.h"
+#include "game/scenes/pokemon_info_panel.h"
 #include "game/scenes/catch_screen_ui.h"
 #include "game/scenes/ui_style.h"
 
@@ -250,10 +251,9 @@ void guide(Transform* root, Hud* hud) {
 // leaves the map with it, and a detail panel left open by the capture closes with it).
 void catchScreen(Transform* root, Hud* hud) {
     GameObject* stage = BuildCatchSceneRoot();
-    // The animal's detail panel after a capture; an empty stand-in until the collection's is placed.
-    GameObject* infoPanel = UI::CreateObject("PokemonInfoPanel", root, {0, 0});
-    infoPanel->SetActive(false);
-    CatchScreenParts screen = BuildCatchScreen(root, stage, infoPanel);
+    CatchScreenParts screen = BuildCatchScreen(root, stage, nullptr);
+    // The animal's detail panel after a capture, drawn over the catch screen.
+    screen.controller->PokemonInfoPanel = BuildPokemonInfoPanel(root);
     screen.back->onClick.Add(
         [h = Ref<Hud>(hud), c = Ref<UICatchController>(screen.controller), stageRef = Ref<GameObject>(stage)] {
             if (!h) return;

@@ -72,7 +72,11 @@ struct ScreenFixture {
         step();
         hud = data.scene().find<UIMapController>();
         screen = hud->CatchPanel->GetComponent<UICatchController>();
-        detail = screen->PokemonInfoPanel->AddComponent<RecordingDetailPanel>();
+        // A stand-in detail panel that records what the sequence hands it.
+        auto* standIn = engine::UI::CreateObject("DetailStandIn", hud->transform(), {0, 0});
+        standIn->SetActive(false);
+        screen->PokemonInfoPanel = standIn;
+        detail = standIn->AddComponent<RecordingDetailPanel>();
     }
     ~ScreenFixture() {
         engine::Permission::Reset();
