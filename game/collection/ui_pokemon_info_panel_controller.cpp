@@ -9,9 +9,10 @@
 #include "game/content/content.h"
 #include "game/core/game_data_manager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
-#include <sstream>
 
 namespace game {
 namespace {
@@ -26,11 +27,8 @@ void setText(const engine::Ref<engine::Label>& label, const std::string& text) {
 }
 
 // The default text form of a single-precision number (general format, as "0.3" or "12.5").
-std::string floatText(float v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-}
+// Weight and height as a player reads them: two decimals.
+std::string floatText(float v) { return fmt::format("{:.2f}", v); }
 
 std::string text(const kits::Text& t) { return t ? *t : std::string(); }
 

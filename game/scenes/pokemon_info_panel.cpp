@@ -118,9 +118,9 @@ GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
     c->pokemonName = label(t, "pokemonName", "", {400, 40}, {0, 75}, 28);
     c->pokemonName->style.font = FontStyle::Bold;
     c->HPProgress = UI::Create<ProgressBar>("HPProgress", t, {300, 18}, {0, 40});
-    c->currentHP = label(t, "currentHP", "", {80, 26}, {-30, 15}, 18, kBrown, TextAlign::MiddleRight);
+    c->currentHP = label(t, "currentHP", "", {80, 26}, {-50, 15}, 18, kBrown, TextAlign::MiddleRight);
     label(t, "HPSlash", "/", {20, 26}, {0, 15}, 18);
-    c->totalHP = label(t, "totalHP", "", {80, 26}, {30, 15}, 18, kBrown, TextAlign::MiddleLeft);
+    c->totalHP = label(t, "totalHP", "", {80, 26}, {50, 15}, 18, kBrown, TextAlign::MiddleLeft);
     c->Type = row(t, "Type", "Type", -20);
     c->Weight = row(t, "Weight", "Weight (kg)", -50);
     c->Height = row(t, "Height", "Height (m)", -80);
@@ -138,6 +138,7 @@ GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
     auto* take = UI::Create<Toggle>("userTakeToggle", t, {190, 52}, {100, -310});
     take->text = "Take along";
     take->textStyle.size = 18;
+    take->textStyle.color = kBrown;
     take->onClick.Add(c, &Panel_::toggleUserTake, "UIPokemonInfoPanelController.toggleUserTake");
     c->userTakeToggle = take;
     // One place for the two ways out: close in the collection, back to the map after a capture.
