@@ -23,16 +23,21 @@ wait 0.1
 )";
 const std::string kGuide = "tap-widget MapUIRoot/GuidePanel\nwait 0.1\n";
 
-std::string encounter(const std::string& flick) {
+// The way back: the detail panel's button after a capture, the catch screen's otherwise.
+const char* kDetailBack = "MapUIRoot/PokemonInfoPanel/Card/BackButton";
+const char* kScreenBack = "MapUIRoot/CatchPanel/BackButton";
+
+std::string encounter(const std::string& flick, const std::string& back) {
     return R"(fix-object tag:Pokemon
 wait 1
 tap-object tag:Pokemon
 wait 1
 )" + flick + R"(
-wait 5
+wait 8
 echo "== after the throw"
 dump profile
-tap-widget MapUIRoot/CatchPanel/BackButton
+dump scene
+tap-widget )" + back + R"(
 wait 1
 echo "== back on the map"
 dump scene
@@ -81,7 +86,7 @@ TEST(MapCatchScript, AFlickUpTheScreenCapturesAndTheCatchOutlivesARestart) {
     Folder f;
     // Half the screen's height up from the ball in a quarter of a second.
     GameRun first = play(f.data(), kStart + kGuide + kGuide + kGuide + kGuide + kGuide +
-                                   encounter("swipe-from component:DropPokemonBall 0 -480 0.25"));
+                                   encounter("swipe-from component:DropPokemonBall 0 -480 0.25", kDetailBack));
     ASSERT_EQ(first.code, 0) << first.out.substr(0, 2000);
     const auto p = profileAfter(first.out, "== after the throw");
     ASSERT_TRUE(p.is_object()) << first.out.substr(0, 2000);
@@ -94,6 +99,10 @@ TEST(MapCatchScript, AFlickUpTheScreenCapturesAndTheCatchOutlivesARestart) {
     const auto& record = p["caught"].begin().value();
     EXPECT_EQ(record["CatchTime"], "1/1/2026");
     EXPECT_FALSE(record["UID"].get<std::string>().empty());
+    // The detail panel follows the capture.
+    const std::string after = first.out.substr(first.out.find("== after the throw"));
+    const std::string panel = lineOf(after, "MapUIRoot/PokemonInfoPanel |");
+    EXPECT_NE(panel.find("| active |"), std::string::npos) << panel;
     // Back on the map: the map's display shows again and the map state is the map's.
     const std::string hud = lineOf(first.out.substr(first.out.find("== back on the map")), "MapUIRoot |");
     EXPECT_NE(hud.find("CurrentMapState=OnMap"), std::string::npos) << hud;
@@ -111,7 +120,7 @@ TEST(MapCatchScript, AFlickUpTheScreenCapturesAndTheCatchOutlivesARestart) {
 TEST(MapCatchScript, AFlickWellToTheSideCostsABallAndCatchesNothing) {
     Folder f;
     GameRun run = play(f.data(), kStart + kGuide + kGuide + kGuide + kGuide + kGuide +
-                                 encounter("swipe-from component:DropPokemonBall 270 -480 0.25"));
+                                 encounter("swipe-from component:DropPokemonBall 270 -480 0.25", kScreenBack));
     ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
     const auto p = profileAfter(run.out, "== after the throw");
     ASSERT_TRUE(p.is_object());
