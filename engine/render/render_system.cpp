@@ -44,10 +44,15 @@ State& st() {
     return s;
 }
 
-bool eligible(const MeshRenderer* r) {
-    // Awoken: objects of a scene still loading in the background are not drawn yet.
-    return r->awoken() && r->isActiveAndEnabled() && !r->destroyPending() && r->meshForDrawing() && r->sharedMaterial;
+// The mesh a renderer draws this frame, or null when it draws nothing. Awoken: objects of a
+// scene still loading in the background are not drawn yet. The renderer's own fields are read
+// before anything it points to.
+const Mesh* drawnMesh(const MeshRenderer* r) {
+    if (!r->awoken() || r->destroyPending() || !r->sharedMaterial || !r->isActiveAndEnabled()) return nullptr;
+    return r->meshForDrawing();
 }
+
+bool eligible(const MeshRenderer* r) { return drawnMesh(r) != nullptr; }
 
 // Sends the hook to every live, awoken component of the object (hooks may destroy things).
 void sendVisibility(GameObject* o, bool visible) {
@@ -74,12 +79,13 @@ void RenderSystem::Cull() {
     std::vector<MeshRenderer*> candidates;
     candidates.reserve(all.size());
     for (MeshRenderer* r : all) {
-        if (!eligible(r)) {
+        const Mesh* mesh = drawnMesh(r);
+        if (!mesh) {
             if (r->visible_) s.changed.emplace_back(r);
             continue;
         }
         r->localToWorld_ = r->transform()->localToWorldForPass(pass);
-        r->worldBounds_ = r->meshForDrawing()->bounds().Transformed(r->localToWorld_);
+        r->worldBounds_ = mesh->bounds().Transformed(r->localToWorld_);
         r->culledOnce_ = true;
         candidates.push_back(r);
     }
