@@ -6,6 +6,7 @@
 #include "engine/ui/ui.h"
 #include "game/collection/ui_pokemon_info_panel_controller.h"
 #include "game/content/sounds.h"
+#include "game/scenes/ui_style.h"
 
 #include <algorithm>
 #include <string>
@@ -15,31 +16,23 @@ namespace {
 using namespace engine;
 using Panel_ = UIPokemonInfoPanelController;
 
-const Color kCream{0.99f, 0.93f, 0.82f, 1};
-const Color kBrown{0.35f, 0.22f, 0.14f, 1};
-const Color kOrange{0.95f, 0.55f, 0.25f, 1};
-const Color kGrey{0.55f, 0.52f, 0.50f, 1};
+using ui_style::kBrown;
+using ui_style::kCream;
+using ui_style::kGrey;
+using ui_style::kOrange;
 const Color kGreen{0.35f, 0.70f, 0.40f, 1};
 
+// The shared label, brown on the panel's cream unless asked otherwise.
 Label* label(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, float textSize,
              Color color = kBrown, TextAlign align = TextAlign::MiddleCenter) {
-    auto* l = UI::Create<Label>(name, parent, size, at);
-    l->text = text;
-    l->style.size = textSize;
-    l->style.color = color;
-    l->style.align = align;
-    return l;
+    return ui_style::label(parent, name, text, size, at, textSize, color, align);
 }
 
+// The shared button, a little smaller than the map's, bound to one of the panel's operations.
 Button* button(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, Panel_* panel,
                void (Panel_::*fn)(), const char* binding, Color color = kOrange) {
-    auto* b = UI::Create<Button>(name, parent, size, at);
-    b->text = text;
+    Button* b = ui_style::button(parent, name, text, size, at, color);
     b->textStyle.size = 20;
-    b->textStyle.font = FontStyle::Bold;
-    b->normalColor = color;
-    b->hoverColor = {std::min(color.r + 0.08f, 1.f), std::min(color.g + 0.08f, 1.f), std::min(color.b + 0.08f, 1.f), 1};
-    b->pressedColor = {color.r * 0.8f, color.g * 0.8f, color.b * 0.8f, 1};
     b->rounding = std::min(size.y * 0.5f, 16.f);
     b->onClick.Add(panel, fn, binding);
     return b;

@@ -3,6 +3,7 @@
 // button collects the rest; the point cools down, and still does in the next run of the game.
 // In that run the avatar walks to a tile's cat and taps it.
 #include "support/process.h"
+#include "support/script_sections.h"
 
 #include <gtest/gtest.h>
 
@@ -83,31 +84,8 @@ quit
 
 const char* kPoint = "Map/tile_17_69002_46026/Rathaus Vaduz/w28712183:Rathaus Vaduz |";
 
-struct Section {
-    std::vector<std::string> lines;
-    const std::string* find(const std::string& prefix) const {
-        for (const auto& l : lines)
-            if (l.starts_with(prefix)) return &l;
-        return nullptr;
-    }
-    std::vector<std::string> containing(const std::string& text) const {
-        std::vector<std::string> out;
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) out.push_back(l);
-        return out;
-    }
-};
-
-std::map<std::string, Section> sections(const std::string& out) {
-    std::map<std::string, Section> result;
-    std::istringstream in(out);
-    std::string line, current;
-    while (std::getline(in, line)) {
-        if (line.starts_with("== ")) current = line.substr(3);
-        else if (!current.empty()) result[current].lines.push_back(line);
-    }
-    return result;
-}
+using Section = testing_support::ScriptSection;
+const auto sections = testing_support::ScriptSections;
 
 int number(const std::string& text, const std::string& field) {
     std::smatch m;

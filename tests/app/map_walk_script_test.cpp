@@ -3,6 +3,7 @@
 // drops it once the avatar has walked far away, and the tile animals stand where they stood
 // after the map is loaded again.
 #include "support/process.h"
+#include "support/script_sections.h"
 
 #include <gtest/gtest.h>
 
@@ -41,25 +42,8 @@ dump scene
 quit
 )";
 
-struct Section {
-    std::vector<std::string> lines;
-    const std::string* find(const std::string& prefix) const {
-        for (const auto& l : lines)
-            if (l.starts_with(prefix)) return &l;
-        return nullptr;
-    }
-};
-
-std::map<std::string, Section> sections(const std::string& out) {
-    std::map<std::string, Section> result;
-    std::istringstream in(out);
-    std::string line, current;
-    while (std::getline(in, line)) {
-        if (line.starts_with("== ")) current = line.substr(3);
-        else if (!current.empty()) result[current].lines.push_back(line);
-    }
-    return result;
-}
+using Section = testing_support::ScriptSection;
+const auto sections = testing_support::ScriptSections;
 
 struct Point {
     float x = 0, z = 0;
