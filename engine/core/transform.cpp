@@ -116,17 +116,35 @@ Matrix4 Transform::localToWorldMatrix() const {
 
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
+uint64_t Transform::NewPass() {
+    static uint64_t passes = 0;
+    return ++passes;
+}
+
 const Matrix4& Transform::localToWorldForPass(uint64_t pass) const {
     if (pass_ == pass && pass != 0) return passMatrix_;
+    // Versions come from one counter, so a parent's number names exactly one matrix of one
+    // transform: a new parent, or no parent (0), never matches what was used before.
+    static uint64_t versions = 0;
+    const Transform* p = parent();
+    const Matrix4* parentMatrix = p ? &p->localToWorldForPass(pass) : nullptr;
+    const uint64_t parentVersion = p ? p->passVersion_ : 0;
+    pass_ = pass;
+    if (passVersion_ != 0 && parentVersion == parentVersionUsed_ && localPosition == positionUsed_ &&
+        localRotation == rotationUsed_ && localScale == scaleUsed_)
+        return passMatrix_;
     // Translation × rotation × scale built directly (no full matrix products), parents first.
     Matrix4 m = glm::mat4_cast(localRotation);
     m[0] *= localScale.x;
     m[1] *= localScale.y;
     m[2] *= localScale.z;
     m[3] = Vector4(localPosition, 1);
-    const Transform* p = parent();
-    passMatrix_ = p ? p->localToWorldForPass(pass) * m : m;
-    pass_ = pass;
+    passMatrix_ = parentMatrix ? *parentMatrix * m : m;
+    passVersion_ = ++versions;
+    parentVersionUsed_ = parentVersion;
+    positionUsed_ = localPosition;
+    rotationUsed_ = localRotation;
+    scaleUsed_ = localScale;
     return passMatrix_;
 }
 

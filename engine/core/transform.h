@@ -51,9 +51,14 @@ public:
     Matrix4 localToWorldMatrix() const;
     Matrix4 worldToLocalMatrix() const;
     // The same matrix, worked out once per `pass` for this transform and each of its parents:
-    // for a caller that reads many transforms of one tree while nothing moves (culling). A new
-    // pass number forgets every earlier result.
+    // for a caller that reads many transforms of one tree while nothing moves (culling). Between
+    // passes the matrix is rebuilt only when the local values or a parent's matrix changed.
     const Matrix4& localToWorldForPass(uint64_t pass) const;
+    // Changes whenever localToWorldForPass gives a different matrix; never repeats, so a caller
+    // can keep what it derived from the matrix while the number stays the same.
+    uint64_t passMatrixVersion() const { return passVersion_; }
+    // A pass number no caller has used yet (culling and the physics sync share the cache).
+    static uint64_t NewPass();
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     Vector3 TransformDirection(const Vector3& d) const;
@@ -71,6 +76,12 @@ private:
     std::vector<std::unique_ptr<GameObject>>& siblings() const;
     mutable Matrix4 passMatrix_{1};
     mutable uint64_t pass_ = 0;
+    // What passMatrix_ was built from.
+    mutable uint64_t passVersion_ = 0;
+    mutable uint64_t parentVersionUsed_ = 0;
+    mutable Vector3 positionUsed_{0, 0, 0};
+    mutable Quaternion rotationUsed_{1, 0, 0, 0};
+    mutable Vector3 scaleUsed_{1, 1, 1};
 };
 
 }  // namespace engine

@@ -114,6 +114,8 @@ void World::Add(Rigidbody* rb) {
     if (bodyIndex_.count(rb)) return;
     auto p = std::make_unique<BodyProxy>();
     p->rb = rb;
+    p->holder = rb->gameObject();
+    ++bodyHolders_[p->holder];
     p->compound = std::make_unique<btCompoundShape>(false);
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, p->compound.get());
     p->body = std::make_unique<btRigidBody>(info);
@@ -145,6 +147,7 @@ void World::Remove(Rigidbody* rb) {
     for (auto& c : colliders_)
         if (c->body == &p) c->body = nullptr;  // they stand on their own from the next sync
     p.children.clear();
+    if (auto h = bodyHolders_.find(p.holder); h != bodyHolders_.end() && --h->second == 0) bodyHolders_.erase(h);
     bodyIndex_.erase(it);
     if (index + 1 != bodies_.size()) {
         std::swap(bodies_[index], bodies_.back());
@@ -174,31 +177,41 @@ Rigidbody* World::AttachedBody(const Collider* c) const {
     } else if (dynamic_cast<const CharacterController*>(c)) {
         return nullptr;
     }
+    const GameObject* holder = nullptr;
+    return bodyAbove(c, holder);
+}
+
+Rigidbody* World::bodyAbove(const Collider* c, const GameObject*& holder) const {
+    if (bodyHolders_.empty()) return nullptr;
     auto registered = [&](Rigidbody* rb) { return bodyIndex_.count(rb) != 0; };
-    for (const GameObject* o = c->gameObject(); o; o = o->parentObject())
-        if (Rigidbody* rb = bodyOn(o, registered)) return rb;
+    for (const GameObject* o = c->gameObject(); o; o = o->parentObject()) {
+        if (!bodyHolders_.count(o)) continue;
+        if (Rigidbody* rb = bodyOn(o, registered)) {
+            holder = o;
+            return rb;
+        }
+    }
     return nullptr;
 }
 
 // The registered body a collider belongs to, and the collider's pose in that body's frame, made
 // from the local transforms in between so that it does not drift while the body moves.
 BodyProxy* World::findBody(const Collider* c, Vector3& relPosition, Quaternion& relRotation) const {
+    const GameObject* holder = nullptr;
+    Rigidbody* rb = bodyAbove(c, holder);
+    if (!rb) return nullptr;
     Matrix4 chain(1.0f);
     Quaternion rot{1, 0, 0, 0};
-    auto registered = [&](Rigidbody* rb) { return bodyIndex_.count(rb) != 0; };
-    for (const GameObject* o = c->gameObject(); o; o = o->parentObject()) {
-        if (Rigidbody* rb = bodyOn(o, registered)) {
-            chain = glm::scale(Matrix4(1.0f), o->transform()->lossyScale()) * chain;
-            relPosition = Vector3(chain * Vector4(c->center, 1.0f));
-            relRotation = rot;
-            return bodyProxyOf(rb);
-        }
+    for (const GameObject* o = c->gameObject(); o != holder; o = o->parentObject()) {
         const Transform* t = o->transform();
         chain = glm::translate(Matrix4(1.0f), t->localPosition) * glm::mat4_cast(t->localRotation) *
                 glm::scale(Matrix4(1.0f), t->localScale) * chain;
         rot = t->localRotation * rot;
     }
-    return nullptr;
+    chain = glm::scale(Matrix4(1.0f), holder->transform()->lossyScale()) * chain;
+    relPosition = Vector3(chain * Vector4(c->center, 1.0f));
+    relRotation = rot;
+    return bodyProxyOf(rb);
 }
 
 // --- sync ----------------------------------------------------------------------------------------
@@ -351,7 +364,7 @@ void World::syncCollider(ColliderProxy& p) {
         pos = ControllerCentre(static_cast<CharacterController*>(&c));
         rot = Quaternion{1, 0, 0, 0};
     } else {
-        pos = t->TransformPoint(c.center);
+        pos = Vector3(t->localToWorldForPass(syncPass_) * Vector4(c.center, 1.0f));
         rot = t->rotation();
     }
     if (!p.object || p.objectGroup != group) {
@@ -381,6 +394,8 @@ void World::syncCollider(ColliderProxy& p) {
 }
 
 void World::Sync() {
+    // Nothing moves while the game's poses are read: world matrices are worked out once.
+    syncPass_ = Transform::NewPass();
     world_->setGravity(ToBt(Physics::gravity));
     for (auto& b : bodies_) syncBody(*b);
     for (auto& c : colliders_) syncCollider(*c);

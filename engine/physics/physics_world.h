@@ -65,6 +65,7 @@ struct BodyChild {
 
 struct BodyProxy {
     Rigidbody* rb = nullptr;
+    const GameObject* holder = nullptr;  // the object the Rigidbody sits on
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<BodyChild> children;
@@ -138,6 +139,8 @@ private:
     ColliderProxy* proxyOf(const Collider* c) const;
     BodyProxy* bodyProxyOf(const Rigidbody* rb) const;
     BodyProxy* findBody(const Collider* c, Vector3& relPosition, Quaternion& relRotation) const;
+    // The nearest registered Rigidbody on the collider's object or above it, and its object.
+    Rigidbody* bodyAbove(const Collider* c, const GameObject*& holder) const;
     void syncBody(BodyProxy& p);
     void syncCollider(ColliderProxy& p);
     void rebuildBody(BodyProxy& p);
@@ -162,6 +165,10 @@ private:
     std::unordered_map<const Collider*, size_t> colliderIndex_;
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
     std::unordered_map<const Rigidbody*, size_t> bodyIndex_;
+    // How many registered bodies each object carries: most objects carry none, and a collider's
+    // walk up its parents asks this before it looks through an object's components.
+    std::unordered_map<const GameObject*, int> bodyHolders_;
+    uint64_t syncPass_ = 0;  // the transform pass of the running sync
     std::vector<std::unique_ptr<ShapeHolder>> retired_;
     std::map<PairKey, Pair> pairs_;
     double simulatedTime_ = 0;

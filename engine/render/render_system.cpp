@@ -72,8 +72,7 @@ void defaultGui() { Engine::Get().RunOnGUI(); }
 void RenderSystem::Cull() {
     State& s = st();
     // Nothing moves while culling: each transform's world matrix is worked out once.
-    static uint64_t passes = 0;
-    const uint64_t pass = ++passes;
+    const uint64_t pass = Transform::NewPass();
     const auto& all = AllMeshRenderers();
     s.changed.clear();
     std::vector<MeshRenderer*> candidates;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace engine;
 
 TEST(Mathf, ScalarHelpers) {
@@ -88,4 +91,46 @@ TEST(TransformMath, WorldAndLocalThroughParents) {
     EXPECT_NEAR(looker->transform()->forward().x, 1, 1e-5);
     EXPECT_NEAR(looker->transform()->right().z, -1, 1e-5);
     EXPECT_NEAR(looker->transform()->eulerAngles().y, 90, 1e-3);
+}
+
+// The per-pass matrix is kept between passes: every change that moves an object in the world
+// (its own values, a parent's, a new parent, no parent) must give the fresh matrix.
+TEST(TransformMath, PassMatrixFollowsEveryChangeBetweenPasses) {
+    testing_support::SceneFixture fx;
+    auto* a = GameObject::Create("A");
+    auto* b = GameObject::Create("B");
+    auto* child = GameObject::Create("C", a->transform());
+    Transform* t = child->transform();
+    t->localPosition = {0, 0, 1};
+    auto agrees = [&](const char* step) {
+        const Matrix4& cached = t->localToWorldForPass(Transform::NewPass());
+        const Matrix4 fresh = t->localToWorldMatrix();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_NEAR(cached[c][r], fresh[c][r], 1e-5) << step;
+    };
+    agrees("first pass");
+    const uint64_t still = t->passMatrixVersion();
+    agrees("nothing changed");
+    EXPECT_EQ(t->passMatrixVersion(), still) << "an unchanged matrix is kept";
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"own position", [&] { t->localPosition = {3, 1, 2}; }},
+        {"own rotation", [&] { t->localRotation = Quat::Euler(0, 45, 0); }},
+        {"own scale", [&] { t->localScale = {2, 1, 1}; }},
+        {"parent position", [&] { a->transform()->localPosition = {10, 0, 0}; }},
+        {"parent rotation", [&] { a->transform()->localRotation = Quat::Euler(30, 0, 0); }},
+        {"grandparent appears", [&] { a->transform()->SetParent(b->transform(), false); }},
+        {"grandparent moves", [&] { b->transform()->localScale = {3, 3, 3}; }},
+        {"another parent", [&] { t->SetParent(b->transform(), false); }},
+        {"no parent", [&] { t->SetParent(nullptr, false); }},
+    };
+    for (const auto& s : steps) {
+        const uint64_t before = t->passMatrixVersion();
+        s.change();
+        agrees(s.name);
+        EXPECT_NE(t->passMatrixVersion(), before) << s.name;
+    }
 }
