@@ -75,9 +75,19 @@ void RenderSystem::Cull() {
     const uint64_t pass = Transform::NewPass();
     const auto& all = AllMeshRenderers();
     s.changed.clear();
-    std::vector<MeshRenderer*> candidates;
+    // What the camera loops read, side by side: renderers live all over the heap, and reading
+    // each one's object again for every camera was most of the time spent here.
+    struct Candidate {
+        Bounds bounds;
+        int layer;
+        MeshRenderer* renderer;
+    };
+    std::vector<Candidate> candidates;
     candidates.reserve(all.size());
-    for (MeshRenderer* r : all) {
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i + kAhead < all.size()) __builtin_prefetch(all[i + kAhead]);
+        MeshRenderer* r = all[i];
         const Mesh* mesh = drawnMesh(r);
         if (!mesh) {
             if (r->visible_) s.changed.emplace_back(r);
@@ -86,7 +96,7 @@ void RenderSystem::Cull() {
         r->localToWorld_ = r->transform()->localToWorldForPass(pass);
         r->worldBounds_ = mesh->bounds().Transformed(r->localToWorld_);
         r->culledOnce_ = true;
-        candidates.push_back(r);
+        candidates.push_back({r->worldBounds_, r->gameObject()->layer, r});
     }
 
     s.cull.clear();
@@ -97,12 +107,11 @@ void RenderSystem::Cull() {
         if (px.width >= 1 && px.height >= 1) {
             Frustum f(cam->projectionMatrix() * cam->worldToCameraMatrix());
             for (size_t i = 0; i < candidates.size(); ++i) {
-                MeshRenderer* r = candidates[i];
-                int layer = r->gameObject()->layer;
-                if (layer < 0 || layer > 31 || !((cam->cullingMask >> layer) & 1u)) continue;
-                if (!f.Intersects(r->worldBounds_)) continue;
+                const Candidate& c = candidates[i];
+                if (c.layer < 0 || c.layer > 31 || !((cam->cullingMask >> c.layer) & 1u)) continue;
+                if (!f.Intersects(c.bounds)) continue;
                 seen[i] = 1;
-                cv.visible.emplace_back(r);
+                cv.visible.emplace_back(c.renderer);
             }
         }
         s.cull.push_back(std::move(cv));
@@ -110,7 +119,7 @@ void RenderSystem::Cull() {
 
     // Flags first, hooks after, so a hook sees the whole frame's outcome.
     for (size_t i = 0; i < candidates.size(); ++i)
-        if (candidates[i]->visible_ != static_cast<bool>(seen[i])) s.changed.emplace_back(candidates[i]);
+        if (candidates[i].renderer->visible_ != static_cast<bool>(seen[i])) s.changed.emplace_back(candidates[i].renderer);
     for (auto& ref : s.changed) ref->visible_ = !ref->visible_;
     auto changed = std::move(s.changed);
     s.changed.clear();
