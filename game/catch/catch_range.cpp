@@ -27,6 +27,7 @@ void CatchRange::OnEnable() {
     if (!animal) return;
     Animals = animal->transform();
     Animals->setLocalEulerAngles({0, 180, 0});
+    Animals->localScale = engine::Vector3{animalScale};
 }
 
 void CatchRange::HideCatchRange() {

@@ -23,6 +23,8 @@ public:
     engine::Vector3 AnimalsPos{0, 0, 0};
     engine::Ref<engine::Transform> Animals;
     int rangeid = 0;
+    // The animal's size on the stage (the models are life-size).
+    float animalScale = 1;
 
     void OnEnable() override;
     void HideCatchRange();

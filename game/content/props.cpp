@@ -27,7 +27,7 @@ void BuildSupplyPoint(GameObject& root) {
 
 void BuildBall(GameObject& root) {
     Transform* t = root.transform();
-    const float r = 0.09f;
+    const float r = kBallModelRadius;
     // Two halves on hinges at the back, so an opening clip can lift the top.
     GameObject* hinge = AddPivot(t, "Top", {0, 0, -r});
     AddPart(hinge->transform(), "Shell", Lathe("BallTop", [&] {

@@ -8,6 +8,8 @@ class GameObject;
 namespace game::content {
 
 void BuildSupplyPoint(engine::GameObject& root);
+// The ball model's radius in metres.
+inline constexpr float kBallModelRadius = 0.09f;
 void BuildBall(engine::GameObject& root);
 void BuildYarnBall(engine::GameObject& root);
 void BuildBone(engine::GameObject& root);

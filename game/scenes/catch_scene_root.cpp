@@ -16,6 +16,7 @@
 #include "game/catch/catch_range.h"
 #include "game/catch/drop_pokemon_ball.h"
 #include "game/catch/encounter_links.h"
+#include "game/content/props.h"
 
 #include <cmath>
 
@@ -53,6 +54,7 @@ GameObject* BuildCatchSceneRoot(engine::Transform* parent) {
 
     GameObject* camera = GameObject::Create("CatchCamera", root->transform());
     camera->transform()->localPosition = {0, S::kCameraHeight, 0};
+    camera->transform()->localRotation = engine::Quat::Euler(S::kCameraPitch, 0, 0);
     auto* cam = camera->AddComponent<engine::Camera>();
     cam->fieldOfView = S::kCameraFov;
     cam->nearClipPlane = 0.05f;
@@ -83,11 +85,13 @@ GameObject* BuildCatchSceneRoot(engine::Transform* parent) {
     GameObject* ringLook = fromTemplate("Props/CatchRing", ring->transform());
     ringLook->transform()->localScale = Vector3{S::kRingLookDiameter};
     auto* range = ring->AddComponent<CatchRange>();
+    range->animalScale = S::kAnimalScale;
     range->RangeRend = ringLook->GetComponentInChildren<engine::MeshRenderer>(true);
 
     GameObject* ball = GameObject::Create("Ball", root->transform());
     ball->transform()->localPosition = S::kBallRest;
     GameObject* look = fromTemplate("Props/Ball", ball->transform());
+    look->transform()->localScale = Vector3{S::kBallRadius / content::kBallModelRadius};
     ball->AddComponent<engine::SphereCollider>()->radius = S::kBallRadius;
     auto* body = ball->AddComponent<engine::Rigidbody>();
     body->mass = S::kBallMass;

@@ -13,15 +13,19 @@ struct CatchStage {
     static constexpr engine::Vector3 kOrigin{0, -1000, 0};
     static constexpr float kCameraHeight = 1.2f;
     static constexpr float kCameraFov = 60;
+    // Looking a little down, so the animal stands in the middle of the view.
+    static constexpr float kCameraPitch = 12;
     // The ball rests low in the view, 0.6 m ahead of the camera.
     static constexpr engine::Vector3 kBallRest{0, 0.85f, 0.6f};
-    static constexpr float kBallRadius = 0.09f;
+    static constexpr float kBallRadius = 0.06f;
     static constexpr float kBallMass = 0.5f;
     static constexpr float kBallDrag = 0.1f;
     // The ring (and the animal on it) 3 m ahead; its collider is the animal's volume.
     static constexpr float kRingDistance = 3.0f;
     static constexpr engine::Vector3 kRingCollider{1.0f, 0.8f, 2.0f};
     static constexpr float kRingLookDiameter = 1.0f;
+    // The life-size cat would be a speck 3 m away: shown larger, about the collider's height.
+    static constexpr float kAnimalScale = 1.8f;
     static constexpr float kPictureDistance = 8;
 };
 
