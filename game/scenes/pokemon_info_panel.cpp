@@ -6,6 +6,7 @@
 #include "engine/ui/ui.h"
 #include "game/collection/ui_pokemon_info_panel_controller.h"
 #include "game/content/sounds.h"
+#include "game/map/camera_controller.h"
 #include "game/scenes/ui_style.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ GameObject* confirmation(Transform* root, const char* name, const std::string& m
 GameObject* modelStage(Panel_* panel, const std::shared_ptr<RenderTexture>& picture) {
     GameObject* stage = GameObject::Create("PokemonInfoStage");
     stage->transform()->setPosition(PokemonInfoStage::kOrigin);
+    stage->SetActive(false);  // filled before anything on it wakes
     GameObject* cam = GameObject::Create("PokemonInfoCamera", stage->transform());
     cam->transform()->localPosition = engine::Vector3{0, PokemonInfoStage::kCameraHeight, 0};
     auto* camera = cam->AddComponent<Camera>();
@@ -80,7 +82,15 @@ GameObject* modelStage(Panel_* panel, const std::shared_ptr<RenderTexture>& pict
     GameObject* spot = GameObject::Create("PokemonSpawnPos", stage->transform());
     spot->transform()->localPosition = engine::Vector3{0, 0, PokemonInfoStage::kModelDistance};
     panel->PokemonSpawnPos = spot->transform();
-    stage->SetActive(false);
+    // At rest the camera looks straight ahead at the model; a pinch moves it up and down.
+    GameObject* lookAt = GameObject::Create("PokemonLookAt", stage->transform());
+    lookAt->transform()->localPosition = engine::Vector3{0, PokemonInfoStage::kCameraHeight, PokemonInfoStage::kModelDistance};
+    auto* zoom = cam->AddComponent<CameraController>();
+    zoom->thisCamera = camera;
+    zoom->traget = lookAt->transform();
+    zoom->perspectiveZoomSpeed = PokemonInfoStage::kZoomPerPixel;
+    zoom->maxpositionY = PokemonInfoStage::kOrigin.y + PokemonInfoStage::kLowestCamera;
+    zoom->minpositionY = PokemonInfoStage::kOrigin.y + PokemonInfoStage::kHighestCamera;
     return stage;
 }
 

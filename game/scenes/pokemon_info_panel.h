@@ -15,6 +15,11 @@ struct PokemonInfoStage {
     static constexpr float kModelDistance = 2.2f;
     static constexpr float kCameraHeight = 0.45f;
     static constexpr int kPicturePixels = 384;
+    // A pinch raises the camera to look down at the animal, or lowers it to the ground; the
+    // heights are above the stage's floor, and the change per pixel of pinch is in metres.
+    static constexpr float kLowestCamera = 0.2f;
+    static constexpr float kHighestCamera = 1.6f;
+    static constexpr float kZoomPerPixel = 0.004f;
 };
 
 engine::GameObject* BuildPokemonInfoPanel(engine::Transform* uiRoot);

@@ -2,6 +2,7 @@
 // a feed changes right after a capture, release across a restart, the power-up button on each
 // fill, and the way back to the map after a capture.
 #include "engine/anim/animator.h"
+#include "engine/input/input.h"
 #include "engine/random/random.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
@@ -287,4 +288,39 @@ TEST(PokemonInfoPanel, BackToMapAfterCaptureLeavesTheEncounter) {
     EXPECT_EQ(f.panel->PokemonSpawnPos->childCount(), 0);
 }
 
+}  // namespace
+
+namespace {
+// The picture's camera zooms by pinch (the map keeps its own orbit camera): spread fingers bring
+// it down, pinched ones raise it, always looking at the model and within the stage's heights.
+TEST(PokemonInfoPanel, PinchMovesThePictureCameraAndItKeepsLookingAtTheModel) {
+    PanelFixture f;
+    f.open(f.caught(3, 2, 30, 10));
+    auto* cam = f.panel->ModelStage->transform()->Find("PokemonInfoCamera");
+    ASSERT_NE(cam, nullptr);
+    const float floor = game::PokemonInfoStage::kOrigin.y;
+    auto heightAbove = [&] { return cam->position().y - floor; };
+    auto pinch = [&](float from, float to) {
+        using T = engine::InputEvent::Type;
+        engine::Input::Enqueue({T::TouchDown, 0, {270 - from / 2, 480}});
+        engine::Input::Enqueue({T::TouchDown, 1, {270 + from / 2, 480}});
+        f.data.scene().step();
+        engine::Input::Enqueue({T::TouchMove, 0, {270 - to / 2, 480}});
+        engine::Input::Enqueue({T::TouchMove, 1, {270 + to / 2, 480}});
+        f.data.scene().step();
+        engine::Input::Enqueue({T::TouchUp, 0, {270 - to / 2, 480}});
+        engine::Input::Enqueue({T::TouchUp, 1, {270 + to / 2, 480}});
+        f.data.scene().step(2);
+    };
+    EXPECT_NEAR(heightAbove(), game::PokemonInfoStage::kCameraHeight, 1e-3);
+    pinch(300, 100);  // fingers together by 200 px: up by 0.8 m
+    EXPECT_NEAR(heightAbove(), game::PokemonInfoStage::kCameraHeight + 0.8f, 2e-3);
+    const engine::Vector3 model = f.panel->PokemonSpawnPos->position() +
+                                  engine::Vector3{0, game::PokemonInfoStage::kCameraHeight, 0};
+    EXPECT_GT(glm::dot(cam->forward(), glm::normalize(model - cam->position())), 0.9999f);
+    pinch(100, 500);  // spread far: stops at the lowest height
+    EXPECT_NEAR(heightAbove(), game::PokemonInfoStage::kLowestCamera, 2e-3);
+    pinch(500, 0);
+    EXPECT_NEAR(heightAbove(), game::PokemonInfoStage::kHighestCamera, 2e-3);
+}
 }  // namespace
