@@ -430,16 +430,19 @@ TEST(PlayerControllerCloseUp, ClosingUnspunEndsTheSpinAndHiddenNeighboursShowAga
     EXPECT_TRUE(v.range()->markerTimer->isAcive);
 }
 
+// Taps on a world whose frames the advert fixture steps (the video plays on its clock).
+struct AdTaps {
+    testing_support::AdsManagerFixture& a;
+    World& w;
+    void step(int n = 1) { a.step(n); }
+};
+
 TEST(PlayerControllerRewardBox, AReadyVideoTakesTheBoxAtOnceAndOnlyAFinishedOneRewards) {
     for (bool skip : {true, false}) {
         SCOPED_TRACE(skip ? "skipped" : "watched");
         testing_support::AdsManagerFixture ads;
         World w;
-        struct Taps {
-            testing_support::AdsManagerFixture& a;
-            World& w;
-            void step(int n = 1) { a.step(n); }
-        } f{ads, w};
+        AdTaps f{ads, w};
         ASSERT_TRUE(ads.stepUntil([&] { return ads.m().IsRewardedVideoReady(); }, 3000));
         GameObject* box = game::CreateRewardBox({0, 0, 0}, nullptr);
         engine::Ref<GameObject> boxRef(box);
@@ -465,11 +468,7 @@ TEST(PlayerControllerRewardBox, AReadyVideoTakesTheBoxAtOnceAndOnlyAFinishedOneR
 TEST(PlayerControllerRewardBox, WithoutAVideoAnInterstitialShowsTheBoxStaysAndItsCloseRewards) {
     testing_support::AdsManagerFixture ads;
     World w;
-    struct Taps {
-        testing_support::AdsManagerFixture& a;
-        World& w;
-        void step(int n = 1) { a.step(n); }
-    } f{ads, w};
+    AdTaps f{ads, w};
     auto& m = ads.m();
     ASSERT_TRUE(ads.stepUntil([&] { return m.IsRewardedVideoReady() && m.IsInterstitialReady(); }, 3000));
     // The first box takes the one video; until the next one loads the interstitial stands in.
