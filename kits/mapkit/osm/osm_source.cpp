@@ -160,6 +160,27 @@ void RemoveDeadTemporaries(const fs::path& index) {
         if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove(entry.path(), ec);
     }
 }
+
+// Where the index lives: the data folder's index folder, kept to its owner like the save; with
+// no data folder, a folder of this user's own under the system's temporary folder (one somebody
+// else made, or a link, is not used: the index then lives in a fresh folder for this run).
+fs::path PrivateIndexDir(const fs::path& wanted) {
+    std::error_code ec;
+    fs::path dir = wanted.empty() ? fs::temp_directory_path(ec) / fmt::format("purrsuit-map-index-{}", ::getuid()) : wanted;
+    fs::create_directories(dir, ec);
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
+        if ((st.st_mode & 077) != 0) ::chmod(dir.c_str(), 0700);
+        return dir;
+    }
+    std::string pattern = (fs::temp_directory_path(ec) / "purrsuit-map-index-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) {
+        engine::Log::Warningf("map: {} is not a folder of this user's own; the tile index goes to {} for this run",
+                              dir.string(), pattern);
+        return pattern;
+    }
+    return dir;
+}
 }  // namespace
 
 SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& options) {
@@ -176,8 +197,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
         return SourceResult::Fail(fmt::format(
             "map file {} is not an OpenStreetMap extract: its name should end in .osm.pbf, .osm, .osm.bz2 or .osm.gz", file));
 
-    const fs::path indexDir = options.indexDir.empty() ? fs::temp_directory_path() / "purrsuit-map-index" : options.indexDir;
-    fs::create_directories(indexDir, ec);
+    const fs::path indexDir = PrivateIndexDir(options.indexDir);
     const fs::path indexPath = IndexPathFor(extract, indexDir);
     TileIndex::Opened opened = TileIndex::Open(indexPath, *stamp);
     if (opened.state == IndexState::Ok) {
@@ -211,6 +231,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
             "map file {} could not be read ({}): give a complete OpenStreetMap extract (.osm.pbf or .osm)", file,
             built.message()));
     }
+    ::chmod(temporary.c_str(), 0600);
     fs::rename(temporary, indexPath, ec);
     if (ec) {
         fs::remove(temporary, ec);

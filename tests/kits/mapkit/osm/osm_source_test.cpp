@@ -4,6 +4,10 @@
 #include <fstream>
 #include <set>
 
+#include <fmt/format.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "engine/log/log.h"
 #include "kits/mapkit/map_source.h"
 #include "support/temp_dir.h"
@@ -156,6 +160,29 @@ TEST(OsmExtract, IndexIsReusedRebuiltWhenTheExtractChangesAndMovedAsideWhenBroke
         EXPECT_EQ(t->pois.size(), before->pois.size()) << damages[i].what;
     }
     EXPECT_TRUE(Files(indexDir, ".tmp-").empty());
+}
+
+// The index is kept to its owner like the save; without a data folder it goes to a folder of
+// this user's own under the temporary folder, never into one that somebody else planted there.
+TEST(OsmExtract, IndexFoldersAreTheOwnersAndAPlantedLinkIsNotFollowed) {
+    testing_support::TempDir dir;
+    const fs::path extract = dir / "town.osm";
+    fs::copy_file(kFixture, extract);
+    auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    ASSERT_TRUE(Open(extract, dir / "index"));
+    EXPECT_EQ(mode(dir / "index"), fs::perms::owner_all);
+    EXPECT_EQ(mode(Files(dir / "index", ".tiles")[0]), fs::perms::owner_read | fs::perms::owner_write);
+
+    const fs::path tmp = dir / "tmp", elsewhere = dir / "elsewhere";
+    fs::create_directories(tmp);
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(elsewhere, tmp / fmt::format("purrsuit-map-index-{}", ::getuid()));
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    const size_t mark = engine::Log::Count();
+    ASSERT_TRUE(Open(extract, {}));
+    ::unsetenv("TMPDIR");
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is written through the planted link";
+    EXPECT_TRUE(LoggedSince(mark, "is not a folder of this user's own"));
 }
 
 TEST(OsmExtract, DamagedRecordsGiveAnErrorNotACrash) {
