@@ -1,6 +1,8 @@
 #include "game/scenes/pokemon_info_panel.h"
 
+#include "engine/math/mathf.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
@@ -71,6 +73,7 @@ GameObject* modelStage(Panel_* panel, const std::shared_ptr<RenderTexture>& pict
     stage->SetActive(false);  // filled before anything on it wakes
     GameObject* cam = GameObject::Create("PokemonInfoCamera", stage->transform());
     cam->transform()->localPosition = engine::Vector3{0, PokemonInfoStage::kCameraHeight, 0};
+    cam->transform()->localRotation = engine::Quat::Euler(0, 180, 0);
     auto* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = 35;
     camera->nearClipPlane = 0.1f;
@@ -80,11 +83,19 @@ GameObject* modelStage(Panel_* panel, const std::shared_ptr<RenderTexture>& pict
     camera->targetTexture = picture;
     camera->depth = -10;
     GameObject* spot = GameObject::Create("PokemonSpawnPos", stage->transform());
-    spot->transform()->localPosition = engine::Vector3{0, 0, PokemonInfoStage::kModelDistance};
+    spot->transform()->localPosition = engine::Vector3{0, 0, -PokemonInfoStage::kModelDistance};
     panel->PokemonSpawnPos = spot->transform();
-    // At rest the camera looks straight ahead at the model; a pinch moves it up and down.
+    // The map's sun is behind a model that faces this camera: a lamp beside the camera lights it.
+    GameObject* lamp = GameObject::Create("PokemonLamp", stage->transform());
+    lamp->transform()->localPosition = engine::Vector3{0.3f, 0.8f, -0.5f};
+    auto* light = lamp->AddComponent<engine::Light>();
+    light->type = engine::LightType::Point;
+    light->range = 4;
+    light->intensity = 1.8f;
+    light->color = {1, 0.96f, 0.9f, 1};
+    // The camera keeps looking at the model's middle; a pinch moves it up and down.
     GameObject* lookAt = GameObject::Create("PokemonLookAt", stage->transform());
-    lookAt->transform()->localPosition = engine::Vector3{0, PokemonInfoStage::kCameraHeight, PokemonInfoStage::kModelDistance};
+    lookAt->transform()->localPosition = engine::Vector3{0, PokemonInfoStage::kLookHeight, -PokemonInfoStage::kModelDistance};
     auto* zoom = cam->AddComponent<CameraController>();
     zoom->thisCamera = camera;
     zoom->traget = lookAt->transform();
@@ -114,41 +125,46 @@ GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
     Transform* t = card->transform();
 
     auto picture = RenderTexture::Create(PokemonInfoStage::kPicturePixels, PokemonInfoStage::kPicturePixels);
-    auto* view = UI::Create<TextureWidget>("PokemonView", t, {260, 260}, {0, 230});
+    auto* view = UI::Create<TextureWidget>("PokemonView", t, {260, 260}, {0, 240});
     view->texture = picture;
     c->ModelStage = modelStage(c, picture);
 
-    c->pokemonName = label(t, "pokemonName", "", {400, 40}, {0, 75}, 28);
+    c->pokemonName = label(t, "pokemonName", "", {400, 40}, {0, 85}, 28);
     c->pokemonName->style.font = FontStyle::Bold;
-    c->HPProgress = UI::Create<ProgressBar>("HPProgress", t, {300, 18}, {0, 40});
-    c->currentHP = label(t, "currentHP", "", {80, 26}, {-50, 15}, 18, kBrown, TextAlign::MiddleRight);
-    label(t, "HPSlash", "/", {20, 26}, {0, 15}, 18);
-    c->totalHP = label(t, "totalHP", "", {80, 26}, {50, 15}, 18, kBrown, TextAlign::MiddleLeft);
-    c->Type = row(t, "Type", "Type", -20);
-    c->Weight = row(t, "Weight", "Weight (kg)", -50);
-    c->Height = row(t, "Height", "Height (m)", -80);
-    c->CatchDate = row(t, "CatchDate", "Caught on", -110);
-    c->catalyst = row(t, "catalyst", "Power-up catalyst", -140);
-    c->user_catalyst = row(t, "user_catalyst", "Your catalyst", -170);
-    c->user_beans = row(t, "user_beans", "Your candy", -200);
+    c->HPProgress = UI::Create<ProgressBar>("HPProgress", t, {300, 18}, {0, 52});
+    c->currentHP = label(t, "currentHP", "", {80, 26}, {-50, 27}, 18, kBrown, TextAlign::MiddleRight);
+    label(t, "HPSlash", "/", {20, 26}, {0, 27}, 18);
+    c->totalHP = label(t, "totalHP", "", {80, 26}, {50, 27}, 18, kBrown, TextAlign::MiddleLeft);
+    c->Type = row(t, "Type", "Type", -5);
+    c->Weight = row(t, "Weight", "Weight (kg)", -33);
+    c->Height = row(t, "Height", "Height (m)", -61);
+    c->CatchDate = row(t, "CatchDate", "Caught on", -89);
+    c->catalyst = row(t, "catalyst", "Power-up catalyst", -117);
+    c->user_catalyst = row(t, "user_catalyst", "Your catalyst", -145);
+    c->user_beans = row(t, "user_beans", "Your candy", -173);
 
-    button(t, "CandyButton", "Feed candy", {190, 52}, {-100, -250}, c, &Panel_::restoreEnergy,
+    button(t, "CandyButton", "Feed candy", {190, 52}, {-100, -222}, c, &Panel_::restoreEnergy,
            "UIPokemonInfoPanelController.restoreEnergy", kGreen);
-    c->powerUpButton = button(t, "PowerUpButton", "Power up", {190, 52}, {100, -250}, c, &Panel_::PowerUp,
+    c->powerUpButton = button(t, "PowerUpButton", "Power up", {190, 52}, {100, -222}, c, &Panel_::PowerUp,
                               "UIPokemonInfoPanelController.PowerUp");
-    button(t, "ReleaseButton", "Release", {190, 52}, {-100, -310}, c, &Panel_::RemovePokemon,
+    button(t, "ReleaseButton", "Release", {190, 52}, {-100, -284}, c, &Panel_::RemovePokemon,
            "UIPokemonInfoPanelController.RemovePokemon", kGrey);
-    auto* take = UI::Create<Toggle>("userTakeToggle", t, {190, 52}, {100, -310});
+    auto* take = UI::Create<Toggle>("userTakeToggle", t, {190, 52}, {100, -284});
     take->text = "Take along";
     take->textStyle.size = 18;
     take->textStyle.color = kBrown;
+    // An empty white box when off, a green tick in it when on.
+    take->normalColor = {1, 1, 1, 1};
+    take->hoverColor = {0.96f, 0.96f, 0.94f, 1};
+    take->pressedColor = {0.88f, 0.88f, 0.85f, 1};
+    take->checkColor = kGreen;
     take->onClick.Add(c, &Panel_::toggleUserTake, "UIPokemonInfoPanelController.toggleUserTake");
     c->userTakeToggle = take;
     // One place for the two ways out: close in the collection, back to the map after a capture.
-    c->CloseButton = button(t, "CloseButton", "Close", {390, 52}, {0, -360}, c, &Panel_::closePanel,
+    c->CloseButton = button(t, "CloseButton", "Close", {390, 52}, {0, -346}, c, &Panel_::closePanel,
                             "UIPokemonInfoPanelController.closePanel", kGrey)
                          ->gameObject();
-    c->BackButton = button(t, "BackButton", "Back to map", {390, 52}, {0, -360}, c, &Panel_::BackToMapScene,
+    c->BackButton = button(t, "BackButton", "Back to map", {390, 52}, {0, -346}, c, &Panel_::BackToMapScene,
                            "UIPokemonInfoPanelController.BackToMapScene")
                         ->gameObject();
 

@@ -316,7 +316,7 @@ TEST(PokemonInfoPanel, PinchMovesThePictureCameraAndItKeepsLookingAtTheModel) {
     pinch(300, 100);  // fingers together by 200 px: up by 0.8 m
     EXPECT_NEAR(heightAbove(), game::PokemonInfoStage::kCameraHeight + 0.8f, 2e-3);
     const engine::Vector3 model = f.panel->PokemonSpawnPos->position() +
-                                  engine::Vector3{0, game::PokemonInfoStage::kCameraHeight, 0};
+                                  engine::Vector3{0, game::PokemonInfoStage::kLookHeight, 0};
     EXPECT_GT(glm::dot(cam->forward(), glm::normalize(model - cam->position())), 0.9999f);
     pinch(100, 500);  // spread far: stops at the lowest height
     EXPECT_NEAR(heightAbove(), game::PokemonInfoStage::kLowestCamera, 2e-3);
