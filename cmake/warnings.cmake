@@ -7,6 +7,14 @@ target_compile_options(purrsuit_options INTERFACE
   -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(PURRSUIT_WERROR)
   target_compile_options(purrsuit_options INTERFACE -Werror)
+  # GCC 12's flow-based string checks misfire at -O3 inside libstdc++'s own string code (GCC
+  # bugs 105329, 105651: std::string concatenation reported as out-of-bounds copies). They stay
+  # warnings there, printed but not fatal; every other warning still stops the build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(purrsuit_options INTERFACE
+      $<$<CONFIG:Release>:-Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict>)
+  endif()
 endif()
 target_compile_definitions(purrsuit_options INTERFACE
   PURRSUIT_VERSION="${PROJECT_VERSION}"

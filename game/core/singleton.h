@@ -15,8 +15,9 @@ class Singleton : public engine::Component {
 public:
     static T* Instance() {
         if (applicationIsQuitting) {
-            engine::Log::Warning("[Singleton] Instance '" + typeName() +
-                                 "' already destroyed on application quit. Won't create again - returning null.");
+            engine::Log::Warningf(
+                "[Singleton] Instance '{}' already destroyed on application quit. Won't create again - returning null.",
+                typeName());
             return nullptr;
         }
         std::lock_guard lock(_lock);

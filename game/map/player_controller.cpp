@@ -24,6 +24,8 @@
 #include "game/map/touch_range.h"
 #include "kits/ads/video_ads.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace game {
@@ -262,8 +264,8 @@ void PlayerController::addallSupply() {
     }
     MapHud* h = hud();
     if (!h) return;
-    if (candies > 0) h->addItemCloseCandy("+" + std::to_string(candies));
-    h->addPokemonBallItem("+" + std::to_string(balls));
+    if (candies > 0) h->addItemCloseCandy(fmt::format("+{}", candies));
+    h->addPokemonBallItem(fmt::format("+{}", balls));
 }
 
 void PlayerController::RewardedEnd() {
