@@ -67,6 +67,16 @@ GameObject* FindObjectForScript(const std::string& what) {
 }
 
 namespace {
+// Where the object a script step names stands on the screen through `cam`; the failure says
+// which step could not find it, or that it is behind the camera.
+Result<Vector2> ObjectScreenPoint(const char* step, const std::string& what, Camera* cam, const char* noCamera) {
+    GameObject* o = FindObjectForScript(what);
+    if (!o || !cam) return Result<Vector2>::Fail(!o ? fmt::format("{}: no active object '{}'", step, what) : noCamera);
+    Vector3 p = cam->WorldToScreenPoint(o->transform()->position());
+    if (p.z <= 0) return Result<Vector2>::Fail(fmt::format("{}: '{}' is behind the camera", step, what));
+    return Vector2{p.x, p.y};
+}
+
 class TapObject : public ScriptStep {
 public:
     explicit TapObject(std::string what) : what_(std::move(what)) {}
@@ -76,22 +86,17 @@ public:
             Input::Enqueue({T::MouseUp, 0, at_});
             return Status::Done;
         }
-        GameObject* o = FindObjectForScript(what_);
         Camera* cam = Camera::main();
         if (!cam) {
             auto cameras = Camera::allCameras();
             if (!cameras.empty()) cam = cameras.back();
         }
-        if (!o || !cam) {
-            run.fail(!o ? fmt::format("tap-object: no active object '{}'", what_) : "tap-object: no camera");
+        auto point = ObjectScreenPoint("tap-object", what_, cam, "tap-object: no camera");
+        if (!point) {
+            run.fail(point.message());
             return Status::Fail;
         }
-        Vector3 p = cam->WorldToScreenPoint(o->transform()->position());
-        if (p.z <= 0) {
-            run.fail(fmt::format("tap-object: '{}' is behind the camera", what_));
-            return Status::Fail;
-        }
-        at_ = {p.x, p.y};
+        at_ = *point;
         Input::Enqueue({T::MouseMove, 0, at_});
         Input::Enqueue({T::MouseDown, 0, at_});
         return Status::Wait;
@@ -110,18 +115,12 @@ public:
     Status Step(ScriptRun& run) override {
         using T = InputEvent::Type;
         if (frame_ == 0) {
-            GameObject* o = FindObjectForScript(what_);
-            Camera* cam = Camera::main();
-            if (!o || !cam) {
-                run.fail(!o ? fmt::format("swipe-from: no active object '{}'", what_) : "swipe-from: no main camera");
+            auto point = ObjectScreenPoint("swipe-from", what_, Camera::main(), "swipe-from: no main camera");
+            if (!point) {
+                run.fail(point.message());
                 return Status::Fail;
             }
-            Vector3 p = cam->WorldToScreenPoint(o->transform()->position());
-            if (p.z <= 0) {
-                run.fail(fmt::format("swipe-from: '{}' is behind the camera", what_));
-                return Status::Fail;
-            }
-            from_ = {p.x, p.y};
+            from_ = *point;
             Input::Enqueue({T::MouseMove, 0, from_});
             Input::Enqueue({T::MouseDown, 0, from_});
         } else if (frame_ <= frames_) {

@@ -52,8 +52,6 @@ const Mesh* drawnMesh(const MeshRenderer* r) {
     return r->meshForDrawing();
 }
 
-bool eligible(const MeshRenderer* r) { return drawnMesh(r) != nullptr; }
-
 // Sends the hook to every live, awoken component of the object (hooks may destroy things).
 void sendVisibility(GameObject* o, bool visible) {
     std::vector<Ref<Component>> targets;
@@ -150,9 +148,11 @@ void RenderSystem::Render() {
         std::vector<std::pair<const MeshRenderer*, DrawItem>> items;
         for (auto& ref : cv.visible) {
             const MeshRenderer* r = ref.get();
-            if (!r || !eligible(r)) continue;
+            // Visibility hooks ran since culling: what they disabled or emptied is not drawn.
+            const Mesh* mesh = r ? drawnMesh(r) : nullptr;
+            if (!mesh) continue;
             float d = glm::dot(r->worldBounds_.center - eye, fwd);
-            items.push_back({r, DrawItem{r->meshForDrawing(), r->sharedMaterial.get(), r->localToWorld_, d}});
+            items.push_back({r, DrawItem{mesh, r->sharedMaterial.get(), r->localToWorld_, d}});
         }
         std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
             const Material *ma = a.second.material, *mb = b.second.material;
