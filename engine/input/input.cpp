@@ -9,6 +9,15 @@
 #include <map>
 
 namespace engine {
+
+PinchSpan MeasurePinch(const Touch& a, const Touch& b) {
+    PinchSpan s;
+    s.previousA = a.position - a.deltaPosition;
+    s.previousB = b.position - b.deltaPosition;
+    s.previous = glm::length(s.previousA - s.previousB);
+    s.current = glm::length(a.position - b.position);
+    return s;
+}
 namespace {
 constexpr int kButtons = 3;
 struct State {

@@ -23,6 +23,14 @@ struct Touch {
     int tapCount = 1;
 };
 
+// Two touches of one frame as a pinch: where each was a frame ago, and the distance between
+// them then and now in pixels. previous − current is positive when the fingers close in.
+struct PinchSpan {
+    Vector2 previousA{0, 0}, previousB{0, 0};
+    float previous = 0, current = 0;
+};
+PinchSpan MeasurePinch(const Touch& a, const Touch& b);
+
 enum class KeyCode {
     None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,

@@ -50,9 +50,9 @@ void TalvikRotate::Update() {
 }
 
 void TalvikRotate::Pinch(const engine::Touch& a, const engine::Touch& b) {
-    Vector2 prevA = a.position - a.deltaPosition, prevB = b.position - b.deltaPosition;
-    prevTouchDeltaMag = glm::length(prevA - prevB);
-    touchDeltaMag = glm::length(a.position - b.position);
+    const engine::PinchSpan span = engine::MeasurePinch(a, b);
+    prevTouchDeltaMag = span.previous;
+    touchDeltaMag = span.current;
     deltaMagnitudediff = prevTouchDeltaMag - touchDeltaMag;
     const float k = deltaMagnitudediff * perspectiveZoomSpeed;
     if (!thisCameraTran || k == 0) return;

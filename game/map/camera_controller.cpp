@@ -17,10 +17,11 @@ void CameraController::Update() {
     if (Input::touchCount() == 2) {
         touchZero = Input::GetTouch(0);
         touchOne = Input::GetTouch(1);
-        touchZeroPrevPos = touchZero.position - touchZero.deltaPosition;
-        touchOnePrevPos = touchOne.position - touchOne.deltaPosition;
-        prevTouchDeltaMag = glm::length(touchZeroPrevPos - touchOnePrevPos);
-        touchDeltaMag = glm::length(touchZero.position - touchOne.position);
+        const engine::PinchSpan span = engine::MeasurePinch(touchZero, touchOne);
+        touchZeroPrevPos = span.previousA;
+        touchOnePrevPos = span.previousB;
+        prevTouchDeltaMag = span.previous;
+        touchDeltaMag = span.current;
         deltaMagnitudediff = prevTouchDeltaMag - touchDeltaMag;
         if (thisCamera) {
             engine::Transform* t = thisCamera->transform();
