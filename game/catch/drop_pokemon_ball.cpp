@@ -104,6 +104,18 @@ void DropPokemonBall::throwFrom(const engine::Vector2& releasePoint) {
     Invoke(&DropPokemonBall::isCollictionBall, kMissSeconds);
 }
 
+void DropPokemonBall::stopBall() {
+    if (!myRigidbody) return;
+    myRigidbody->velocity = Vector3{0};
+    myRigidbody->angularVelocity = Vector3{0};
+}
+
+// Stopped where it is, and kept there: the ball floats in the hand or over the ring.
+void DropPokemonBall::holdBall() {
+    if (myRigidbody) myRigidbody->useGravity = false;
+    stopBall();
+}
+
 void DropPokemonBall::isCollictionBall() {
     inFlight_ = false;
     if (isColliction) return;
@@ -121,11 +133,7 @@ void DropPokemonBall::resetPokemonBall() {
     atRest_ = true;
     transform()->setEulerAngles({0, 0, 0});
     transform()->localPosition = defaultPos;
-    if (myRigidbody) {
-        myRigidbody->useGravity = false;
-        myRigidbody->velocity = Vector3{0};
-        myRigidbody->angularVelocity = Vector3{0};
-    }
+    holdBall();
 }
 
 void DropPokemonBall::OnCollisionEnter(const engine::Collision& collision) {
@@ -159,11 +167,7 @@ void DropPokemonBall::pausePokemonBall() {
         LightBeam->gameObject()->SetActive(true);
         if (PokemonTrans) LightBeam->LookAt(PokemonTrans.get());
     }
-    if (myRigidbody) {
-        myRigidbody->useGravity = false;
-        myRigidbody->velocity = Vector3{0};
-        myRigidbody->angularVelocity = Vector3{0};
-    }
+    holdBall();
     if (mCollider) mCollider->isTrigger = true;
     if (!PokemonTrans) {
         catchFinished();
@@ -202,10 +206,7 @@ void DropPokemonBall::isCatchsuccess() {
     // record belong to the throw that touched the ring, once.
     if (contactThrow_ == 0 || contactThrow_ != throws_ || capturedThrow_ == throws_) return;
     capturedThrow_ = throws_;
-    if (myRigidbody) {
-        myRigidbody->velocity = Vector3{0};
-        myRigidbody->angularVelocity = Vector3{0};
-    }
+    stopBall();
     play(win);
     std::shared_ptr<PokemonInfo> caught = catchRange ? catchRange->pokemonInfo : nullptr;
     if (CatchScreen* s = screen()) s->showCatchLabel(caught, kCatchXP);
@@ -244,10 +245,7 @@ void DropPokemonBall::ResetBall() {
     }
     transform()->localPosition = defaultPos;
     atRest_ = true;
-    if (myRigidbody) {
-        myRigidbody->velocity = Vector3{0};
-        myRigidbody->angularVelocity = Vector3{0};
-    }
+    stopBall();
     if (PokemonTrans) {
         PokemonTrans->setPosition(pokemonDefaultPos);
         PokemonTrans->localScale = pokemonDefaultScare;

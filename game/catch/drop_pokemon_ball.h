@@ -83,6 +83,8 @@ public:
 private:
     void throwFrom(const engine::Vector2& releasePoint);
     void touchRing(engine::GameObject* ring);
+    void stopBall();
+    void holdBall();
     engine::Vector3 screenToWorld(const engine::Vector2& point) const;
     CatchScreen* screen() const;
     void play(const std::shared_ptr<engine::AudioClip>& clip) const;

@@ -7,14 +7,12 @@
 #include "game/ambience/sound_manager.h"
 #include "game/catch/animal_detail_panel.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/widget_refs.h"
 
 #include <string>
 
 namespace game {
 namespace {
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-    if (o && o->activeSelf() != on) o->SetActive(on);
-}
 void setAlpha(const engine::Ref<engine::GameObject>& o, float a) {
     if (!o) return;
     if (auto* w = o->GetComponent<engine::Widget>()) {
@@ -36,10 +34,10 @@ void UICatchController::OnEnable() {
     // A screen left in the middle of the last encounter (banner half faded, experience or photo
     // panel open, controls hidden by a throw) opens clean.
     setAlpha(GotCha, 0);
-    show(showXPPanel, false);
-    show(photopanel, false);
-    show(catchPanel, true);
-    show(CommonPanel, true);
+    SetShown(showXPPanel, false);
+    SetShown(photopanel, false);
+    SetShown(catchPanel, true);
+    SetShown(CommonPanel, true);
 }
 
 void UICatchController::setBoneCount() {
@@ -70,14 +68,14 @@ void UICatchController::ChangeARToggle() {
 
 void UICatchController::tackPhoto() {
     play(CameraEFX);
-    show(catchPanel, false);
+    SetShown(catchPanel, false);
     if (arcontroller) arcontroller->savePhoto(photopanel.get(), PhotoShow.get());
 }
 
 void UICatchController::closePhoto() {
     play(CancleButtonEfX);
-    show(photopanel, false);
-    show(catchPanel, true);
+    SetShown(photopanel, false);
+    SetShown(catchPanel, true);
     if (arcontroller) arcontroller->PlayCamera();
 }
 
@@ -98,24 +96,24 @@ engine::Coroutine UICatchController::catchSequence(std::shared_ptr<PokemonInfo> 
     if (getXPTitle) getXPTitle->text = getXP == kFirstCatchXP ? kFirstCatchTitle : kCatchTitle;
     if (XPValue) XPValue->text = std::to_string(getXP);
     play(actionButtonEFX);
-    show(showXPPanel, true);
+    SetShown(showXPPanel, true);
 }
 
 void UICatchController::closeGetXPPanel() {
     play(CancleButtonEfX);
-    show(showXPPanel, false);
+    SetShown(showXPPanel, false);
     if (PokemonInfoPanel) engine::Tween::MoveY(PokemonInfoPanel->transform(), 0, kInfoPanelSlideSeconds);
 }
 
-void UICatchController::showNomorePokmeonBall() { show(nomorePokemonBall, true); }
+void UICatchController::showNomorePokmeonBall() { SetShown(nomorePokemonBall, true); }
 
-void UICatchController::ShowUI() { show(CommonPanel, true); }
+void UICatchController::ShowUI() { SetShown(CommonPanel, true); }
 
-void UICatchController::HideUI() { show(CommonPanel, false); }
+void UICatchController::HideUI() { SetShown(CommonPanel, false); }
 
 void UICatchController::backToMapScene() {
     play(CancleButtonEfX);
-    show(nomorePokemonBall, false);
+    SetShown(nomorePokemonBall, false);
     if (CatchRangeSet) CatchRangeSet->Exit();
 }
 

@@ -8,6 +8,7 @@
 #include "game/content/cat_looks.h"
 #include "game/content/content.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/widget_refs.h"
 
 #include <fmt/format.h>
 
@@ -20,10 +21,6 @@ namespace {
 std::map<int, UIPokemonInfoPanelController::UpdateIconInfo>& iconListeners() {
     static std::map<int, UIPokemonInfoPanelController::UpdateIconInfo> listeners;
     return listeners;
-}
-
-void setText(const engine::Ref<engine::Label>& label, const std::string& text) {
-    if (label) label->text = text;
 }
 
 // The default text form of a single-precision number (general format, as "0.3" or "12.5").
@@ -119,15 +116,15 @@ void UIPokemonInfoPanelController::placeModel() {
 
 void UIPokemonInfoPanelController::showEnergy() {
     const PokemonInfo& a = *mPokemonInfo;
-    setText(currentHP, std::to_string(a.Close()));
-    setText(totalHP, std::to_string(a.Hp()));
+    SetLabelText(currentHP, std::to_string(a.Close()));
+    SetLabelText(totalHP, std::to_string(a.Hp()));
     if (HPProgress) HPProgress->SetValue(a.Hp() > 0 ? static_cast<float>(a.Close()) / static_cast<float>(a.Hp()) : 0.f);
 }
 
 void UIPokemonInfoPanelController::fillNumbers() {
     const PokemonInfo& a = *mPokemonInfo;
     GDEUserData& user = GameDataManager::Instance()->getUser();
-    setText(pokemonName, a.Name());
+    SetLabelText(pokemonName, a.Name());
     showEnergy();
     if (animator && HPProgress) {
         if (HPProgress->value() <= kSleepRatio) {
@@ -137,13 +134,13 @@ void UIPokemonInfoPanelController::fillNumbers() {
             animator->SetTrigger("toIdle");
         }
     }
-    setText(Type, a.Type());
-    setText(Weight, floatText(a.Weight()));
-    setText(Height, floatText(a.Height()));
-    setText(CatchDate, a.CatchDate());
-    setText(catalyst, std::to_string(a.Catalyst()));
-    setText(user_catalyst, std::to_string(user.User_catalyst.get()));
-    setText(user_beans, std::to_string(user.User_close_candy.get()));
+    SetLabelText(Type, a.Type());
+    SetLabelText(Weight, floatText(a.Weight()));
+    SetLabelText(Height, floatText(a.Height()));
+    SetLabelText(CatchDate, a.CatchDate());
+    SetLabelText(catalyst, std::to_string(a.Catalyst()));
+    SetLabelText(user_catalyst, std::to_string(user.User_catalyst.get()));
+    SetLabelText(user_beans, std::to_string(user.User_close_candy.get()));
     // Both ways on every fill: the previous animal's state must not stick to this one.
     if (powerUpButton) powerUpButton->interactable = CanPowerUp();
     if (userTakeToggle) {
@@ -180,7 +177,7 @@ void UIPokemonInfoPanelController::restoreEnergy() {
     user.User_close_candy = user.User_close_candy.get() - 1;
     mPokemonInfo->close = pokemondata->close.get();
     showEnergy();
-    setText(user_beans, std::to_string(user.User_close_candy.get()));
+    SetLabelText(user_beans, std::to_string(user.User_close_candy.get()));
     if (powerUpButton) powerUpButton->interactable = CanPowerUp();
     gdm.Save();
 }

@@ -12,6 +12,7 @@
 #include "game/ambience/sound_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/prefs_key.h"
+#include "game/core/widget_refs.h"
 #include "kits/ads/video_ads.h"
 #include "kits/touch/touch_input.h"
 
@@ -26,12 +27,6 @@ using kits::ads::VideoAds;
 
 constexpr const char* kParkScene = "InDoorScene";
 
-void setText(const engine::Ref<engine::Label>& label, const std::string& text) {
-    if (label) label->text = text;
-}
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
 engine::Vector3 positionOf(const engine::Ref<engine::Transform>& t) { return t ? t->position() : engine::Vector3{0, 0, 0}; }
 ToggleStates stateOf(int stored) { return stored == 0 ? ToggleStates::ON : ToggleStates::OFF; }
 }  // namespace
@@ -62,7 +57,7 @@ void UIMapController::Start() {
     endBootsOfAnEarlierVisit();
     if (!PrefsKey::IsShowWarning) {
         PrefsKey::IsShowWarning = true;
-        show(Panel_Warning, true);
+        SetShown(Panel_Warning, true);
     }
     InitData();
     setCounters();
@@ -97,17 +92,17 @@ GDEUserData* UIMapController::user() {
 void UIMapController::InitData() {
     GDEUserData* u = user();
     if (!u) return;
-    setText(MagicBootsNumberLabel, std::to_string(u->BootsCount.get()));
-    setText(LureNumberLabel, std::to_string(u->LureCount.get()));
-    setText(CoinNumberLabel, std::to_string(u->User_coin.get()));
-    setText(coinShopLabel, std::to_string(u->User_coin.get()));
+    SetLabelText(MagicBootsNumberLabel, std::to_string(u->BootsCount.get()));
+    SetLabelText(LureNumberLabel, std::to_string(u->LureCount.get()));
+    SetLabelText(CoinNumberLabel, std::to_string(u->User_coin.get()));
+    SetLabelText(coinShopLabel, std::to_string(u->User_coin.get()));
 }
 
 void UIMapController::setCounters() {
     GDEUserData* u = user();
     if (!u) return;
-    setText(LureNumberLabel, std::to_string(u->LureCount.get()));
-    setText(MagicBootsNumberLabel, std::to_string(u->BootsCount.get()));
+    SetLabelText(LureNumberLabel, std::to_string(u->LureCount.get()));
+    SetLabelText(MagicBootsNumberLabel, std::to_string(u->BootsCount.get()));
 }
 
 void UIMapController::playEfx(const Clip& clip) const {
@@ -124,8 +119,8 @@ bool UIMapController::menuExpanded() const { return mainButtonPanel && mainButto
 
 void UIMapController::mainButtonClick() {
     playEfx(actionButtonEFX);
-    show(mainButton, false);
-    show(mainButtonPanel, true);
+    SetShown(mainButton, false);
+    SetShown(mainButtonPanel, true);
     if (!close) return;
     const engine::Vector3 from = close->position();
     const std::pair<engine::Transform*, engine::Vector3> buttons[] = {
@@ -148,8 +143,8 @@ void UIMapController::closeButtonClick() {
 
 void UIMapController::CollapseMenu() {
     if (!close) {
-        show(mainButton, true);
-        show(mainButtonPanel, false);
+        SetShown(mainButton, true);
+        SetShown(mainButtonPanel, false);
         return;
     }
     const engine::Vector3 to = close->position();
@@ -163,8 +158,8 @@ void UIMapController::CollapseMenu() {
     Tween::Scale(close.get(), 0, UIMoveSpeed).SetEase(Ease::InBack).OnComplete([self] {
         UIMapController* h = self.get();
         if (!h) return;
-        show(h->mainButton, true);
-        show(h->mainButtonPanel, false);
+        SetShown(h->mainButton, true);
+        SetShown(h->mainButtonPanel, false);
         if (h->pokemon) h->pokemon->setPosition(h->pokemonButtonPos);
         if (h->pokemondex) h->pokemondex->setPosition(h->pokemondexButtonPos);
         if (h->Shop) h->Shop->setPosition(h->ShopButtonPos);
@@ -225,15 +220,15 @@ void UIMapController::BuyButtonClick() {
     playEfx(ConfrimButtonEFX);
     if (itemPanel && itemPanel->gameObject()->activeSelf()) ClosePanel(itemPanel.get(), itemPanelPos);
     if (AddClosePanel && AddClosePanel->gameObject()->activeSelf()) ClosePanel(AddClosePanel.get(), AddClosePos);
-    show(nomorePokemonBall, false);
-    show(nomoreCloseCandy, false);
+    SetShown(nomorePokemonBall, false);
+    SetShown(nomoreCloseCandy, false);
     InitData();
     OpenPanel(shopPanel.get());
 }
 
 void UIMapController::showSettingPanel() {
     playEfx(actionButtonEFX);
-    show(Panel_Setting, true);
+    SetShown(Panel_Setting, true);
 }
 
 void UIMapController::closeSettingPanel() {
@@ -264,37 +259,37 @@ void UIMapController::toggleMusicButton() {
 
 void UIMapController::ClosePanelWarning() {
     playEfx(CancleButtonEfX);
-    show(Panel_Warning, false);
+    SetShown(Panel_Warning, false);
 }
 
-void UIMapController::CloseNoGps() { show(Panel_NoGPS, false); }
-void UIMapController::showNoMorePokemonBall() { show(nomorePokemonBall, true); }
-void UIMapController::closeNoMorePokemonBall() { show(nomorePokemonBall, false); }
-void UIMapController::showNoMoreCloseCandy() { show(nomoreCloseCandy, true); }
-void UIMapController::closeNoMoreCloseCandy() { show(nomoreCloseCandy, false); }
-void UIMapController::showItsFull() { show(HpIsFull, true); }
-void UIMapController::closeItsFull() { show(HpIsFull, false); }
+void UIMapController::CloseNoGps() { SetShown(Panel_NoGPS, false); }
+void UIMapController::showNoMorePokemonBall() { SetShown(nomorePokemonBall, true); }
+void UIMapController::closeNoMorePokemonBall() { SetShown(nomorePokemonBall, false); }
+void UIMapController::showNoMoreCloseCandy() { SetShown(nomoreCloseCandy, true); }
+void UIMapController::closeNoMoreCloseCandy() { SetShown(nomoreCloseCandy, false); }
+void UIMapController::showItsFull() { SetShown(HpIsFull, true); }
+void UIMapController::closeItsFull() { SetShown(HpIsFull, false); }
 
 // --- guide -------------------------------------------------------------------------------------------
 
 void UIMapController::ShowGuide() {
     GameDataManager* data = GameDataManager::Instance();
     if (!data || data->IsGuideShow()) return;
-    show(GuidePanel, true);
+    SetShown(GuidePanel, true);
     GuideIndex = 0;
-    for (size_t i = 0; i < GuidePoints.size(); ++i) show(GuidePoints[i], i == 0);
+    for (size_t i = 0; i < GuidePoints.size(); ++i) SetShown(GuidePoints[i], i == 0);
 }
 
 void UIMapController::ClickGuide() {
     const int steps = static_cast<int>(GuidePoints.size());
-    if (GuideIndex < steps) show(GuidePoints[static_cast<size_t>(GuideIndex)], false);
+    if (GuideIndex < steps) SetShown(GuidePoints[static_cast<size_t>(GuideIndex)], false);
     ++GuideIndex;
     if (GuideIndex < steps) {
-        show(GuidePoints[static_cast<size_t>(GuideIndex)], true);
+        SetShown(GuidePoints[static_cast<size_t>(GuideIndex)], true);
         return;
     }
     if (GameDataManager* data = GameDataManager::Instance()) data->setIsGuideShow(true);
-    show(GuidePanel, false);
+    SetShown(GuidePanel, false);
 }
 
 // --- catch encounter ---------------------------------------------------------------------------------
@@ -303,17 +298,17 @@ void UIMapController::EnterCatch(engine::GameObject* animal) {
     CatchAnimal = animal;
     CurrentMapState = MapState::OnCatch;
     IsCatch = true;
-    show(mainPanel, false);
-    show(CatchPanel, true);
-    show(CatchScene, true);
+    SetShown(mainPanel, false);
+    SetShown(CatchPanel, true);
+    SetShown(CatchScene, true);
 }
 
 void UIMapController::ExitCatch(bool IsCatchAnimal) {
     if (IsCatchAnimal && CatchAnimal) engine::Destroy(CatchAnimal.get());
     CatchAnimal = nullptr;
     IsCatch = false;
-    show(mainPanel, true);
-    show(CatchPanel, false);
+    SetShown(mainPanel, true);
+    SetShown(CatchPanel, false);
     playBgm();
     CurrentMapState = MapState::OnMap;
     closePanelActive(CatchScene.get());
@@ -330,23 +325,23 @@ void UIMapController::playNotice(const engine::Ref<engine::GameObject>& notice, 
 }
 
 void UIMapController::showTryLater(const std::string& content) {
-    setText(alertLabel, content);
+    SetLabelText(alertLabel, content);
     playNotice(tryLaterObj, kAlertDelay);
 }
 
 void UIMapController::addPokemonBallItem(const std::string& addcount) {
-    setText(addItemLabel, addcount);
+    SetLabelText(addItemLabel, addcount);
     playNotice(addItemUI, kNoticeDelay);
 }
 
 void UIMapController::addItemCloseCandy(const std::string& addcount) {
-    setText(addItemCandyLabel, addcount);
+    SetLabelText(addItemCandyLabel, addcount);
     playNotice(addItemCandyUI, kNoticeDelay);
 }
 
 void UIMapController::addCoinItem(const std::string& addCoin) {
-    setText(addCoinLabel, addCoin);
-    if (GDEUserData* u = user()) setText(coinLabel, std::to_string(u->User_coin.get()));
+    SetLabelText(addCoinLabel, addCoin);
+    if (GDEUserData* u = user()) SetLabelText(coinLabel, std::to_string(u->User_coin.get()));
     playNotice(addCoinObj, kNoticeDelay);
 }
 
@@ -357,7 +352,7 @@ void UIMapController::addXPAnimation() {
 }
 
 void UIMapController::showXP() {
-    if (GameDataManager* data = GameDataManager::Instance()) setText(xplabel, fmt::format("+{} XP", data->getAddedXP()));
+    if (GameDataManager* data = GameDataManager::Instance()) SetLabelText(xplabel, fmt::format("+{} XP", data->getAddedXP()));
 }
 
 void UIMapController::resetXP() {
@@ -366,8 +361,8 @@ void UIMapController::resetXP() {
 
 void UIMapController::ShowAddCoin(int n) {
     playEfx(BuyProps);
-    show(CoinAdsRes, true);
-    setText(CoinAdsNumber, fmt::format("+{}", n));
+    SetShown(CoinAdsRes, true);
+    SetLabelText(CoinAdsNumber, fmt::format("+{}", n));
     Invoke(&UIMapController::HideAddCoin, kCoinNoticeSeconds);
 }
 
@@ -389,8 +384,8 @@ void UIMapController::ShowRewardedAd() {
                        data->addCoin(kRewardedVideoCoins);
                        UIMapController* h = self.get();
                        if (!h) return;  // the map was left while the video ran: the coins are kept
-                       setText(h->coinShopLabel, std::to_string(data->getUser().User_coin.get()));
-                       setText(h->CoinNumberLabel, std::to_string(data->getUser().User_coin.get()));
+                       SetLabelText(h->coinShopLabel, std::to_string(data->getUser().User_coin.get()));
+                       SetLabelText(h->CoinNumberLabel, std::to_string(data->getUser().User_coin.get()));
                        h->ShowAddCoin(kRewardedVideoCoins);
                    }});
 }
@@ -402,7 +397,7 @@ void UIMapController::VideoRewardEnd() {
     u.User_coin += kRewardBoxCoins;
     ShowAddCoin(kRewardBoxCoins);
     data->Save();
-    setText(CoinNumberLabel, std::to_string(u.User_coin.get()));
+    SetLabelText(CoinNumberLabel, std::to_string(u.User_coin.get()));
 }
 
 // --- leaving the map -------------------------------------------------------------------------------------

@@ -84,13 +84,18 @@ void MoveAvatarSimple::motionSensorStep() {
     const Vector3 to = transform()->localPosition + forward * accelerationY * speed;
     if (to == from) return;
     currentLocation = locationManager->ToGeo(to);
+    startWalking(from, to);
+    StartCoroutine(virtualMove(transform()->position(), to, kWalkSeconds));
+}
+
+// The figure walks, and the companion's way counts it: far enough, and the companion follows.
+void MoveAvatarSimple::startWalking(const Vector3& from, const Vector3& to) {
     if (playerAnimator) playerAnimator->SetInteger("aniKind", 2);
     dogmovement += Vec3::Distance(from, to);
     if (animalGo && dogmovement > kCompanionTrigger) {
         dogmovement = 0;
         follow_ = StartCoroutine(AnimalFollowPlayer(to));
     }
-    StartCoroutine(virtualMove(transform()->position(), to, kWalkSeconds));
 }
 
 void MoveAvatarSimple::OnOriginSet(mapkit::GeoCoordinate c) {
@@ -120,12 +125,7 @@ void MoveAvatarSimple::moveAvatar(Vector3 lastPosition, Vector3 currentPosition)
         data->moveDistance += distance;
         data->UpdateUserTakePokemonDate();
     }
-    if (playerAnimator) playerAnimator->SetInteger("aniKind", 2);
-    dogmovement += Vec3::Distance(lastPosition, currentPosition);
-    if (animalGo && dogmovement > kCompanionTrigger) {
-        dogmovement = 0;
-        follow_ = StartCoroutine(AnimalFollowPlayer(currentPosition));
-    }
+    startWalking(lastPosition, currentPosition);
     StartCoroutine(move(lastPosition, currentPosition, kWalkSeconds));
 }
 

@@ -79,6 +79,7 @@ public:
     engine::GameObject* createAnimals(const std::vector<std::string>& Animals, engine::Vector3 pos);
 
 private:
+    void startWalking(const engine::Vector3& from, const engine::Vector3& to);
     engine::Coroutine move(engine::Vector3 lastPosition, engine::Vector3 currentPosition, float time);
     engine::Coroutine virtualMove(engine::Vector3 lastPosition, engine::Vector3 currentPosition, float time);
     engine::Coroutine AnimalFollowPlayer(engine::Vector3 currentPosition);

@@ -28,11 +28,7 @@ Button* bound(Button* b, C* c, void (C::*fn)(), const char* binding) {
 }
 
 void topBar(Transform* controls, C* c) {
-    auto* bar = pinned(UI::Create<Panel>("TopBar", controls, {460, 60}), 1, {0, -42});
-    bar->drawBackground = true;
-    bar->rounding = 30;
-    bar->color = kBar;
-    bar->blocksPointer = true;
+    auto* bar = pinned(ui_style::topBar(controls), 1, {0, -42});
     Transform* t = bar->transform();
     icon(t, "BallIcon", SpriteShape::Circle, {0.90f, 0.30f, 0.30f, 1}, {-120, 0}, 28);
     c->BoneCount = label(t, "BoneCount", "0", {60, 40}, {-70, 0}, 24, Color::white(), TextAlign::MiddleLeft);
@@ -97,11 +93,7 @@ void xpPanel(Transform* panel, C* c) {
 
 // The snapshot over a dimmed screen, framed like a print, with its close button.
 void photoPanel(Transform* panel, C* c) {
-    auto* dim = UI::Create<Panel>("photopanel", panel, {0, 0});
-    dim->rectTransform()->SetStretch();
-    dim->drawBackground = true;
-    dim->color = {0, 0, 0, 0.7f};
-    dim->blocksPointer = true;
+    Panel* dim = dimmer(panel, "photopanel", 0.7f);
     Panel* frame = card(dim->transform(), "Frame", {400, 620}, {0, 30}, {1, 1, 1, 1});
     // The screen is read at the window's own shape; 9:16 is the phone's.
     c->PhotoShow = UI::Create<TextureWidget>("PhotoShow", frame->transform(), {376, 596});

@@ -25,6 +25,7 @@ constexpr float kRestBelow = -1000;
 
 using Hud = UIMapController;
 using ui_style::card;
+using ui_style::dimmer;
 using ui_style::icon;
 using ui_style::kBar;
 using ui_style::kBrown;
@@ -42,11 +43,7 @@ Button* button(Transform* parent, const char* name, const std::string& text, Vec
 
 // A pop-up: a dimmed screen holding a card with a message and its buttons.
 Transform* popUp(Transform* root, const char* name, const std::string& message, float height) {
-    auto* dim = UI::Create<Panel>(name, root, {0, 0});
-    dim->rectTransform()->SetStretch();
-    dim->drawBackground = true;
-    dim->color = {0, 0, 0, 0.45f};
-    dim->blocksPointer = true;
+    Panel* dim = dimmer(root, name, 0.45f);
     Panel* c = card(dim->transform(), "Card", {400, height}, {0, 40});
     auto* text = label(c->transform(), "Message", message, {360, height - 90}, {0, 30}, 22, kBrown);
     text->style.wrap = true;
@@ -75,11 +72,7 @@ void topBar(Transform* mainPanel, Hud* hud) {
     place->CurrentUIType = UIPosition::UIType::WidgetToolkit;
     place->ContainerWidget = pin->transform();
     place->IsBannerAdapt = true;
-    auto* bar = UI::Create<Panel>("TopBar", pin->transform(), {460, 60}, {0, -42});
-    bar->drawBackground = true;
-    bar->rounding = 30;
-    bar->color = kBar;
-    bar->blocksPointer = true;
+    Panel* bar = ui_style::topBar(pin->transform(), {0, -42});
     Transform* t = bar->transform();
     hud->CoinNumberLabel = counter(t, "CoinNumberLabel", SpriteShape::Circle, kGold, -160);
     hud->MagicBootsNumberLabel = counter(t, "MagicBootsNumberLabel", SpriteShape::Diamond, {0.55f, 0.70f, 1, 1}, -50);

@@ -19,6 +19,7 @@ namespace {
 using namespace engine;
 using Panel_ = UIPokemonInfoPanelController;
 
+using ui_style::dimmer;
 using ui_style::kBrown;
 using ui_style::kCream;
 using ui_style::kGrey;
@@ -49,11 +50,7 @@ Label* row(Transform* parent, const char* name, const std::string& caption, floa
 
 GameObject* confirmation(Transform* root, const char* name, const std::string& message, Panel_* panel,
                          void (Panel_::*yes)(), const char* yesBinding, void (Panel_::*no)(), const char* noBinding) {
-    auto* dim = UI::Create<engine::Panel>(name, root, {0, 0});
-    dim->rectTransform()->SetStretch();
-    dim->drawBackground = true;
-    dim->color = {0, 0, 0, 0.45f};
-    dim->blocksPointer = true;
+    engine::Panel* dim = dimmer(root, name, 0.45f);
     auto* card = UI::Create<engine::Panel>("Card", dim->transform(), {380, 200}, {0, 0});
     card->drawBackground = true;
     card->rounding = 18;
@@ -108,11 +105,7 @@ GameObject* modelStage(Panel_* panel, const std::shared_ptr<RenderTexture>& pict
 }  // namespace
 
 GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
-    auto* dim = UI::Create<engine::Panel>("PokemonInfoPanel", uiRoot, {0, 0});
-    dim->rectTransform()->SetStretch();
-    dim->drawBackground = true;
-    dim->color = {0, 0, 0, 0.35f};
-    dim->blocksPointer = true;
+    engine::Panel* dim = dimmer(uiRoot, "PokemonInfoPanel", 0.35f);
     GameObject* root = dim->gameObject();
     root->setTag(Panel_::kTag);
     auto* c = root->AddComponent<Panel_>();

@@ -27,6 +27,24 @@ Button* button(Transform* parent, const char* name, const std::string& text, Vec
     return b;
 }
 
+Panel* dimmer(Transform* parent, const char* name, float darkness) {
+    auto* p = UI::Create<Panel>(name, parent, {0, 0});
+    p->rectTransform()->SetStretch();
+    p->drawBackground = true;
+    p->color = {0, 0, 0, darkness};
+    p->blocksPointer = true;
+    return p;
+}
+
+Panel* topBar(Transform* parent, Vector2 at) {
+    auto* p = UI::Create<Panel>("TopBar", parent, {460, 60}, at);
+    p->drawBackground = true;
+    p->rounding = 30;
+    p->color = kBar;
+    p->blocksPointer = true;
+    return p;
+}
+
 Panel* card(Transform* parent, const char* name, Vector2 size, Vector2 at, Color color) {
     auto* p = UI::Create<Panel>(name, parent, size, at);
     p->drawBackground = true;

@@ -22,6 +22,10 @@ engine::Label* label(engine::Transform* parent, const char* name, const std::str
 // A rounded button in `color`, lighter when hovered and darker when pressed; bind its onClick.
 engine::Button* button(engine::Transform* parent, const char* name, const std::string& text, engine::Vector2 size,
                        engine::Vector2 at, engine::Color color = kOrange);
+// A dark veil over the whole screen that takes the pointer: what stands on it is modal.
+engine::Panel* dimmer(engine::Transform* parent, const char* name, float darkness);
+// The dark pill along the top of a screen that holds its counters.
+engine::Panel* topBar(engine::Transform* parent, engine::Vector2 at = {0, 0});
 engine::Panel* card(engine::Transform* parent, const char* name, engine::Vector2 size, engine::Vector2 at,
                     engine::Color color = kCream);
 engine::Sprite* icon(engine::Transform* parent, const char* name, engine::SpriteShape shape, engine::Color color,
