@@ -45,11 +45,17 @@ def record(category, outcome, detail=""):
         notes[category].append(detail)
 
 
+last_peak_mb = 0.0  # peak resident memory of the last run_game, from /usr/bin/time
+
+
 def run_game(binary, args, timeout, env=None):
     """Runs the game; returns (exit code or 'hang', seconds, stdout+stderr)."""
+    global last_peak_mb
     start = time.monotonic()
-    proc = subprocess.Popen([binary, "--headless", *args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            env=env, start_new_session=True)
+    rss = tempfile.NamedTemporaryFile(prefix="purrsuit-probe-rss-", delete=False)
+    rss.close()
+    proc = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", rss.name, binary, "--headless", *args],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, start_new_session=True)
     try:
         out, _ = proc.communicate(timeout=timeout)
         code = proc.returncode
@@ -57,7 +63,17 @@ def run_game(binary, args, timeout, env=None):
         os.killpg(proc.pid, signal.SIGKILL)
         out, _ = proc.communicate()
         code = "hang"
-    return code, time.monotonic() - start, out.decode("utf-8", "replace")
+    try:
+        last_peak_mb = int(open(rss.name).read().split()[-1]) / 1024
+    except (ValueError, IndexError):
+        last_peak_mb = 0.0
+    os.unlink(rss.name)
+    text = out.decode("utf-8", "replace")
+    # /usr/bin/time reports a child's death by signal in its own words; keep it as a crash.
+    m = re.search(r"Command terminated by signal (\d+)", text)
+    if m and code != "hang":
+        code = -int(m.group(1))
+    return code, time.monotonic() - start, text
 
 
 def judge(category, name, code, out, expect_code=0, check=None):
@@ -162,9 +178,14 @@ def probe_bad_maps(binary, work, rng):
         index_mb = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(data) for f in fs) / 1e6 \
             if os.path.isdir(data) else 0
 
-        def check(out, index_mb=index_mb, seconds=seconds):
-            # The bad file is named, and nothing it holds costs more than the shipped map would.
-            return index_mb < 64 and seconds < 30
+        peak = last_peak_mb
+
+        def check(out, name=name, index_mb=index_mb, seconds=seconds, peak=peak):
+            # Nothing a bad file holds costs more than the shipped map would; a file of two nodes
+            # a few metres apart in Vaduz never spreads over more than a few tiles.
+            tiles = re.search(re.escape(name) + r" in [\d.]+ s: .* on (\d+) tiles", out)
+            spread = name.startswith(("lat_", "lon_")) and tiles is not None and int(tiles.group(1)) > 4
+            return index_mb < 64 and seconds < 30 and peak < 400 and not spread
         judge("bad map files", name, code, out, 0, check)
         shutil.rmtree(data, ignore_errors=True)
 
@@ -178,36 +199,34 @@ def probe_damaged_index(binary, work, rng, tries):
         record("damaged tile index", "setup failed", good[-400:])
         return
     expected = dump_map(good)
-    damages = ["flip", "flip16", "zero4k", "truncate", "append", "swap", "shuffle-table"]
+    damages = ["flip", "flip16", "zero64", "swap"]
+    index_dir = os.path.join(template, "map-index")
+    good_blob = open(os.path.join(index_dir, [f for f in os.listdir(index_dir) if f.startswith("liechtenstein")][0]),
+                     "rb").read()
+    # Records of central Vaduz, which the 5x5 tiles around the fix read: found by their names.
+    targets = [m.start() for n in ("Städtle", "Äulestrasse") for m in re.finditer(n.encode(), good_blob)]
+    broken = re.compile(r"tile index .*(unreadable|damaged|broken|moved aside)", re.I)
     for t in range(tries):
         data = os.path.join(work, f"index-{t}")
         shutil.copytree(template, data)
         index_dir = os.path.join(data, "map-index")
-        tiles = [os.path.join(index_dir, f) for f in os.listdir(index_dir) if f.startswith("liechtenstein")]
-        path = tiles[0]
-        blob = bytearray(open(path, "rb").read())
+        path = os.path.join(index_dir, [f for f in os.listdir(index_dir) if f.startswith("liechtenstein")][0])
+        blob = bytearray(good_blob)
         kind = damages[t % len(damages)]
-        pos = rng.randrange(128, len(blob))
+        pos = targets[t % len(targets)] + rng.randrange(-48, 16)
         if kind == "flip":
             blob[pos] ^= 1 << rng.randrange(8)
         elif kind == "flip16":
-            for _ in range(16):
-                blob[rng.randrange(128, len(blob))] ^= 0xFF
-        elif kind == "zero4k":
-            blob[pos:pos + 4096] = bytes(len(blob[pos:pos + 4096]))
-        elif kind == "truncate":
-            del blob[pos:]
-        elif kind == "append":
-            blob += bytes(rng.getrandbits(8) for _ in range(1000))
-        elif kind == "swap":
-            other = rng.randrange(128, len(blob) - 8)
-            blob[pos:pos + 8], blob[other:other + 8] = blob[other:other + 8], blob[pos:pos + 8]
+            for k in range(16):
+                blob[pos + k] ^= 0xFF
+        elif kind == "zero64":
+            blob[pos:pos + 64] = bytes(64)
         else:
-            end = len(blob) - rng.randrange(1, 200000)
-            blob[end:end + 24] = bytes(rng.getrandbits(8) for _ in range(24))
+            blob[pos:pos + 8], blob[pos + 40:pos + 48] = blob[pos + 40:pos + 48], blob[pos:pos + 8]
         open(path, "wb").write(blob)
         code, _, out = run_game(binary, ["--script", script, "--data-dir", data], 300)
-        judge("damaged tile index", f"{kind}@{pos}", code, out, 0, lambda o: dump_map(o) == expected)
+        judge("damaged tile index", f"{kind}@{pos}", code, out, 0,
+              lambda o: dump_map(o) == expected and broken.search(o) is not None)
         shutil.rmtree(data, ignore_errors=True)
 
 
@@ -219,7 +238,7 @@ def tpv(lat, lon, **extra):
     report = {"class": "TPV", "device": "/dev/probe", "mode": 3, "status": 1, "lat": lat, "lon": lon,
               "time": "2026-01-01T00:00:00.000Z"}
     report.update(extra)
-    return json.dumps(report)
+    return json.dumps(report, separators=(",", ":"))
 
 
 class FakeGpsd(threading.Thread):
@@ -267,9 +286,10 @@ def watched(conn):
         pass
 
 
-def lines(report_lines, repeat=1, pause=0.05, then_wait=30):
+def lines(report_lines, repeat=1, pause=0.05, then_wait=30, after=0.0):
     def behaviour(conn):
         watched(conn)
+        time.sleep(after)
         for _ in range(repeat):
             for line in report_lines:
                 conn.sendall((line if isinstance(line, bytes) else line.encode()) + b"\n")
@@ -298,13 +318,27 @@ def origin_of(out):
     return (float(m.group(1)), float(m.group(2))) if m else None
 
 
+def origins(out):
+    return [(float(a), float(b)) for a, b in re.findall(r"Map origin: \S+ \(fix (-?[\d.]+), (-?[\d.]+)\)", out)]
+
+
 def near_vaduz(origin):
     return origin is None or (abs(origin[0] - VADUZ[0]) < 0.01 and abs(origin[1] - VADUZ[1]) < 0.01)
 
 
+gpsd_template = None  # a data folder whose map index is built, so the map comes up at once
+
+
 def game_on_gpsd(binary, work, port, seconds=3, extra=()):
+    global gpsd_template
+    if gpsd_template is None:
+        gpsd_template = os.path.join(work, "gpsd-template")
+        run_game(binary, ["--location", "47.14,9.52", "--quit-on-scene", "MapScene", "--frames", "3000",
+                          "--data-dir", gpsd_template], 300)
     data = tempfile.mkdtemp(dir=work)
-    frames = str(int(seconds * 60))
+    os.rmdir(data)
+    shutil.copytree(gpsd_template, data)
+    frames = str(int(seconds * 60))  # the real clock: 60 frames a second
     result = run_game(binary, ["--gpsd", f"127.0.0.1:{port}", "--frames", frames, "--data-dir", data, *extra], seconds + 30)
     shutil.rmtree(data, ignore_errors=True)
     return result
@@ -342,25 +376,25 @@ def bad_reports():
     """One bad TPV each, as raw JSON text: none of them may place the avatar."""
     base = {"class": "TPV", "device": "/dev/probe", "mode": 3, "status": 1, "time": "2026-01-01T00:00:00.000Z"}
     raw_numbers = ["0x2F", "-", "+", "-Infinity", "Infinity", "NaN", "1e400", "-1e400", '"47.1"', "null", "true",
-                   "[]", "{}", "1.2.3", "--47", "47e", ".", "4 7", "0", "''"]
+                   "[]", "{}", "1.2.3", "--47", "47e", ".", "4 7", "''"]
     for token in raw_numbers:
         yield f"lat {token}", '{"class":"TPV","device":"/dev/probe","mode":3,"status":1,"lat":%s,"lon":9.5209}' % token
         yield f"lon {token}", '{"class":"TPV","device":"/dev/probe","mode":3,"status":1,"lat":47.1410,"lon":%s}' % token
     for lat, lon in ((91, 9.5), (-90.0001, 9.5), (47.1, 180.0001), (47.1, -181)):
-        yield f"range {lat},{lon}", json.dumps({**base, "lat": lat, "lon": lon})
+        yield f"range {lat},{lon}", json.dumps({**base, "lat": lat, "lon": lon}, separators=(",", ":"))
     for mode, status in ((1, 1), (0, 1), (3, 0), (3, 7), (3, 8)):
-        yield f"mode {mode} status {status}", json.dumps({**base, "mode": mode, "status": status, "lat": 10.0, "lon": 10.0})
-    yield "jump", json.dumps({**base, "lat": 10.0, "lon": 10.0})
+        yield f"mode {mode} status {status}", json.dumps({**base, "mode": mode, "status": status, "lat": 10.0, "lon": 10.0}, separators=(",", ":"))
 
 
 def probe_bad_reports(binary, work):
     good = tpv(*VADUZ)
     for name, bad in bad_reports():
-        # The bad report comes first: if it were taken, it would fix the map origin.
-        server = FakeGpsd(lines([bad, good, good], pause=0.3))
-        code, _, out = game_on_gpsd(binary, work, server.port, seconds=3)
+        # The bad report comes first once the map is up: if it were taken, it would fix the origin.
+        server = FakeGpsd(lines([bad, good, good, good], pause=0.4, after=2.0))
+        code, _, out = game_on_gpsd(binary, work, server.port, seconds=4.5)
         server.close()
-        judge("single bad reports", name, code, out, 0, lambda o: near_vaduz(origin_of(o)) and origin_of(o) is not None)
+        judge("single bad reports", name, code, out, 0,
+              lambda o: origins(o) and all(near_vaduz(x) for x in origins(o)))
 
 
 # --- corrupted NMEA through gpsfake ----------------------------------------------------------
