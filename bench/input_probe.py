@@ -411,8 +411,8 @@ def corrupt_nmea(text, rng, kind):
         if line.startswith("$") and "*" in line and rng.random() < 0.3:
             body = line[1:line.index("*")]
             fields = body.split(",")
-            if kind == "negative degrees" and fields[0].endswith("RMC") and len(fields) > 5 and fields[3]:
-                fields[3] = "-" + fields[3]
+            if kind == "negative degrees" and fields[0].endswith("RMC") and len(fields) > 5 and fields[3] and fields[5]:
+                fields[3], fields[5] = "-" + fields[3], "-" + fields[5]
                 body = ",".join(fields)
                 line = "$" + body + "*" + nmea_checksum(body)
             elif kind == "flipped chars":
@@ -449,7 +449,7 @@ def probe_nmea(binary, work, rng):
             origin = origin_of(out)
             # The receiver walked near 27.2 S 153.05 E: any origin elsewhere is a bad sentence taken.
             judge("corrupted NMEA (gpsfake)", f"{kind} {t}", code, out, 0,
-                  lambda o: origin is None or (abs(origin[0] + 27.2) < 0.2 and abs(origin[1] - 153.05) < 0.2))
+                  lambda o: origin is not None and abs(origin[0] + 27.2) < 0.2 and abs(origin[1] - 153.05) < 0.2)
 
 
 # --- file modes, links and special files in the data folder ----------------------------------
@@ -567,6 +567,9 @@ def probe_full_disk(binary, work, tries):
         return
     script = os.path.join(work, "profile.script")
     open(script, "w").write("scene MapScene 30\nwait 1\ndump profile\nquit\n")
+    # What the same first start gives on a disk with room: the coins to expect.
+    _, _, out = run_game(binary, ["--script", script, "--data-dir", os.path.join(work, "roomy")], 120)
+    expected = re.search(r'"User_coin"\s*:\s*(\d+)', out).group(1)
     for t in range(tries):
         mnt = os.path.join(work, f"tmpfs-{t}")
         os.mkdir(mnt)
@@ -580,12 +583,12 @@ def probe_full_disk(binary, work, tries):
             code, _, out = run_game(binary, ["--script", script, "--data-dir", os.path.join(mnt, "data")], 120)
             coins = re.search(r'"User_coin"\s*:\s*(\d+)', out)
             judge(category, f"try {t}", code, out, 0,
-                  lambda o: (coins is not None and coins.group(1) == "110") or "not kept" in o or "read-only" in o)
+                  lambda o: (coins is not None and coins.group(1) == expected) or "not kept" in o or "read-only" in o)
             # The second start (a disk with room again) must find the first start's progress.
             os.unlink(os.path.join(mnt, "filler"))
             code, _, out = run_game(binary, ["--script", script, "--data-dir", os.path.join(mnt, "data")], 120)
             coins = re.search(r'"User_coin"\s*:\s*(\d+)', out)
-            judge(category, f"try {t}, next start", code, out, 0, lambda o: coins is not None and coins.group(1) == "110")
+            judge(category, f"try {t}, next start", code, out, 0, lambda o: coins is not None and coins.group(1) == expected)
         finally:
             subprocess.run(["umount", "-l", mnt])
 
