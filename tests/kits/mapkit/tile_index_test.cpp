@@ -277,37 +277,46 @@ TEST(TileIndexWriter, AnIndexInMemoryReadsLikeTheFile) {
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "file.tiles");
 }
 
-// The inputs kept in tests/corpus/tile_index (small real indexes and the fuzzer's findings) are
-// read tile by tile: each opens or is refused, and every tile reads or fails with a message.
+// The inputs kept in tests/corpus/tile_index, in the fuzzer's form (a byte saying whether to
+// reseal, then the image), are read tile by tile: "real-" ones (small real indexes) read whole;
+// "damaged-" and "resealed-" ones (damage the checks once missed) open but fail on a tile;
+// the fuzzer's findings open or are refused, and every tile reads or fails with a message.
 TEST(TileIndex, CorpusIsReadWithoutACrash) {
-    size_t files = 0, good = 0;
+    std::map<std::string, size_t> kinds;
     for (const auto& entry : fs::directory_iterator(fs::path(PURRSUIT_SOURCE_DIR) / "tests/corpus/tile_index")) {
-        const std::string image = Bytes(entry.path());
-        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string input = Bytes(entry.path()), name = entry.path().filename().string();
+        const std::string kind = name.starts_with("real-") ? "real" : name.starts_with("damaged-") || name.starts_with("resealed-") ? "damaged" : "found";
+        ++kinds[kind];
+        if (input.empty()) continue;
+        std::string image = input.substr(1);
+        if (input[0] & 1) ResealTileIndex(image);
         ExtractStamp stamp;
         if (image.size() >= 40) {
             std::memcpy(&stamp.size, image.data() + 16, 8);
             std::memcpy(&stamp.mtimeNs, image.data() + 24, 8);
             std::memcpy(&stamp.headHash, image.data() + 32, 8);
         }
-        const bool real = entry.path().filename().string().starts_with("real-");
         auto opened = TileIndex::OpenImage(image, stamp);
-        EXPECT_EQ(opened.state == IndexState::Ok, real) << entry.path() << ": " << opened.why;
+        if (kind != "found") {
+            ASSERT_EQ(opened.state, IndexState::Ok) << opened.why;
+        }
         if (opened.state != IndexState::Ok) {
-            EXPECT_FALSE(opened.why.empty()) << entry.path();
+            EXPECT_FALSE(opened.why.empty());
             continue;
         }
+        size_t failed = 0;
         for (size_t i = 0; i < opened.index->tileCount(); ++i) {
             auto records = opened.index->Records(opened.index->tileAt(i));
-            EXPECT_TRUE(records.ok() || records.message().starts_with("tile index: ")) << entry.path();
-            if (real) {
-                EXPECT_TRUE(records.ok()) << entry.path() << ": " << records.message();
-            }
+            if (!records.ok()) ++failed;
+            EXPECT_TRUE(records.ok() || records.message().starts_with("tile index: ")) << records.message();
         }
-        good += real;
+        if (kind != "found") {
+            EXPECT_EQ(failed == 0, kind == "real") << failed << " tiles failed";
+        }
     }
-    EXPECT_GE(good, 2u);
-    EXPECT_GT(files, good);
+    EXPECT_GE(kinds["real"], 2u);
+    EXPECT_GE(kinds["damaged"], 2u);
 }
 
 }  // namespace
