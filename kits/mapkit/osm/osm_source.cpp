@@ -248,10 +248,12 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
             "map file {} could not be read ({}): give a complete OpenStreetMap extract (.osm.pbf or .osm)", file, why));
     };
     std::string cannotWrite;  // why the index cannot go to the disk
+    bool created = false;     // the temporary is ours to remove (what was there before is not)
     engine::Result<osm::IndexBuildStats> built = engine::Result<osm::IndexBuildStats>::Fail("not built");
     {
         auto writer = TileIndexWriter::Create(temporary, *stamp, TileIndexWriter::kRunReferences, options.disk);
         if (writer) {
+            created = true;
             built = osm::BuildTileIndex(extract, **writer, *stamp, build);
             // The node locations' scratch beside the index is the same disk's trouble.
             if (!built && ((*writer)->writeFailed() || built.message().starts_with("cannot write node locations")))
@@ -262,7 +264,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     }
     if (!cannotWrite.empty()) {
         // The disk is full or not ours to write: the map is still played, from memory.
-        fs::remove(temporary, ec);
+        if (created) fs::remove(temporary, ec);
         if (stamp->size > kIndexInMemoryUpTo)
             return SourceResult::Fail(fmt::format("cannot store the tile index of {}: {}", file, cannotWrite));
         engine::Log::Warningf("map: cannot store the tile index of {} ({}); indexing it into memory for this run", file, cannotWrite);

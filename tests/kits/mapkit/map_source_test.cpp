@@ -14,7 +14,6 @@
 #include <iterator>
 
 #include "engine/log/log.h"
-#include "kits/mapkit/osm/extract_indexer.h"
 #include "kits/mapkit/tile_index.h"
 #include "support/temp_dir.h"
 
@@ -225,38 +224,42 @@ TEST(OpenOsmExtract, TheShippedMapIsIndexedIntoMemoryWhenItsIndexCannotBeWritten
     }
 }
 
-// A link planted at the index's temporary name (or its scratch files') is not followed: its
-// target keeps its bytes, and the map is still read.
+// A link planted at the index's temporary name or its node locations' scratch is not followed:
+// its target keeps its bytes, and the map is still read (into memory).
 TEST(OpenOsmExtract, LinksPlantedAtTheTemporaryPathsAreNotFollowed) {
-    testing_support::TempDir dir;
-    const fs::path extract = dir / "town.osm", indexDir = dir / "map-index", target = dir / "target";
-    fs::copy_file(kFixture, extract);
-    fs::create_directory(indexDir, dir.path());
-    fs::permissions(indexDir, fs::perms::owner_all);
-    const std::string precious = "not to be overwritten\n";
-    std::ofstream(target) << precious;
-    const std::string temporary = IndexPath(extract, indexDir).string() + fmt::format(".tmp-{}-", ::getpid());
-    for (int n = 0; n < 200; ++n)
-        for (const char* suffix : {"", ".refs", ".locations"})
-            fs::create_symlink(target, temporary + std::to_string(n) + suffix);
-    ExtractOptions options;
-    options.indexDir = indexDir;
-    options.locationsOnDiskAbove = 0;
-    auto opened = OpenOsmExtract(extract, options);
-    ASSERT_TRUE(opened.ok()) << opened.message();
-    EXPECT_FALSE((*opened)->LoadTile(TileId::Containing(kFixturePlace))->buildings.empty());
-    EXPECT_EQ(Bytes(target), precious);
+    for (const char* suffix : {"", ".locations"}) {
+        SCOPED_TRACE(std::string("a link at .tmp-*") + suffix);
+        testing_support::TempDir dir;
+        const fs::path extract = dir / "town.osm", indexDir = dir / "map-index", target = dir / "target";
+        fs::copy_file(kFixture, extract);
+        fs::create_directory(indexDir);
+        fs::permissions(indexDir, fs::perms::owner_all);
+        const std::string precious = "not to be overwritten\n";
+        std::ofstream(target) << precious;
+        const std::string temporary = IndexPath(extract, indexDir).string() + fmt::format(".tmp-{}-", ::getpid());
+        for (int n = 0; n < 200; ++n) fs::create_symlink(target, temporary + std::to_string(n) + suffix);
+        ExtractOptions options;
+        options.indexDir = indexDir;
+        options.locationsOnDiskAbove = 0;  // the node locations go to their scratch file
+        const size_t mark = engine::Log::Count();
+        auto opened = OpenOsmExtract(extract, options);
+        ASSERT_TRUE(opened.ok()) << opened.message();
+        EXPECT_FALSE((*opened)->LoadTile(TileId::Containing(kFixturePlace))->buildings.empty());
+        EXPECT_TRUE(engine::Log::Contains("left as it is); indexing it into memory for this run", mark));
+        EXPECT_EQ(Bytes(target), precious);
+        EXPECT_EQ(Entries(indexDir, ".tiles").size(), 200u) << "only the links";
+    }
+}
 
-    // The node locations' scratch, on its own.
-    fs::create_symlink(target, dir / "direct.tiles.locations");
-    auto writer = TileIndexWriter::Create(dir / "direct.tiles", *StampOf(extract));
-    ASSERT_TRUE(writer.ok()) << writer.message();
-    osm::IndexBuildOptions build;
-    build.locationsOnDiskAbove = 0;
-    auto built = osm::BuildTileIndex(extract, **writer, *StampOf(extract), build);
-    ASSERT_FALSE(built.ok());
-    EXPECT_NE(built.message().find("direct.tiles.locations"), std::string::npos) << built.message();
-    EXPECT_EQ(Bytes(target), precious);
+// The free-space figure set in the map kit's configuration reaches the index.
+TEST(ChooseMapSource, ANearlyFullDiskStillPlaysTheShippedMap) {
+    testing_support::TempDir dir;
+    MapConfig config;
+    config.indexDisk.freeBytes = [](const fs::path&) { return uint64_t{1'000'000}; };
+    auto choice = ChooseMapSource(kDemoLocation, config, dir.path());
+    EXPECT_EQ(choice.source->name(), "osm:liechtenstein.osm.pbf");
+    EXPECT_TRUE(choice.messages.empty()) << Joined(choice.messages);
+    EXPECT_EQ(Entries(MapIndexDir(dir.path()), ".tiles"), std::vector<fs::path>{});
 }
 
 // A FIFO at the index's path is never opened to wait on: it is set aside like any broken index,
