@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kits/mapkit/geo.h"
+#include "kits/mapkit/tile_index.h"
 
 namespace mapkit {
 
@@ -22,6 +23,7 @@ struct MapConfig {
     int gpsdPort = 2947;                          // gpsd's usual local port
     bool gpsdGiven = false;                       // --gpsd on the command line
     std::vector<std::string> accessTokens;        // map-service tokens; our sources need none
+    DiskRoom indexDisk;                           // the free space tile indexes leave (tests set the figure)
 };
 
 MapConfig& Config();

@@ -63,6 +63,7 @@ MapSourceChoice ChooseMapSource(GeoCoordinate position, const MapConfig& config,
     const auto candidates = ExtractCandidates(config, dataDir);
     ExtractOptions options;
     options.indexDir = dataDir.empty() ? fs::path() : MapIndexDir(dataDir);
+    options.disk = config.indexDisk;
     std::vector<std::string> notCovering;
     for (size_t i = 0; i < candidates.size(); ++i) {
         const fs::path& path = candidates[i];
@@ -158,6 +159,7 @@ void ReadMapsAhead(const MapConfig& config, const fs::path& dataDir) {
     auto candidates = ExtractCandidates(config, dataDir);
     ExtractOptions options;
     options.indexDir = dataDir.empty() ? fs::path() : MapIndexDir(dataDir);
+    options.disk = config.indexDisk;
     lib.ahead = std::async(std::launch::async, [candidates = std::move(candidates), options]() mutable {
         for (size_t i = 0; i < candidates.size(); ++i) {
             options.progress = [&, i](double f, const std::string& text) {

@@ -59,6 +59,9 @@ struct ExtractOptions {
     // Node locations of extracts larger than this go to a file beside the index instead of
     // memory, so a country extract reads on a laptop.
     uint64_t locationsOnDiskAbove = 16ull << 20;
+    // The free space an index leaves on its disk; where it cannot be written, an extract up to
+    // 64 MB is indexed into memory for the run instead.
+    DiskRoom disk;
 };
 
 // Opens an extract (.osm.pbf, .osm, .osm.bz2, .osm.gz) through its tile index, building the

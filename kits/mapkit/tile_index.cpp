@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -11,13 +12,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <optional>
+
+#include "engine/log/log.h"
 
 namespace mapkit {
 namespace fs = std::filesystem;
 namespace {
 constexpr char kMagic[8] = {'P', 'U', 'R', 'R', 'T', 'I', 'D', 'X'};
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;  // 3: a check per record and per tile's references
 constexpr size_t kHeadBytes = 64 * 1024;
 
 struct Header {
@@ -73,6 +77,39 @@ uint64_t TableHash(std::string_view bytes) {
     h.Add(bytes.data(), bytes.size());
     return h.Value();
 }
+
+// A record's check, stored before its bytes: a reference that lands anywhere but on a record's
+// start, or a scribbled record, fails it.
+uint32_t RecordCheck(std::string_view bytes) {
+    const uint64_t h = Fnv1a(bytes, 0xcbf29ce484222325ull ^ bytes.size());
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+// The check of one tile's references, fed a reference at a time while they are written.
+class RefsHasher {
+public:
+    explicit RefsHasher(uint64_t tileKey) : _h(tileKey) {}
+    void Add(uint64_t ref) { _h.Add(&ref, sizeof ref); }
+    uint64_t Value() const { return _h.Value(); }
+
+private:
+    TableHasher _h;
+};
+
+uint64_t RefsCheck(uint64_t tileKey, const char* refs, uint64_t count) {
+    TableHasher h(tileKey);
+    h.Add(refs, count * sizeof(uint64_t));
+    return h.Value();
+}
+
+std::string KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISLNK(mode)) return "a link";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
 }  // namespace
 
 struct TileIndex::TileEntry {
@@ -80,8 +117,9 @@ struct TileIndex::TileEntry {
     uint32_t y;
     uint64_t firstRef;
     uint64_t refCount;
+    uint64_t refsCheck;
 };
-static_assert(sizeof(TileIndex::TileEntry) == 24);
+static_assert(sizeof(TileIndex::TileEntry) == 32);
 
 uint64_t Fnv1a(std::string_view bytes, uint64_t hash) {
     for (unsigned char c : bytes) {
@@ -92,21 +130,52 @@ uint64_t Fnv1a(std::string_view bytes, uint64_t hash) {
 }
 
 engine::Result<ExtractStamp> StampOf(const fs::path& file) {
+    using R = engine::Result<ExtractStamp>;
+    // A FIFO or a device is never opened (that could wait for good); the type is checked again
+    // on the open file, which is opened without waiting, in case the path changed in between.
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return engine::Result<ExtractStamp>::Fail(fmt::format("{}: {}", file.string(), Errno()));
-    if (!S_ISREG(st.st_mode)) return engine::Result<ExtractStamp>::Fail(fmt::format("{}: not a regular file", file.string()));
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return engine::Result<ExtractStamp>::Fail(fmt::format("{}: {}", file.string(), Errno()));
+    if (::stat(file.c_str(), &st) != 0) return R::Fail(fmt::format("{}: {}", file.string(), Errno()));
+    if (!S_ISREG(st.st_mode)) return R::Fail(fmt::format("{}: not a regular file ({})", file.string(), KindOf(st.st_mode)));
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return R::Fail(fmt::format("{}: {}", file.string(), Errno()));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return R::Fail(fmt::format("{}: not a regular file ({})", file.string(), KindOf(st.st_mode)));
+    }
     std::string head(kHeadBytes, '\0');
     ssize_t got = ::pread(fd, head.data(), head.size(), 0);
     ::close(fd);
-    if (got < 0) return engine::Result<ExtractStamp>::Fail(fmt::format("{}: {}", file.string(), Errno()));
+    if (got < 0) return R::Fail(fmt::format("{}: {}", file.string(), Errno()));
     head.resize(static_cast<size_t>(got));
     ExtractStamp s;
     s.size = static_cast<uint64_t>(st.st_size);
     s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     s.headHash = Fnv1a(head);
     return s;
+}
+
+engine::Result<int> CreateFileExclusive(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno == EEXIST)
+        return engine::Result<int>::Fail(
+            fmt::format("cannot create {}: something is already there (a link or a leftover file), left as it is", path.string()));
+    return engine::Result<int>::Fail(fmt::format("cannot create {}: {}", path.string(), Errno()));
+}
+
+engine::Result<void> DiskRoom::Check(const fs::path& folder, uint64_t bytes) const {
+    const fs::path where = folder.empty() ? fs::path(".") : folder;
+    uint64_t free = 0;
+    if (freeBytes) {
+        free = freeBytes(where);
+    } else {
+        struct statvfs vfs {};
+        if (::statvfs(where.c_str(), &vfs) != 0) return {};  // no figure: the writes themselves say
+        free = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+    }
+    if (free >= margin && free - margin >= bytes) return {};
+    return engine::Result<void>::Fail(fmt::format("the disk holding {} has {:.1f} MB free, and the map index leaves {} MB free for the save",
+                                                  where.string(), static_cast<double>(free) / 1e6, margin >> 20));
 }
 
 // ---- writing ----
@@ -234,17 +303,39 @@ private:
     engine::Result<void> _error;
 };
 
+namespace {
+int MemoryFile() { return ::memfd_create("purrsuit-tile-index", MFD_CLOEXEC); }
+}  // namespace
+
 engine::Result<std::unique_ptr<TileIndexWriter>> TileIndexWriter::Create(const fs::path& path, const ExtractStamp& stamp,
-                                                                         size_t runReferences) {
+                                                                         size_t runReferences, DiskRoom room) {
     using R = engine::Result<std::unique_ptr<TileIndexWriter>>;
     if (runReferences == 0) return R::Fail("tile index: a run needs room for at least one reference");
+    if (auto r = room.Check(path.parent_path(), sizeof(Header)); !r) return R(r);
+    auto fd = CreateFileExclusive(path);
+    if (!fd) return R::Fail(fd.message());
     std::unique_ptr<TileIndexWriter> w(new TileIndexWriter());
+    w->_fd = *fd;
     w->_path = path;
+    w->_room = std::move(room);
     w->_stamp = stamp;
     w->_runLimit = runReferences;
     w->_run.reserve(std::min(runReferences, kRunReferences));
-    w->_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (w->_fd < 0) return R::Fail(fmt::format("cannot write {}: {}", path.string(), Errno()));
+    Header blank{};
+    if (auto r = w->write(&blank, sizeof blank); !r) return R(r);
+    return w;
+}
+
+engine::Result<std::unique_ptr<TileIndexWriter>> TileIndexWriter::CreateInMemory(const ExtractStamp& stamp, size_t runReferences) {
+    using R = engine::Result<std::unique_ptr<TileIndexWriter>>;
+    if (runReferences == 0) return R::Fail("tile index: a run needs room for at least one reference");
+    std::unique_ptr<TileIndexWriter> w(new TileIndexWriter());
+    w->_fd = MemoryFile();
+    if (w->_fd < 0) return R::Fail(fmt::format("cannot hold the tile index in memory: {}", Errno()));
+    w->_inMemory = true;
+    w->_stamp = stamp;
+    w->_runLimit = runReferences;
+    w->_run.reserve(std::min(runReferences, kRunReferences));
     Header blank{};
     if (auto r = w->write(&blank, sizeof blank); !r) return R(r);
     return w;
@@ -255,6 +346,15 @@ TileIndexWriter::~TileIndexWriter() {
     if (_scratchFd >= 0) ::close(_scratchFd);
 }
 
+engine::Result<void> TileIndexWriter::failed(engine::Result<void> r) {
+    if (!r) _writeFailed = true;
+    return r;
+}
+
+engine::Result<void> TileIndexWriter::room(uint64_t bytes) const {
+    return _inMemory ? engine::Result<void>{} : _room.Check(_path.parent_path(), bytes);
+}
+
 engine::Result<void> TileIndexWriter::write(const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     _buffer.insert(_buffer.end(), p, p + size);
@@ -262,10 +362,11 @@ engine::Result<void> TileIndexWriter::write(const void* data, size_t size) {
 }
 
 engine::Result<void> TileIndexWriter::flush() {
+    if (auto r = room(_buffer.size()); !r) return failed(r);
     for (size_t done = 0; done < _buffer.size();) {
         ssize_t n = ::write(_fd, _buffer.data() + done, _buffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return engine::Result<void>::Fail(fmt::format("cannot write {}: {}", _path.string(), Errno()));
+        if (n < 0) return failed(engine::Result<void>::Fail(fmt::format("cannot write {}: {}", _inMemory ? "the tile index into memory" : _path.string(), Errno())));
         done += static_cast<size_t>(n);
     }
     _buffer.clear();
@@ -273,16 +374,24 @@ engine::Result<void> TileIndexWriter::flush() {
 }
 
 engine::Result<void> TileIndexWriter::spillRun() {
-    const fs::path scratch = _path.string() + ".refs";
+    const fs::path scratch = _inMemory ? fs::path("the tile references in memory") : fs::path(_path.string() + ".refs");
     if (_scratchFd < 0) {
-        _scratchFd = ::open(scratch.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (_scratchFd < 0) return engine::Result<void>::Fail(fmt::format("cannot write tile references to {}: {}", scratch.string(), Errno()));
-        ::unlink(scratch.c_str());  // gone when closed, even after a crash
+        if (_inMemory) {
+            _scratchFd = MemoryFile();
+            if (_scratchFd < 0) return failed(engine::Result<void>::Fail(fmt::format("cannot hold {}: {}", scratch.string(), Errno())));
+        } else {
+            auto fd = CreateFileExclusive(scratch);
+            if (!fd) return failed(engine::Result<void>::Fail(fmt::format("cannot write tile references: {}", fd.message())));
+            _scratchFd = *fd;
+            ::unlink(scratch.c_str());  // gone when closed, even after a crash
+        }
     }
     std::sort(_run.begin(), _run.end());
     _run.erase(std::unique(_run.begin(), _run.end()), _run.end());
     const uint64_t begin = _runEnds.empty() ? 0 : _runEnds.back();
-    if (auto r = WriteAll(_scratchFd, _run.data(), _run.size() * sizeof(RefPair), begin * sizeof(RefPair), scratch); !r) return r;
+    if (auto r = room(_run.size() * sizeof(RefPair)); !r) return failed(r);
+    if (auto r = WriteAll(_scratchFd, _run.data(), _run.size() * sizeof(RefPair), begin * sizeof(RefPair), scratch); !r)
+        return failed(r);
     _runEnds.push_back(begin + _run.size());
     _run.clear();
     return {};
@@ -292,10 +401,10 @@ engine::Result<void> TileIndexWriter::Add(std::string_view record, const std::ve
     if (tiles.empty()) return {};
     if (record.size() > UINT32_MAX) return engine::Result<void>::Fail("map feature too large for the tile index");
     const uint64_t offset = _recordBytes;
-    const auto length = static_cast<uint32_t>(record.size());
-    if (auto r = write(&length, sizeof length); !r) return r;
+    const uint32_t head[2] = {static_cast<uint32_t>(record.size()), RecordCheck(record)};
+    if (auto r = write(head, sizeof head); !r) return r;
     if (auto r = write(record.data(), record.size()); !r) return r;
-    _recordBytes += sizeof length + record.size();
+    _recordBytes += sizeof head + record.size();
     ++_records;
     for (const TileId& t : tiles) {
         _run.emplace_back(TileKey(t), offset);
@@ -330,7 +439,7 @@ engine::Result<void> TileIndexWriter::Finish() {
             if (key != p->first) ++tiles, key = p->first;
             ++refs;
         }
-        if (auto r = m.error(); !r) return r;
+        if (auto r = m.error(); !r) return failed(r);
     }
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
@@ -353,89 +462,148 @@ engine::Result<void> TileIndexWriter::Finish() {
     h.bounds[3] = Fixed(_bounds.east);
 
     // Second walk: the tile table and the references, each streamed into its own section.
-    SectionWriter table(_fd, h.tableOffset, _path), refList(_fd, h.refsOffset, _path);
+    if (auto r = room(h.fileSize - h.tableOffset); !r) return failed(r);
+    const fs::path name = _inMemory ? fs::path("the tile index in memory") : _path;
+    SectionWriter table(_fd, h.tableOffset, name), refList(_fd, h.refsOffset, name);
     TableHasher hash(tiles * sizeof(TileIndex::TileEntry));
     {
         Merge m(*this);
         std::optional<TileIndex::TileEntry> entry;
+        std::optional<RefsHasher> refsHash;
         uint64_t i = 0;
         auto emit = [&]() -> engine::Result<void> {
             if (!entry) return {};
+            entry->refsCheck = refsHash->Value();
             hash.Add(&*entry, sizeof *entry);
             return table.Add(&*entry, sizeof *entry);
         };
         while (auto p = m.Next()) {
             if (!entry || (static_cast<uint64_t>(entry->x) << 32 | entry->y) != p->first) {
-                if (auto r = emit(); !r) return r;
-                entry = TileIndex::TileEntry{static_cast<uint32_t>(p->first >> 32), static_cast<uint32_t>(p->first), i, 0};
+                if (auto r = emit(); !r) return failed(r);
+                entry = TileIndex::TileEntry{static_cast<uint32_t>(p->first >> 32), static_cast<uint32_t>(p->first), i, 0, 0};
+                refsHash.emplace(p->first);
             }
             ++entry->refCount;
             ++i;
-            if (auto r = refList.Add(&p->second, sizeof p->second); !r) return r;
+            refsHash->Add(p->second);
+            if (auto r = refList.Add(&p->second, sizeof p->second); !r) return failed(r);
         }
-        if (auto r = m.error(); !r) return r;
-        if (auto r = emit(); !r) return r;
+        if (auto r = m.error(); !r) return failed(r);
+        if (auto r = emit(); !r) return failed(r);
     }
-    if (auto r = table.Flush(); !r) return r;
-    if (auto r = refList.Flush(); !r) return r;
+    if (auto r = table.Flush(); !r) return failed(r);
+    if (auto r = refList.Flush(); !r) return failed(r);
     _run.clear();
     _run.shrink_to_fit();
     h.tableHash = hash.Value();
     h.headerHash = Fnv1a(std::string_view(reinterpret_cast<const char*>(&h), offsetof(Header, headerHash)));
-    if (auto r = WriteAll(_fd, &h, sizeof h, 0, _path); !r) return r;
-    if (::ftruncate(_fd, static_cast<off_t>(h.fileSize)) != 0 || ::fsync(_fd) != 0)
-        return engine::Result<void>::Fail(fmt::format("cannot write {}: {}", _path.string(), Errno()));
+    if (auto r = WriteAll(_fd, &h, sizeof h, 0, name); !r) return failed(r);
+    if (::ftruncate(_fd, static_cast<off_t>(h.fileSize)) != 0 || (!_inMemory && ::fsync(_fd) != 0))
+        return failed(engine::Result<void>::Fail(fmt::format("cannot write {}: {}", name.string(), Errno())));
+    _finished = true;
+    if (_inMemory) return {};  // OpenWritten() maps it
     ::close(_fd);
     _fd = -1;
     return {};
 }
 
-// ---- reading ----
-
-TileIndex::Opened TileIndex::Open(const fs::path& path, const ExtractStamp& expected) {
-    Opened out;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        out.state = errno == ENOENT ? IndexState::Missing : IndexState::Broken;
-        out.why = Errno();
+TileIndex::Opened TileIndexWriter::OpenWritten() {
+    TileIndex::Opened out;
+    if (!_inMemory || !_finished || _fd < 0) {
+        out.state = IndexState::Broken;
+        out.why = "no index written into memory";
         return out;
     }
+    const int fd = _fd;
+    _fd = -1;
+    return TileIndex::OpenMapped(fd, {}, _stamp);
+}
+
+// ---- reading ----
+
+namespace {
+TileIndex::Opened BrokenIndex(std::string why) {
+    TileIndex::Opened out;
+    out.state = IndexState::Broken;
+    out.why = std::move(why);
+    return out;
+}
+
+// The header's sections, each within the file and in their order; sums cannot wrap since
+// every part is first held to the file's size.
+bool SectionsInPlace(const Header& h, uint64_t size, uint64_t entryBytes) {
+    if (h.headerSize != sizeof(Header) || h.recordsOffset != sizeof(Header) || h.recordsSize > size ||
+        h.tableOffset > size || h.refsOffset > size || h.tileCount > size / entryBytes || h.refCount > size / sizeof(uint64_t))
+        return false;
+    return h.recordsOffset + h.recordsSize == h.tableOffset && h.tableOffset + h.tileCount * entryBytes == h.refsOffset &&
+           h.refsOffset + h.refCount * sizeof(uint64_t) == size && h.tableOffset % 8 == 0;
+}
+}  // namespace
+
+TileIndex::Opened TileIndex::Open(const fs::path& path, const ExtractStamp& expected) {
+    // Only a regular file is opened, and without waiting: a FIFO at the path would otherwise
+    // hold the start for good.
     struct stat st {};
-    ::fstat(fd, &st);
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {nullptr, IndexState::Missing, Errno()};
+        return BrokenIndex(Errno());
+    }
+    if (!S_ISREG(st.st_mode)) return BrokenIndex(fmt::format("not a regular file ({})", KindOf(st.st_mode)));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return {nullptr, IndexState::Missing, Errno()};
+        return BrokenIndex(errno == ELOOP ? "not a regular file (a link)" : Errno());
+    }
+    return OpenMapped(fd, path, expected);
+}
+
+TileIndex::Opened TileIndex::OpenMapped(int fd, const fs::path& path, const ExtractStamp& expected) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return BrokenIndex(fmt::format("not a regular file ({})", KindOf(st.st_mode)));
+    }
     const auto size = static_cast<size_t>(st.st_size);
-    auto broken = [&](std::string why) {
-        out.state = IndexState::Broken;
-        out.why = std::move(why);
-        return std::move(out);
-    };
     if (size < sizeof(Header)) {
         ::close(fd);
-        return broken(fmt::format("shorter than its header ({} bytes)", size));
+        return BrokenIndex(fmt::format("shorter than its header ({} bytes)", size));
     }
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
-    if (map == MAP_FAILED) return broken(fmt::format("cannot map it: {}", Errno()));
+    if (map == MAP_FAILED) return BrokenIndex(fmt::format("cannot map it: {}", Errno()));
     std::unique_ptr<TileIndex> index(new TileIndex());
     index->_data = static_cast<const char*>(map);
     index->_size = size;
+    index->_mapped = true;
+    index->_path = path;
+    index->_device = static_cast<uint64_t>(st.st_dev);
+    index->_inode = static_cast<uint64_t>(st.st_ino);
+    return Check(std::move(index), expected);
+}
+
+TileIndex::Opened TileIndex::OpenImage(std::string_view image, const ExtractStamp& expected) {
+    std::unique_ptr<TileIndex> index(new TileIndex());
+    index->_image.resize((image.size() + 7) / 8);
+    if (!image.empty()) std::memcpy(index->_image.data(), image.data(), image.size());
+    index->_data = reinterpret_cast<const char*>(index->_image.data());
+    index->_size = image.size();
+    return Check(std::move(index), expected);
+}
+
+TileIndex::Opened TileIndex::Check(std::unique_ptr<TileIndex> index, const ExtractStamp& expected) {
+    const size_t size = index->_size;
+    if (size < sizeof(Header)) return BrokenIndex(fmt::format("shorter than its header ({} bytes)", size));
     Header h;
     std::memcpy(&h, index->_data, sizeof h);
-    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) return broken("not a tile index (bad magic)");
-    if (h.version != kVersion) return broken(fmt::format("version {}, expected {}", h.version, kVersion));
-    if (h.headerHash != Fnv1a(std::string_view(index->_data, offsetof(Header, headerHash)))) return broken("damaged header");
-    if (h.fileSize != size) return broken(fmt::format("{} bytes, its header says {}", size, h.fileSize));
-    const uint64_t tableBytes = h.tileCount * sizeof(TileEntry), refBytes = h.refCount * sizeof(uint64_t);
-    if (h.headerSize != sizeof(Header) || h.recordsOffset != sizeof(Header) || h.tileCount > size || h.refCount > size ||
-        h.recordsOffset + h.recordsSize != h.tableOffset || h.tableOffset + tableBytes != h.refsOffset ||
-        h.refsOffset + refBytes != size || h.tableOffset % 8 != 0)
-        return broken("section offsets out of place");
-    const std::string_view tableView(index->_data + h.tableOffset, tableBytes);
-    if (TableHash(tableView) != h.tableHash) return broken("damaged tile table");
-    if (ExtractStamp{h.extractSize, h.extractMtimeNs, h.extractHeadHash} != expected) {
-        out.state = IndexState::Stale;
-        out.why = "the extract changed since it was indexed";
-        return out;
-    }
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) return BrokenIndex("not a tile index (bad magic)");
+    if (h.version != kVersion) return BrokenIndex(fmt::format("version {}, expected {}", h.version, kVersion));
+    if (h.headerHash != Fnv1a(std::string_view(index->_data, offsetof(Header, headerHash)))) return BrokenIndex("damaged header");
+    if (h.fileSize != size) return BrokenIndex(fmt::format("{} bytes, its header says {}", size, h.fileSize));
+    if (!SectionsInPlace(h, size, sizeof(TileEntry))) return BrokenIndex("section offsets out of place");
+    const std::string_view tableView(index->_data + h.tableOffset, h.tileCount * sizeof(TileEntry));
+    if (TableHash(tableView) != h.tableHash) return BrokenIndex("damaged tile table");
+    if (ExtractStamp{h.extractSize, h.extractMtimeNs, h.extractHeadHash} != expected)
+        return {nullptr, IndexState::Stale, "the extract changed since it was indexed"};
     index->_records = index->_data + h.recordsOffset;
     index->_recordsSize = h.recordsSize;
     index->_table = reinterpret_cast<const TileEntry*>(index->_data + h.tableOffset);
@@ -447,15 +615,13 @@ TileIndex::Opened TileIndex::Open(const fs::path& path, const ExtractStamp& expe
         const TileEntry& e = index->_table[i];
         if (e.firstRef > index->_refCount || e.refCount > index->_refCount - e.firstRef ||
             (i > 0 && std::pair(index->_table[i - 1].x, index->_table[i - 1].y) >= std::pair(e.x, e.y)))
-            return broken("tile table out of order");
+            return BrokenIndex("tile table out of order");
     }
-    out.state = IndexState::Ok;
-    out.index = std::move(index);
-    return out;
+    return {std::move(index), IndexState::Ok, {}};
 }
 
 TileIndex::~TileIndex() {
-    if (_data) ::munmap(const_cast<char*>(_data), _size);
+    if (_mapped) ::munmap(const_cast<char*>(_data), _size);
 }
 
 const TileIndex::TileEntry* TileIndex::find(TileId tile) const {
@@ -470,22 +636,90 @@ const TileIndex::TileEntry* TileIndex::find(TileId tile) const {
 
 bool TileIndex::HasTile(TileId tile) const { return find(tile) != nullptr; }
 
+TileId TileIndex::tileAt(size_t i) const {
+    return {kTileZoom, static_cast<int32_t>(_table[i].x), static_cast<int32_t>(_table[i].y)};
+}
+
+engine::Result<std::vector<std::string_view>> TileIndex::damaged(std::string why) const {
+    // Set aside once, and only the file this index was read from (a later start may have built
+    // a new one at the path already).
+    struct stat st {};
+    if (!_path.empty() && !_setAside.exchange(true) && ::lstat(_path.c_str(), &st) == 0 &&
+        static_cast<uint64_t>(st.st_dev) == _device && static_cast<uint64_t>(st.st_ino) == _inode)
+        SetIndexAside(_path, why);
+    return engine::Result<std::vector<std::string_view>>::Fail("tile index: " + why);
+}
+
 engine::Result<std::vector<std::string_view>> TileIndex::Records(TileId tile) const {
     std::vector<std::string_view> out;
     const TileEntry* e = find(tile);
     if (!e) return out;
+    const char* refs = reinterpret_cast<const char*>(_refs + e->firstRef);
+    if (RefsCheck(static_cast<uint64_t>(e->x) << 32 | e->y, refs, e->refCount) != e->refsCheck)
+        return damaged(fmt::format("the references of {} are damaged", tile.name()));
     out.reserve(e->refCount);
     for (uint64_t i = 0; i < e->refCount; ++i) {
-        const uint64_t offset = _refs[e->firstRef + i];
-        uint32_t length = 0;
-        if (offset > _recordsSize || _recordsSize - offset < sizeof length)
-            return engine::Result<std::vector<std::string_view>>::Fail(fmt::format("tile index: record offset {} out of range", offset));
-        std::memcpy(&length, _records + offset, sizeof length);
-        if (_recordsSize - offset - sizeof length < length)
-            return engine::Result<std::vector<std::string_view>>::Fail(fmt::format("tile index: record at {} runs past the end", offset));
-        out.emplace_back(_records + offset + sizeof length, length);
+        uint64_t offset = 0;
+        std::memcpy(&offset, refs + i * sizeof offset, sizeof offset);
+        uint32_t head[2] = {};
+        if (offset > _recordsSize || _recordsSize - offset < sizeof head)
+            return damaged(fmt::format("record offset {} out of range", offset));
+        std::memcpy(head, _records + offset, sizeof head);
+        if (_recordsSize - offset - sizeof head < head[0]) return damaged(fmt::format("record at {} runs past the end", offset));
+        const std::string_view record(_records + offset + sizeof head, head[0]);
+        if (RecordCheck(record) != head[1]) return damaged(fmt::format("the record at {} is damaged", offset));
+        out.push_back(record);
     }
     return out;
+}
+
+void SetIndexAside(const fs::path& index, const std::string& why) {
+    std::error_code ec;
+    struct stat st {};
+    std::time_t t = ::lstat(index.c_str(), &st) == 0 ? st.st_mtime : 0;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+    fs::path aside = index.string() + ".broken-" + stamp;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = index.string() + ".broken-" + stamp + "-" + std::to_string(n);
+    fs::rename(index, aside, ec);
+    if (ec) {
+        engine::Log::Warningf("map: tile index {} is unreadable ({}) and could not be moved aside: {}; building it again",
+                              index.string(), why, ec.message());
+        fs::remove(index, ec);
+    } else {
+        engine::Log::Warningf("map: tile index {} is unreadable ({}); kept it as {} and building it again", index.string(),
+                              why, aside.filename().string());
+    }
+}
+
+void ResealTileIndex(std::string& image) {
+    if (image.size() < sizeof(Header)) return;
+    Header h;
+    std::memcpy(&h, image.data(), sizeof h);
+    if (!SectionsInPlace(h, image.size(), sizeof(TileIndex::TileEntry))) return;
+    char* records = image.data() + h.recordsOffset;
+    for (uint64_t at = 0; h.recordsSize - at >= 8;) {
+        uint32_t length = 0;
+        std::memcpy(&length, records + at, sizeof length);
+        if (h.recordsSize - at - 8 < length) break;
+        const uint32_t check = RecordCheck(std::string_view(records + at + 8, length));
+        std::memcpy(records + at + 4, &check, sizeof check);
+        at += 8 + length;
+    }
+    for (uint64_t i = 0; i < h.tileCount; ++i) {
+        char* at = image.data() + h.tableOffset + i * sizeof(TileIndex::TileEntry);
+        TileIndex::TileEntry e;
+        std::memcpy(&e, at, sizeof e);
+        if (e.firstRef > h.refCount || e.refCount > h.refCount - e.firstRef) continue;
+        e.refsCheck = RefsCheck(static_cast<uint64_t>(e.x) << 32 | e.y, image.data() + h.refsOffset + e.firstRef * 8, e.refCount);
+        std::memcpy(at, &e, sizeof e);
+    }
+    h.tableHash = TableHash(std::string_view(image.data() + h.tableOffset, h.tileCount * sizeof(TileIndex::TileEntry)));
+    std::memcpy(image.data(), &h, sizeof h);
+    h.headerHash = Fnv1a(std::string_view(image.data(), offsetof(Header, headerHash)));
+    std::memcpy(image.data(), &h, sizeof h);
 }
 
 }  // namespace mapkit

@@ -5,15 +5,21 @@
 //   header (128 bytes): magic "PURRTIDX", version, the extract's size, mtime and a hash of its
 //     first 64 KiB, the file's own size, the sections' offsets and counts, the data bounds,
 //     a hash of the tile table, and a hash of the header itself;
-//   records: u32 length + bytes, each;
-//   tile table: (u32 x, u32 y, u64 first reference, u64 reference count), sorted by (x, y);
+//   records: u32 length + u32 check + bytes, each;
+//   tile table: (u32 x, u32 y, u64 first reference, u64 reference count, u64 check of the
+//     tile's references), sorted by (x, y);
 //   references: u64 record offsets (relative to the records section).
-// Opening checks the header and the tile table; references and records are checked as a tile
-// reads them. Writing keeps only a fixed run of references in memory: full runs are sorted into
-// a scratch file beside the index and merged when the table is written, so building a country's
-// index needs no more memory than a town's.
+// Opening checks the header and the tile table; a tile's references and each record are checked
+// as the tile reads them (a country's index opens without reading it all), and a damaged one
+// sets the file aside so the next start builds it again. Writing keeps only a fixed run of
+// references in memory: full runs are sorted into a scratch file beside the index and merged
+// when the table is written, so building a country's index needs no more memory than a town's.
+// Every file is created afresh (never through a link, never over an existing one), and only
+// regular files are opened, without waiting on a FIFO or a device.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,13 +41,39 @@ engine::Result<ExtractStamp> StampOf(const std::filesystem::path& file);
 
 uint64_t Fnv1a(std::string_view bytes, uint64_t hash = 0xcbf29ce484222325ull);
 
+// Creates `path` for reading and writing with mode 0600, only if nothing is there: a link, a
+// FIFO or a leftover file at the path is refused (and left as it is), never followed or
+// truncated. Returns the descriptor.
+engine::Result<int> CreateFileExclusive(const std::filesystem::path& path);
+
+// How much of its disk the index may take: writing stops with a clear error where fewer than
+// `margin` bytes would stay free, so a first start never takes the room the save needs.
+struct DiskRoom {
+    static constexpr uint64_t kMargin = 64ull << 20;
+    // Free bytes for us on the disk holding the folder; empty asks the file system.
+    std::function<uint64_t(const std::filesystem::path& folder)> freeBytes;
+    uint64_t margin = kMargin;
+    // Fails, naming the folder and the figures, when writing `bytes` more there would leave
+    // less than the margin free.
+    engine::Result<void> Check(const std::filesystem::path& folder, uint64_t bytes) const;
+};
+
+class TileIndex;
+struct TileIndexOpened;
+
 class TileIndexWriter {
 public:
     static constexpr size_t kRunReferences = 1 << 18;  // 4 MB of (tile, record) pairs per sorted run
     // `runReferences` (at least 1) is the references held in memory before a run goes to scratch.
+    // The file and its scratch beside it are created exclusively and kept within `room`.
     static engine::Result<std::unique_ptr<TileIndexWriter>> Create(const std::filesystem::path& path,
                                                                    const ExtractStamp& stamp,
-                                                                   size_t runReferences = kRunReferences);
+                                                                   size_t runReferences = kRunReferences,
+                                                                   DiskRoom room = {});
+    // The same index held in anonymous memory (its scratch too), for a disk it cannot be written
+    // to; OpenWritten() then opens it.
+    static engine::Result<std::unique_ptr<TileIndexWriter>> CreateInMemory(const ExtractStamp& stamp,
+                                                                           size_t runReferences = kRunReferences);
     ~TileIndexWriter();
     TileIndexWriter(const TileIndexWriter&) = delete;
     TileIndexWriter& operator=(const TileIndexWriter&) = delete;
@@ -51,17 +83,30 @@ public:
     void Extend(GeoCoordinate c);  // grows the data bounds
     // Writes the tile table and the header and closes the file.
     engine::Result<void> Finish();
+    // The index written into memory, once Finish() succeeded.
+    TileIndexOpened OpenWritten();
     size_t recordCount() const { return _records; }
     size_t spilledRuns() const { return _runEnds.size(); }
+    const std::filesystem::path& path() const { return _path; }  // empty in memory
+    bool inMemory() const { return _inMemory; }
+    // True once writing a file failed (its disk full, its room used up, an I/O error): the
+    // same index may still be written into memory.
+    bool writeFailed() const { return _writeFailed; }
 
 private:
     TileIndexWriter() = default;
     engine::Result<void> write(const void* data, size_t size);
     engine::Result<void> flush();
     engine::Result<void> spillRun();
+    engine::Result<void> failed(engine::Result<void> r);
+    engine::Result<void> room(uint64_t bytes) const;
     struct Merge;
 
     int _fd = -1;
+    bool _inMemory = false;
+    bool _writeFailed = false;
+    bool _finished = false;
+    DiskRoom _room;
     std::filesystem::path _path;
     ExtractStamp _stamp;
     uint64_t _recordBytes = 0;
@@ -76,34 +121,50 @@ private:
 
 enum class IndexState { Ok, Missing, Stale, Broken };
 
+struct TileIndexOpened {
+    std::unique_ptr<TileIndex> index;  // set when state is Ok
+    IndexState state = IndexState::Missing;
+    std::string why;  // for Stale and Broken
+};
+
 class TileIndex {
 public:
-    struct Opened {
-        std::unique_ptr<TileIndex> index;  // set when state is Ok
-        IndexState state = IndexState::Missing;
-        std::string why;  // for Stale and Broken
-    };
-    // Maps the index; `expected` is the extract's current stamp.
+    using Opened = TileIndexOpened;
+    // Maps the index; `expected` is the extract's current stamp. Only a regular file is opened:
+    // a link, a FIFO or a device at the path is Broken.
     static Opened Open(const std::filesystem::path& path, const ExtractStamp& expected);
+    // An index image held in memory (a fuzzer's input, a test's), copied.
+    static Opened OpenImage(std::string_view image, const ExtractStamp& expected);
     ~TileIndex();
     TileIndex(const TileIndex&) = delete;
     TileIndex& operator=(const TileIndex&) = delete;
 
     bool HasTile(TileId tile) const;
-    // The records listed under a tile (views into the mapped file); fails on a damaged offset.
+    // The records listed under a tile (views into the mapped file). Fails on a damaged reference
+    // or record; the file is then set aside (once) so the next start builds it again.
     engine::Result<std::vector<std::string_view>> Records(TileId tile) const;
     GeoBounds bounds() const { return _bounds; }
     size_t tileCount() const { return _tileCount; }
+    TileId tileAt(size_t i) const;  // i < tileCount(), in table order
     size_t fileSize() const { return _size; }
 
     struct TileEntry;  // the file's tile table entry
 
 private:
+    friend class TileIndexWriter;
     TileIndex() = default;
+    static Opened OpenMapped(int fd, const std::filesystem::path& path, const ExtractStamp& expected);
+    static Opened Check(std::unique_ptr<TileIndex> index, const ExtractStamp& expected);
     const TileEntry* find(TileId tile) const;
+    engine::Result<std::vector<std::string_view>> damaged(std::string why) const;
 
     const char* _data = nullptr;
     size_t _size = 0;
+    bool _mapped = false;
+    std::vector<uint64_t> _image;  // the bytes of an image opened from memory, 8-byte aligned
+    std::filesystem::path _path;   // empty for one in memory
+    uint64_t _device = 0, _inode = 0;
+    mutable std::atomic<bool> _setAside{false};
     const char* _records = nullptr;
     uint64_t _recordsSize = 0;
     const TileEntry* _table = nullptr;
@@ -112,5 +173,14 @@ private:
     uint64_t _refCount = 0;
     GeoBounds _bounds{};
 };
+
+// Moves a broken index aside under its own modification time (INDEX.broken-YYYYmmddTHHMMSSZ),
+// so nothing is lost, and logs why.
+void SetIndexAside(const std::filesystem::path& index, const std::string& why);
+
+// Recomputes every check of an index image (records, references, table, header) so that a
+// fuzzer or a test reaches the structural checks behind them. An image too damaged to walk is
+// left as it is.
+void ResealTileIndex(std::string& image);
 
 }  // namespace mapkit

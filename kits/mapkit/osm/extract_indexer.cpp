@@ -205,10 +205,16 @@ struct ScratchFile {
 
 engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, const fs::path& indexPath, const ExtractStamp& stamp,
                                                const IndexBuildOptions& options) {
+    auto writer = TileIndexWriter::Create(indexPath, stamp);
+    if (!writer) return engine::Result<IndexBuildStats>::Fail(writer.message());
+    return BuildTileIndex(extract, **writer, stamp, options);
+}
+
+engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileIndexWriter& writer, const ExtractStamp& stamp,
+                                               const IndexBuildOptions& options) {
     using R = engine::Result<IndexBuildStats>;
     IndexBuildStats stats;
-    auto writer = TileIndexWriter::Create(indexPath, stamp);
-    if (!writer) return R(engine::Result<void>::Fail(writer.message()));
+    const fs::path& indexPath = writer.path();
     const std::string name = extract.filename().string();
     auto report = [&](double f, const char* stage) {
         if (options.progress) options.progress(f, fmt::format("Reading map {}: {} {:.0f}%", name, stage, f * 100));
@@ -244,9 +250,9 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, const fs
         if (stamp.size > options.locationsOnDiskAbove) {
             const fs::path scratchPath = (options.scratchDir.empty() ? indexPath.parent_path() : options.scratchDir) /
                                          (indexPath.filename().string() + ".locations");
-            scratch.fd = ::open(scratchPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (scratch.fd < 0)
-                return R::Fail(fmt::format("cannot write node locations to {}: {}", scratchPath.string(), std::strerror(errno)));
+            auto created = CreateFileExclusive(scratchPath);  // never through a planted link
+            if (!created) return R::Fail(fmt::format("cannot write node locations: {}", created.message()));
+            scratch.fd = *created;
             ::unlink(scratchPath.c_str());  // gone when closed, even after a crash
             locations = std::make_unique<osmium::index::map::SparseFileArray<osmium::unsigned_object_id_type, osmium::Location>>(scratch.fd);
             stats.locationsOnDisk = true;
@@ -255,7 +261,7 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, const fs
         }
         osmium::handler::NodeLocationsForWays<LocationIndex> locationHandler{*locations};
         locationHandler.ignore_errors();  // a way with a node outside the extract keeps its other points
-        FeatureWriter features{**writer, stats};
+        FeatureWriter features{writer, stats};
         auto areaHandler = multipolygons.handler([&features](osmium::memory::Buffer&& areas) { osmium::apply(areas, features); });
         osmium::io::Reader reader{file, osmium::io::read_meta::no, pool};
         const double size = std::max<double>(1, static_cast<double>(reader.file_size()));
@@ -272,7 +278,7 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, const fs
     }
     if (stats.nodes == 0) return R::Fail("it holds no map data (no nodes)");
     report(0.97, "writing index");
-    if (auto r = (*writer)->Finish(); !r) return R(r);
+    if (auto r = writer.Finish(); !r) return R(r);
     return stats;
 }
 

@@ -29,5 +29,8 @@ struct IndexBuildOptions {
 // reason for a file that is not a readable extract.
 engine::Result<IndexBuildStats> BuildTileIndex(const std::filesystem::path& extract, const std::filesystem::path& indexPath,
                                                const ExtractStamp& stamp, const IndexBuildOptions& options);
+// The same into a writer the caller made (one in memory, say); the caller then opens it.
+engine::Result<IndexBuildStats> BuildTileIndex(const std::filesystem::path& extract, TileIndexWriter& writer,
+                                               const ExtractStamp& stamp, const IndexBuildOptions& options);
 
 }  // namespace mapkit::osm

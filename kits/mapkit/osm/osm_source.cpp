@@ -1,5 +1,6 @@
 // An OpenStreetMap extract as a map source: opened through its tile index in the data folder,
 // which is built on the first open and whenever the extract changes.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +13,9 @@
 #include <cstdlib>
 #include <chrono>
 #include <cmath>
-#include <ctime>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "engine/log/log.h"
 #include "kits/mapkit/map_source.h"
@@ -127,28 +129,6 @@ fs::path IndexPathFor(const fs::path& extract, const fs::path& indexDir) {
     return indexDir / fmt::format("{}-{:016x}.tiles", extract.filename().string(), Fnv1a(absolute.string()));
 }
 
-// Moves a broken index aside under its own modification time, so nothing is lost.
-void MoveAside(const fs::path& index, const std::string& why) {
-    std::error_code ec;
-    struct stat st {};
-    std::time_t t = ::stat(index.c_str(), &st) == 0 ? st.st_mtime : 0;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
-    fs::path aside = index.string() + ".broken-" + stamp;
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = index.string() + ".broken-" + stamp + "-" + std::to_string(n);
-    fs::rename(index, aside, ec);
-    if (ec) {
-        engine::Log::Warningf("map: tile index {} is unreadable ({}) and could not be moved aside: {}; building it again",
-                              index.string(), why, ec.message());
-        fs::remove(index, ec);
-    } else {
-        engine::Log::Warningf("map: tile index {} is unreadable ({}); kept it as {} and building it again", index.string(),
-                              why, aside.filename().string());
-    }
-}
-
 // Half-written indexes of runs that died while indexing (their process is gone).
 void RemoveDeadTemporaries(const fs::path& index) {
     std::error_code ec;
@@ -161,25 +141,64 @@ void RemoveDeadTemporaries(const fs::path& index) {
     }
 }
 
-// Where the index lives: the data folder's index folder, kept to its owner like the save; with
-// no data folder, a folder of this user's own under the system's temporary folder (one somebody
-// else made, or a link, is not used: the index then lives in a fresh folder for this run).
+// A folder that is ours alone: a real folder (not a link), owned by this user, with group and
+// other access taken away if it had any. Created when missing.
+bool OwnFolder(const fs::path& dir) {
+    ::mkdir(dir.c_str(), 0700);  // fails harmlessly when it exists
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+                      ((st.st_mode & 077) == 0 || ::fchmod(fd, st.st_mode & 0700) == 0);
+    ::close(fd);
+    return ours;
+}
+
+// Folders made for one run only, removed when it ends.
+struct RunFolders {
+    std::mutex mutex;
+    std::vector<fs::path> paths;
+    ~RunFolders() {
+        std::error_code ec;
+        for (const auto& p : paths) fs::remove_all(p, ec);
+    }
+};
+
+// Where the index lives: the data folder's index folder, kept to its owner like the save. With
+// no data folder, or one that is not ours, one folder of this user's own under the system's
+// temporary folder, reused by every start. Only when somebody else holds that name (or planted
+// a link there) does the index go to a fresh folder, removed at exit.
 fs::path PrivateIndexDir(const fs::path& wanted) {
     std::error_code ec;
-    fs::path dir = wanted.empty() ? fs::temp_directory_path(ec) / fmt::format("purrsuit-map-index-{}", ::getuid()) : wanted;
-    fs::create_directories(dir, ec);
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
-        if ((st.st_mode & 077) != 0) ::chmod(dir.c_str(), 0700);
-        return dir;
+    if (!wanted.empty()) {
+        fs::create_directories(wanted.parent_path(), ec);
+        if (OwnFolder(wanted)) return wanted;
+    }
+    const fs::path shared = fs::temp_directory_path(ec) / fmt::format("purrsuit-map-index-{}", ::getuid());
+    if (OwnFolder(shared)) {
+        if (!wanted.empty())
+            engine::Log::Warningf("map: {} is not a folder of this user's own; the tile index goes to {}", wanted.string(),
+                                  shared.string());
+        return shared;
     }
     std::string pattern = (fs::temp_directory_path(ec) / "purrsuit-map-index-XXXXXX").string();
     if (::mkdtemp(pattern.data())) {
+        static RunFolders runFolders;
+        std::lock_guard lock(runFolders.mutex);
+        runFolders.paths.emplace_back(pattern);
         engine::Log::Warningf("map: {} is not a folder of this user's own; the tile index goes to {} for this run",
-                              dir.string(), pattern);
+                              (wanted.empty() ? shared : wanted).string(), pattern);
         return pattern;
     }
-    return dir;
+    return wanted.empty() ? shared : wanted;
+}
+
+// Up to this size an extract whose index cannot be written is indexed into memory for the run
+// (the shipped one takes a few MB there); a larger one would take too much of it.
+constexpr uint64_t kIndexInMemoryUpTo = 64ull << 20;
+
+SourceResult Opened(const std::string& name, std::unique_ptr<TileIndex> index) {
+    return std::shared_ptr<MapSource>(std::make_shared<OsmExtractSource>(name, std::move(index)));
 }
 }  // namespace
 
@@ -202,9 +221,9 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     TileIndex::Opened opened = TileIndex::Open(indexPath, *stamp);
     if (opened.state == IndexState::Ok) {
         engine::Log::Infof("map: {} from its tile index ({} tiles)", name, opened.index->tileCount());
-        return std::shared_ptr<MapSource>(std::make_shared<OsmExtractSource>(name, std::move(opened.index)));
+        return Opened(name, std::move(opened.index));
     }
-    if (opened.state == IndexState::Broken) MoveAside(indexPath, opened.why);
+    if (opened.state == IndexState::Broken) SetIndexAside(indexPath, opened.why);
     if (opened.state == IndexState::Stale) engine::Log::Infof("map: {} changed since it was indexed; indexing it again", file);
 
     // First read of this extract: index it under a temporary name, then move it into place.
@@ -224,14 +243,51 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     const fs::path temporary = indexPath.string() + fmt::format(".tmp-{}-{}", ::getpid(), builds++);
     const auto started = std::chrono::steady_clock::now();
     engine::Log::Infof("map: indexing {} ({:.1f} MB) into {}", file, static_cast<double>(stamp->size) / 1e6, indexDir.string());
-    auto built = osm::BuildTileIndex(extract, temporary, *stamp, build);
+    auto unreadable = [&](const std::string& why) {
+        return SourceResult::Fail(fmt::format(
+            "map file {} could not be read ({}): give a complete OpenStreetMap extract (.osm.pbf or .osm)", file, why));
+    };
+    std::string cannotWrite;  // why the index cannot go to the disk
+    bool created = false;     // the temporary is ours to remove (what was there before is not)
+    engine::Result<osm::IndexBuildStats> built = engine::Result<osm::IndexBuildStats>::Fail("not built");
+    {
+        auto writer = TileIndexWriter::Create(temporary, *stamp, TileIndexWriter::kRunReferences, options.disk);
+        if (writer) {
+            created = true;
+            built = osm::BuildTileIndex(extract, **writer, *stamp, build);
+            // The node locations' scratch beside the index is the same disk's trouble.
+            if (!built && ((*writer)->writeFailed() || built.message().starts_with("cannot write node locations")))
+                cannotWrite = built.message();
+        } else {
+            cannotWrite = writer.message();
+        }
+    }
+    if (!cannotWrite.empty()) {
+        // The disk is full or not ours to write: the map is still played, from memory.
+        if (created) fs::remove(temporary, ec);
+        if (stamp->size > kIndexInMemoryUpTo)
+            return SourceResult::Fail(fmt::format("cannot store the tile index of {}: {}", file, cannotWrite));
+        engine::Log::Warningf("map: cannot store the tile index of {} ({}); indexing it into memory for this run", file, cannotWrite);
+        double shown = 0;  // the bar carries on from where the first try stopped
+        build.progress = [&, first = build.progress](double f, const std::string& text) {
+            shown = std::max(shown, f);
+            first(shown, text);
+        };
+        build.locationsOnDiskAbove = UINT64_MAX;
+        auto writer = TileIndexWriter::CreateInMemory(*stamp);
+        if (!writer) return SourceResult::Fail(fmt::format("cannot store the tile index of {}: {}", file, writer.message()));
+        built = osm::BuildTileIndex(extract, **writer, *stamp, build);
+        if (!built) return unreadable(built.message());
+        opened = (*writer)->OpenWritten();
+        if (opened.state != IndexState::Ok)
+            return SourceResult::Fail(fmt::format("tile index of {} unreadable right after writing it: {}", file, opened.why));
+        engine::Log::Infof("map: indexed {} into memory: {} features on {} tiles", file, built->features, opened.index->tileCount());
+        return Opened(name, std::move(opened.index));
+    }
     if (!built) {
         fs::remove(temporary, ec);
-        return SourceResult::Fail(fmt::format(
-            "map file {} could not be read ({}): give a complete OpenStreetMap extract (.osm.pbf or .osm)", file,
-            built.message()));
+        return unreadable(built.message());
     }
-    ::chmod(temporary.c_str(), 0600);
     fs::rename(temporary, indexPath, ec);
     if (ec) {
         fs::remove(temporary, ec);
@@ -244,7 +300,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     engine::Log::Infof("map: indexed {} in {:.2f} s: {} nodes, {} ways, {} relations, {} features on {} tiles{}", file, seconds,
                        built->nodes, built->ways, built->relations, built->features, opened.index->tileCount(),
                        built->locationsOnDisk ? " (node locations on disk)" : "");
-    return std::shared_ptr<MapSource>(std::make_shared<OsmExtractSource>(name, std::move(opened.index)));
+    return Opened(name, std::move(opened.index));
 }
 
 }  // namespace mapkit
