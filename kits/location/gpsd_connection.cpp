@@ -66,7 +66,7 @@ addrinfo hintsFor(int flags) {
     return hints;
 }
 
-// Both fds readable-or-error; false when `wake` rang (or the wait failed).
+// Until `fd` is ready for `events`, `wake` rings, or `millis` pass (-1: no limit).
 enum class Waited { Ready, Woken, TimedOut };
 Waited waitFor(int fd, short events, const Wakeup& wake, int millis) {
     for (;;) {
@@ -91,7 +91,7 @@ engine::Result<Addresses> resolve(const std::string& host, int port, const Wakeu
     }
     auto lookup = std::make_shared<Lookup>();
     std::thread([lookup, host, service] {
-        addrinfo hints = hintsFor(AI_NUMERICSERV | AI_ADDRCONFIG);
+        addrinfo hints = hintsFor(AI_NUMERICSERV);
         addrinfo* list = nullptr;
         const int error = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
         {

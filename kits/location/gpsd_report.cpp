@@ -78,7 +78,7 @@ int64_t epochOf(const json& report) {
     return static_cast<int64_t>(timegm(&t));
 }
 
-// The parser's own words without its prefix, e.g. "column 31: syntax error while parsing value
+// The parser's own words without its prefix, e.g. "column 32: syntax error while parsing object
 // - invalid literal; last read: '0x'", cut short: the bytes it quotes come from outside.
 std::string notJson(const json::exception& e) {
     std::string what = e.what();
