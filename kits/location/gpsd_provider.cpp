@@ -2,6 +2,7 @@
 
 #include "engine/log/log.h"
 
+#include <fmt/format.h>
 #include <chrono>
 
 namespace kits::location {
@@ -66,9 +67,9 @@ void GpsdProvider::run() {
 void GpsdProvider::follow(GpsdConnection& connection) {
     std::string line;
     while (connection.NextLine(line, *wake_) == GpsdConnection::Read::Line) take(ReadGpsdReport(line), steadySeconds());
-    if (connection.overlong() > 0)
-        engine::Log::Warningf("Location: gpsd at {}:{} sent {} lines longer than {} bytes; skipped them", host_, port_,
-                              connection.overlong(), GpsdConnection::kMaxLine);
+    if (const long n = connection.overlong(); n > 0)
+        engine::Log::Warningf("Location: gpsd at {}:{} sent {} longer than {} bytes; skipped", host_, port_,
+                              n == 1 ? std::string("a line") : fmt::format("{} lines", n), GpsdConnection::kMaxLine);
 }
 
 void GpsdProvider::take(const GpsdReport& report, double now) {
@@ -86,6 +87,8 @@ void GpsdProvider::take(const GpsdReport& report, double now) {
                                   "held until the next report agrees", v.metres / 1000, v.seconds);
         return;
     }
+    if (v.confirmed && held_ <= kLoggedPerKind)
+        engine::Log::Infof("Location: the next report agrees; the position moves {:.0f} km", v.metres / 1000);
     engine::LocationService::Post(report.fix);
     ++posted_;
 }

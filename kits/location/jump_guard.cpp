@@ -25,7 +25,9 @@ JumpGuard::Verdict JumpGuard::Offer(const engine::LocationFix& fix, double now) 
     v.seconds = std::max(0.0, now - taken_->at);
     if (Reachable(taken_->fix, taken_->at, fix, now)) {
         v.droppedHeld = held_.has_value();
-    } else if (!held_ || !Reachable(held_->fix, held_->at, fix, now)) {
+    } else if (held_ && Reachable(held_->fix, held_->at, fix, now)) {
+        v.confirmed = true;
+    } else {
         // A jump, or a second one that agrees with neither: wait for a report that agrees.
         held_ = Seen{fix, now};
         v.take = false;

@@ -20,6 +20,7 @@ public:
     struct Verdict {
         bool take = true;
         bool droppedHeld = false;  // a held fix was given up: this one agrees with the last taken
+        bool confirmed = false;    // this one agrees with the held fix: the jump was real
         double metres = 0;         // from the last taken fix
         double seconds = 0;        // since the last taken fix
     };

@@ -113,7 +113,7 @@ TEST(GpsdProvider, PostsTheFixesThatCountAndSkipsGarbageAndMalformedNumbers) {
     EXPECT_EQ(provider.reportsRefused(), 9);
     EXPECT_TRUE(f.logged("sent a report the game cannot use (it is not JSON: column 1: syntax error"));
     EXPECT_TRUE(f.logged("(further ones are only counted)"));
-    EXPECT_TRUE(f.logged("sent 1 lines longer than 65536 bytes; skipped them")) << "logged only when the connection ends";
+    EXPECT_TRUE(f.logged("sent a line longer than 65536 bytes; skipped")) << "logged only when the connection ends";
 }
 
 TEST(GpsdProvider, HoldsAJumpUntilTheNextReportAgrees) {
@@ -138,6 +138,7 @@ TEST(GpsdProvider, HoldsAJumpUntilTheNextReportAgrees) {
     EXPECT_EQ(provider.fixesHeld(), 2);
     EXPECT_TRUE(f.logged("Location: gpsd puts the position 11567 km from the last fix")) << "the corrupt one";
     EXPECT_TRUE(f.logged("held until the next report agrees"));
+    EXPECT_TRUE(f.logged("Location: the next report agrees; the position moves 527 km")) << "to Vienna";
 }
 
 TEST(GpsdProvider, ReconnectsWhenGpsdRestarts) {

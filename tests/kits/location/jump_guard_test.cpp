@@ -54,7 +54,7 @@ TEST(JumpGuard, FollowsWalkersCarsAndPlanesAndLongSilences) {
     play({{0, 0, 0, true}, {0, 0.0118, 1, false}}, "1.31 km in a second");
 }
 
-TEST(JumpGuard, OutOfReachIsHeld) {
+TEST(JumpGuard, TheVerdictSaysHowFarAndWhetherTheHeldFixWasGivenUpOrConfirmed) {
     JumpGuard guard;
     EXPECT_TRUE(guard.Offer(at(0, 0), 0).take);
     const auto v = guard.Offer(at(0, 0.0118), 1);
@@ -65,7 +65,13 @@ TEST(JumpGuard, OutOfReachIsHeld) {
     const auto back = guard.Offer(at(0, 0.0001), 2);
     EXPECT_TRUE(back.take);
     EXPECT_TRUE(back.droppedHeld);
+    EXPECT_FALSE(back.confirmed);
     EXPECT_FALSE(guard.holding());
+    EXPECT_FALSE(guard.Offer(at(0, 0.0300), 3).take);
+    const auto there = guard.Offer(at(0, 0.0301), 4);
+    EXPECT_TRUE(there.take);
+    EXPECT_TRUE(there.confirmed);
+    EXPECT_NEAR(there.metres, 3336, 2);
 }
 
 }  // namespace
