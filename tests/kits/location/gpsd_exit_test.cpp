@@ -19,6 +19,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +120,7 @@ struct ExitCase {
     WayOut way;
     int code;
 };
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class GpsdExit : public ::testing::TestWithParam<ExitCase> {};
 
