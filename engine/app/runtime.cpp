@@ -71,6 +71,9 @@ void Runtime::Frame() {
     Engine::Get().Step(delta);
 }
 
-void Runtime::Shutdown() { Engine::Get().RunQuit(); }
+void Runtime::Shutdown() {
+    Engine::Get().RunQuit();
+    Engine::Reset();
+}
 
 }  // namespace engine

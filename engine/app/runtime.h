@@ -29,7 +29,9 @@ public:
     static bool manualClock();
     // One frame on the clock.
     static void Frame();
-    // Runs OnApplicationQuit and OnDestroy everywhere.
+    // Runs OnApplicationQuit and OnDestroy everywhere, then resets the engine, whose reset hooks
+    // stop and join the workers (gpsd reader, adverts): none may outlive the log and the
+    // main-thread queue it feeds, which go with the process's static objects.
     static void Shutdown();
 };
 

@@ -1,20 +1,21 @@
 #pragma once
-// Device fixes from a gpsd daemon through libgps. A reader thread waits on the socket with a
-// short time-out (so Stop returns promptly), turns each TPV report that counts as a position
-// into a fix and posts it to the main thread; it reconnects when gpsd goes away and comes back.
+// Device fixes from a gpsd daemon. A reader thread connects, reads gpsd's JSON reports line by
+// line, turns each TPV report that counts as a position into a fix and posts it to the main
+// thread; it reconnects when gpsd goes away and comes back. Reports with malformed numbers are
+// refused, and a jump no traveller can make is held until the next report agrees.
+// Stop rings the reader awake wherever it waits and joins it: it never waits for gpsd.
 #include "engine/location/location.h"
+#include "kits/location/gpsd_connection.h"
+#include "kits/location/gpsd_report.h"
+#include "kits/location/jump_guard.h"
 
 #include <atomic>
-#include <memory>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
 namespace kits::location {
-
-// Which TPV reports count: mode 2 or 3 (2D/3D) and a status that is not "no fix" (0),
-// "time only" (7) or "simulated" (8). The time stamp is never looked at: replayed logs carry
-// old dates.
-bool CountsAsFix(int mode, int status, double latitude, double longitude);
 
 class GpsdProvider : public engine::LocationProvider {
 public:
@@ -22,29 +23,43 @@ public:
     ~GpsdProvider() override;
 
     const char* name() const override { return "gpsd"; }
-    // Starts the reader and waits up to kFirstAnswerSeconds for gpsd to answer (true when it
-    // did). The reader keeps trying either way, so a gpsd started later is picked up.
+    // Starts the reader and waits up to kFirstAnswerSeconds for its first try (true when gpsd
+    // answered). The reader keeps trying either way, so a gpsd started later is picked up.
     bool Start() override;
-    // Returns within about a tenth of a second; a reader stuck connecting to a silent remote
-    // host is left to finish on its own (it touches nothing of this object).
+    // Stops and joins the reader at once, whatever it was waiting for.
     void Stop() override;
 
-    bool connected() const;
-    int connections() const;
-    long fixesPosted() const;
+    bool connected() const { return connected_; }
+    int connections() const { return connections_; }
+    long fixesPosted() const { return posted_; }
+    long reportsRefused() const { return refused_; }
+    long fixesHeld() const { return held_; }
     const std::string& host() const { return host_; }
     int port() const { return port_; }
 
     static constexpr double kRetrySeconds = 0.5;
     static constexpr double kFirstAnswerSeconds = 1.0;
-
-    struct Shared;
+    // Refused reports and held jumps are logged up to this many times in a run, then counted.
+    static constexpr long kLoggedPerKind = 5;
 
 private:
+    void run();
+    void follow(GpsdConnection& connection);
+    void take(const GpsdReport& report, double now);
+
     std::string host_;
     int port_;
-    std::shared_ptr<Shared> shared_;
     std::thread thread_;
+    std::unique_ptr<Wakeup> wake_;
+    std::atomic<bool> connected_{false};
+    std::atomic<int> connections_{0};
+    std::atomic<long> posted_{0};
+    std::atomic<long> refused_{0};
+    std::atomic<long> held_{0};
+    std::mutex mutex_;
+    std::condition_variable firstTried_;
+    bool tried_ = false;
+    JumpGuard guard_;  // reader thread only
 };
 
 }  // namespace kits::location

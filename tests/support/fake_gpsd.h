@@ -2,7 +2,7 @@
 // A tiny gpsd stand-in on a local port: accepts a client, waits for its WATCH command, writes
 // a VERSION line and the report lines of the next session, then keeps the client or drops it.
 // A dropped session may also take the listening socket down for a moment, as a restarting
-// gpsd does.
+// gpsd does; a streaming session writes its lines again and again until the client goes.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -26,6 +27,7 @@ public:
         std::vector<std::string> lines;
         bool dropAfter = false;      // close the client once the lines are written
         bool restartAfter = false;   // and stop listening for a moment
+        int streamEveryMs = 0;       // > 0: write the lines again this often while the client stays
     };
 
     FakeGpsd() {
@@ -43,6 +45,9 @@ public:
     }
     int port() const { return port_; }
     int accepted() const { return accepted_.load(); }
+    // Lines written to clients so far, and whether a streaming client hung up on its own.
+    long linesSent() const { return linesSent_.load(); }
+    bool clientLeftWhileStreaming() const { return clientLeft_.load(); }
     void Add(Session s) {
         std::lock_guard lock(mutex_);
         sessions_.push_back(std::move(s));
@@ -74,12 +79,30 @@ private:
         sessions_.pop_front();
         return true;
     }
-    void writeAll(int fd, const std::string& text) {
+    bool writeAll(int fd, const std::string& text) {
         size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-            if (n <= 0) return;
+        // A client that stops reading must not hold the fake (and the test) up.
+        while (done < text.size() && !stop_) {
+            pollfd p{fd, POLLOUT, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+            if (n <= 0) return false;
             done += static_cast<size_t>(n);
+        }
+        return done == text.size();
+    }
+    // Writes the session's lines until the client hangs up (or the fake stops).
+    void stream(int fd, const Session& s) {
+        while (!stop_) {
+            for (auto& line : s.lines) {
+                if (!writeAll(fd, line + "\n")) {
+                    clientLeft_ = true;
+                    return;
+                }
+                ++linesSent_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(s.streamEveryMs));
         }
     }
     void run() {
@@ -112,7 +135,14 @@ private:
             }
             Session s;
             if (!watching || !nextSession(s)) continue;
-            for (auto& line : s.lines) writeAll(client, line + "\n");
+            if (s.streamEveryMs > 0) {
+                stream(client, s);
+                close(client);
+                client = -1;
+                continue;
+            }
+            for (auto& line : s.lines)
+                if (writeAll(client, line + "\n")) ++linesSent_;
             if (s.dropAfter) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 close(client);
@@ -132,6 +162,8 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> accepted_{0};
+    std::atomic<long> linesSent_{0};
+    std::atomic<bool> clientLeft_{false};
     std::mutex mutex_;
     std::deque<Session> sessions_;
 };

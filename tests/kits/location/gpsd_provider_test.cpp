@@ -2,9 +2,10 @@
 
 #include "engine/location/location.h"
 #include "kits/mapkit/location_manager.h"
+#include "gpsfake_replay.h"
 #include "support/fake_gpsd.h"
-#include "support/process_group.h"
 #include "support/scene_fixture.h"
+#include "support/temp_dir.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -61,12 +64,21 @@ struct Collected {
     }
 };
 
-TEST(GpsdProvider, PostsTheFixesThatCountAndSkipsBadReports) {
+// A TPV report with the latitude and longitude written as they stand, malformed or not.
+std::string tpvAsWritten(const std::string& lat, const std::string& lon) {
+    return fmt::format(R"({{"class":"TPV","device":"/dev/ttyUSB0","mode":3,"lat":{},"lon":{},"eph":4.5}})", lat, lon);
+}
+
+TEST(GpsdProvider, PostsTheFixesThatCountAndSkipsGarbageAndMalformedNumbers) {
     SceneFixture f;
     Collected got;
     FakeGpsd gpsd;
+    std::string binary;
+    for (int i = 1; i < 256; ++i)
+        if (i != '\n') binary += static_cast<char>(i);
     gpsd.Add({{
         "this is not json",
+        binary,
         R"({"class":"SKY","device":"/dev/ttyUSB0","satellites":[]})",
         tpv(47.1401, 9.5201),
         R"({"class":"TPV","device":"/dev/ttyUSB0","mode":1})",
@@ -74,19 +86,59 @@ TEST(GpsdProvider, PostsTheFixesThatCountAndSkipsBadReports) {
         tpv(47.1403, 9.5203, R"(,"status":7)"),
         tpv(47.1404, 9.5204, R"(,"status":0)"),
         R"({"class":"TPV","device":"/dev/ttyUSB0","mode":3,"lat":)",
+        // libgps read each of these as 0.
+        tpvAsWritten("0x2F", "9.5205"),
+        tpvAsWritten("-", "9.5205"),
+        tpvAsWritten("47.1405", "+"),
+        tpvAsWritten("47.1405", "-Infinity"),
+        tpvAsWritten("\"47.1405\"", "9.5205"),
+        tpvAsWritten("1e400", "9.5205"),
+        std::string(100000, '['),
         tpv(47.1405, 9.5205, R"(,"status":2)"),
         R"({"class":"DEVICE","path":"/dev/ttyUSB0"})",
+        tpv(47.1406, 9.5206),
     }});
     GpsdProvider provider("127.0.0.1", gpsd.port());
     ASSERT_TRUE(provider.Start());
-    ASSERT_TRUE(pumpUntil(f, [&] { return got.fixes.size() >= 2; }, 10));
-    pumpUntil(f, [] { return false; }, 0.3);  // nothing else is on its way
+    // The reports come in order: once the last one is here, every other was read.
+    ASSERT_TRUE(pumpUntil(f, [&] { return !got.fixes.empty() && got.fixes.back().latitude == 47.1406; }, 10));
+    pumpUntil(f, [] { return false; }, 0.2);
     provider.Stop();
-    ASSERT_EQ(got.fixes.size(), 2u);
+    ASSERT_EQ(got.fixes.size(), 3u);
     EXPECT_DOUBLE_EQ(got.fixes[0].latitude, 47.1401);
     EXPECT_DOUBLE_EQ(got.fixes[0].longitude, 9.5201);
     EXPECT_FLOAT_EQ(got.fixes[0].accuracy, 4.5f);
     EXPECT_DOUBLE_EQ(got.fixes[1].latitude, 47.1405);
+    EXPECT_DOUBLE_EQ(got.fixes[1].longitude, 9.5205);
+    EXPECT_EQ(provider.reportsRefused(), 9);
+    EXPECT_TRUE(f.logged("sent a report the game cannot use (it is not JSON: column 1: syntax error"));
+    EXPECT_TRUE(f.logged("(further ones are only counted)"));
+    EXPECT_TRUE(f.logged("sent a line longer than 65536 bytes; skipped")) << "logged only when the connection ends";
+}
+
+TEST(GpsdProvider, HoldsAJumpUntilTheNextReportAgrees) {
+    SceneFixture f;
+    Collected got;
+    FakeGpsd gpsd;
+    gpsd.Add({{
+        tpv(47.1401, 9.5201),
+        tpv(27.1892, -153.0481),  // a corrupt sentence: given up, the walk goes on
+        tpv(47.1402, 9.5202),
+        tpv(48.2082, 16.3738),  // the player is really in Vienna now
+        tpv(48.2083, 16.3739),
+        tpv(48.2084, 16.3740),
+    }});
+    GpsdProvider provider("127.0.0.1", gpsd.port());
+    ASSERT_TRUE(provider.Start());
+    ASSERT_TRUE(pumpUntil(f, [&] { return !got.fixes.empty() && got.fixes.back().latitude == 48.2084; }, 10));
+    provider.Stop();
+    std::vector<double> latitudes;
+    for (auto& fix : got.fixes) latitudes.push_back(fix.latitude);
+    EXPECT_EQ(latitudes, (std::vector<double>{47.1401, 47.1402, 48.2083, 48.2084}));
+    EXPECT_EQ(provider.fixesHeld(), 2);
+    EXPECT_TRUE(f.logged("Location: gpsd puts the position 11567 km from the last fix")) << "the corrupt one";
+    EXPECT_TRUE(f.logged("held until the next report agrees"));
+    EXPECT_TRUE(f.logged("Location: the next report agrees; the position moves 527 km")) << "to Vienna";
 }
 
 TEST(GpsdProvider, ReconnectsWhenGpsdRestarts) {
@@ -116,18 +168,11 @@ TEST(GpsdProvider, NoGpsdMeansNotConnectedAndStopsCleanly) {
 // A real gpsd fed by gpsfake from a recorded log.
 class GpsFakeReplay : public ::testing::Test {
 protected:
-    void Replay(const std::string& log) {
-        path_ = fmt::format("{}/nmea/{}", PURRSUIT_SHARED_DATA, log);
-        if (!std::filesystem::exists(path_)) GTEST_SKIP() << "no recorded log at " << path_;
-        if (!std::filesystem::exists("/usr/bin/gpsfake")) GTEST_SKIP() << "gpsfake (Debian gpsd-clients) is not installed";
-        if (!std::filesystem::exists("/usr/sbin/gpsd")) GTEST_SKIP() << "gpsd (Debian gpsd) is not installed";
-        // gpsfake starts gpsd by name; a test runner's PATH may lack the daemons' folder.
-        const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-        if (path.find("/usr/sbin") == std::string::npos) setenv("PATH", (path + ":/usr/sbin").c_str(), 1);
-        port_ = testing_support::FreeLocalPort();
-        gpsfake_ = std::make_unique<testing_support::ProcessGroup>(std::vector<std::string>{
-            "gpsfake", "-q", "-1", "-c", "0.01", "-P", std::to_string(port_), path_});
-        ASSERT_TRUE(gpsfake_->started());
+    void Replay(const std::string& log) { ReplayFile(testing_support::GpsFake::SharedLog(log)); }
+    void ReplayFile(const std::string& path) {
+        gpsfake_ = std::make_unique<testing_support::GpsFake>(path);
+        if (!gpsfake_->skipReason().empty()) GTEST_SKIP() << gpsfake_->skipReason();
+        port_ = gpsfake_->port();
     }
     // Connects (gpsfake needs a moment to bring gpsd up) and follows the log in a map manager.
     void Follow(SceneFixture& f, double seconds, const std::function<bool()>& done) {
@@ -147,9 +192,8 @@ protected:
         if (provider_) provider_->Stop();
         gpsfake_.reset();
     }
-    std::string path_;
     int port_ = 0;
-    std::unique_ptr<testing_support::ProcessGroup> gpsfake_;
+    std::unique_ptr<testing_support::GpsFake> gpsfake_;
     std::unique_ptr<GpsdProvider> provider_;
     mapkit::LocationManager* manager_ = nullptr;
     std::vector<mapkit::GeoCoordinate> origins_, moves_;
@@ -172,6 +216,43 @@ TEST_F(GpsFakeReplay, RecordedWalkSetsTheOriginThenMovesAlongTheWalk) {
     for (auto& c : moves_) farthest = std::max(farthest, (double)glm::length(manager_->ToScene(c) - manager_->ToScene(origins_[0])));
     EXPECT_GT(farthest, 3.0);
     EXPECT_LT(farthest, 100.0);
+}
+
+// The recorded walk with one RMC sentence whose degree fields were made negative (the checksum
+// made to fit): gpsd turns it into a fix at 27.19 N 153.05 W.
+std::string walkWithCorruptSentence(const testing_support::TempDir& dir) {
+    std::ifstream in(testing_support::GpsFake::SharedLog("haicom-305N.log"));
+    std::ofstream out(dir / "corrupt.log");
+    std::string line;
+    for (int n = 1, done = 0; std::getline(in, line); ++n) {
+        out << line << "\n";
+        if (done || n < 200 || line.rfind("$GPRMC", 0) != 0 || line.find(",A,") == std::string::npos) continue;
+        std::vector<std::string> fields;
+        std::stringstream body(line.substr(1, line.find('*') - 1));
+        for (std::string field; std::getline(body, field, ',');) fields.push_back(field);
+        fields[3] = "-" + fields[3];
+        fields[5] = "-" + fields[5];
+        std::string joined = fields[0];
+        for (size_t i = 1; i < fields.size(); ++i) joined += "," + fields[i];
+        unsigned sum = 0;
+        for (char c : joined) sum ^= static_cast<unsigned char>(c);
+        out << fmt::format("${}*{:02X}\n", joined, sum);
+        done = 1;
+    }
+    return (dir / "corrupt.log").string();
+}
+
+TEST_F(GpsFakeReplay, CorruptSentenceWithAValidChecksumDoesNotMoveTheAvatar) {
+    testing_support::TempDir dir;
+    ReplayFile(walkWithCorruptSentence(dir));
+    if (IsSkipped()) return;
+    SceneFixture f;
+    mapkit::LocationManager::ResetRun();
+    Follow(f, 40, [&] { return provider_->fixesHeld() > 0 && moves_.size() >= 20; });
+    ASSERT_EQ(origins_.size(), 1u);
+    EXPECT_EQ(provider_->fixesHeld(), 1) << "gpsd passed the corrupt fix on";
+    ASSERT_GE(moves_.size(), 20u);
+    for (auto& c : moves_) EXPECT_LT(mapkit::GroundDistance(c, origins_[0]), 100.0) << c.latitude << ", " << c.longitude;
 }
 
 TEST_F(GpsFakeReplay, LogWithEveryFixInvalidMovesNothing) {
