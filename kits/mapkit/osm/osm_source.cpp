@@ -114,7 +114,7 @@ private:
 };
 
 bool SupportedName(const std::string& name) {
-    for (const char* ext : {".osm.pbf", ".pbf", ".osm", ".osm.bz2", ".osm.gz", ".opl"})
+    for (const char* ext : {".osm.pbf", ".pbf", ".osm", ".osm.bz2", ".osm.gz"})
         if (name.size() > std::string_view(ext).size() && name.ends_with(ext)) return true;
     return false;
 }
@@ -241,9 +241,19 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     if (opened.state != IndexState::Ok)
         return SourceResult::Fail(fmt::format("tile index of {} unreadable right after writing it: {}", file, opened.why));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    engine::Log::Infof("map: indexed {} in {:.2f} s: {} nodes, {} ways, {} relations, {} features on {} tiles{}", file, seconds,
-                       built->nodes, built->ways, built->relations, built->features, opened.index->tileCount(),
-                       built->locationsOnDisk ? " (node locations on disk)" : "");
+    engine::Log::Infof("map: indexed {} in {:.2f} s: {} nodes, {} ways, {} relations, {} features on {} tiles ({} entries){}",
+                       file, seconds, built->nodes, built->ways, built->relations, built->features,
+                       opened.index->tileCount(), built->references, built->locationsOnDisk ? " (node locations on disk)" : "");
+    if (const uint64_t left = built->overTileCap + built->overIndexCap; left > 0) {  // one line for all of them
+        const osm::IndexCaps caps = osm::CapsFor(stamp->size);
+        std::string why;
+        if (built->overTileCap) why = fmt::format("{} span more than {} tiles each", built->overTileCap, caps.tilesPerFeature);
+        if (built->overIndexCap)
+            why += fmt::format("{}{} came after the index had its fill for a file of {} KB: {} tile entries, {} tiles visited",
+                               why.empty() ? "" : "; ", built->overIndexCap, (stamp->size + 1023) / 1024, caps.references,
+                               caps.walk);
+        engine::Log::Warningf("map: {} {} of {} left out of its map ({})", left, left == 1 ? "feature" : "features", file, why);
+    }
     return std::shared_ptr<MapSource>(std::make_shared<OsmExtractSource>(name, std::move(opened.index)));
 }
 
