@@ -174,12 +174,14 @@ public:
     }
 
 private:
-    // Checks one coordinate the way the decoder converts it.
+    // Checks one coordinate the way the decoder converts it. A way's point whose node was not in
+    // the file the writer knew is the reader's own "undefined" (the largest 32-bit value).
     std::optional<std::string> Coordinate(int64_t c, bool lat, const std::string& what) const {
         int64_t scaled = 0;
         const int64_t offset = lat ? _latOffset : _lonOffset, limit = lat ? kLatLimit : kLonLimit;
         if (__builtin_mul_overflow(c, static_cast<int64_t>(_granularity), &scaled) ||
-            __builtin_add_overflow(scaled, offset, &scaled) || std::abs(scaled / 100) > limit)
+            __builtin_add_overflow(scaled, offset, &scaled) ||
+            (std::abs(scaled / 100) > limit && scaled / 100 != osmium::Location::undefined_coordinate))
             return fmt::format("{} in block {} has a {} outside {} to {}", what, _block, lat ? "latitude" : "longitude",
                                lat ? -90 : -180, lat ? 90 : 180);
         return std::nullopt;
