@@ -31,7 +31,7 @@
 #include <numbers>
 #include <thread>
 
-#include "kits/mapkit/osm/coordinate_check.h"
+#include "kits/mapkit/osm/extract_check.h"
 #include "kits/mapkit/osm/feature_record.h"
 #include "kits/mapkit/osm/osm_tags.h"
 
@@ -305,7 +305,7 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, const fs
                                                const IndexBuildOptions& options) {
     using R = engine::Result<IndexBuildStats>;
     IndexBuildStats stats;
-    if (auto checked = CheckExtractCoordinates(extract); !checked) return R(checked);
+    if (auto checked = CheckExtractInput(extract); !checked) return R(checked);
     const IndexCaps caps = CapsFor(stamp.size);
     auto writer = TileIndexWriter::Create(indexPath, stamp);
     if (!writer) return R(engine::Result<void>::Fail(writer.message()));

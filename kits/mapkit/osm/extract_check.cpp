@@ -1,4 +1,4 @@
-#include "kits/mapkit/osm/coordinate_check.h"
+#include "kits/mapkit/osm/extract_check.h"
 
 #include <expat.h>
 #include <fcntl.h>
@@ -152,6 +152,10 @@ public:
         std::vector<protozero::data_view> groups;
         while (block.next()) {
             switch (block.tag_and_type()) {
+                case protozero::tag_and_type(OSMFormat::PrimitiveBlock::required_StringTable_stringtable,
+                                             protozero::pbf_wire_type::length_delimited):
+                    if (auto fault = Strings(block.get_view())) return fault;
+                    break;
                 case protozero::tag_and_type(OSMFormat::PrimitiveBlock::repeated_PrimitiveGroup_primitivegroup,
                                              protozero::pbf_wire_type::length_delimited):
                     groups.push_back(block.get_view());
@@ -174,6 +178,18 @@ public:
     }
 
 private:
+    // The reader keeps tags as zero-ended texts and walks them by their ends: a zero byte inside
+    // a text of the table would make it walk past the last one.
+    std::optional<std::string> Strings(protozero::data_view data) const {
+        protozero::pbf_message<OSMFormat::StringTable> table{data};
+        for (size_t i = 0; table.next(OSMFormat::StringTable::repeated_bytes_s, protozero::pbf_wire_type::length_delimited); ++i) {
+            const auto text = table.get_view();
+            if (std::memchr(text.data(), 0, text.size()))
+                return fmt::format("block {}: string {} of its table has a zero byte in it", _block, i);
+        }
+        return std::nullopt;
+    }
+
     // Checks one coordinate the way the decoder converts it. A way's point whose node was not in
     // the file the writer knew is the reader's own "undefined" (the largest 32-bit value).
     std::optional<std::string> Coordinate(int64_t c, bool lat, const std::string& what) const {
@@ -373,7 +389,7 @@ Fail CheckPbf(const osmium::io::File& file) {
 }
 }  // namespace
 
-engine::Result<void> CheckExtractCoordinates(const fs::path& extract) {
+engine::Result<void> CheckExtractInput(const fs::path& extract) {
     try {
         const osmium::io::File file(extract.string());
         switch (file.format()) {
