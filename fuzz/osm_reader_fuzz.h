@@ -15,13 +15,21 @@
 
 inline int ReadExtractOnce(const uint8_t* data, size_t size, const char* name) {
     namespace fs = std::filesystem;
-    static const fs::path dir = [] {
-        std::error_code ec;
-        const fs::path base = fs::exists("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("purrsuit-osm-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(d, ec);
-        return d;
-    }();
+    struct Folder {  // removed when the fuzzer exits
+        fs::path path;
+        Folder() {
+            std::error_code ec;
+            const fs::path base = fs::exists("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+            path = base / ("purrsuit-osm-fuzz-" + std::to_string(::getpid()));
+            fs::create_directories(path, ec);
+        }
+        ~Folder() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    const fs::path& dir = folder.path;
     const fs::path extract = dir / name;
     const fs::path index = dir / "fuzz.tiles";
     if (FILE* f = std::fopen(extract.c_str(), "wb")) {

@@ -11,6 +11,7 @@
 #include <osmium/io/file.hpp>
 #include <protozero/pbf_message.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cerrno>
@@ -25,6 +26,14 @@ namespace fs = std::filesystem;
 namespace {
 using Fail = engine::Result<void>;
 constexpr int64_t kLatLimit = 900000000, kLonLimit = 1800000000;  // 1e-7 degrees
+
+// Compressed extracts hold 5 to 15 times their size in XML, PBF blocks 2 to 4 times: more than
+// a hundred times (and 64 MB) is a file made to expand, which would keep both readings busy for
+// minutes.
+uint64_t MaxUnpacked(uint64_t fileBytes) { return std::max<uint64_t>(64ull << 20, 100 * fileBytes); }
+Fail TooMuchUnpacked(uint64_t limit) {
+    return Fail::Fail(fmt::format("it unpacks to more than {} MB, a hundred times its size", limit >> 20));
+}
 
 // A text of the file for a message: short and printable.
 std::string Printable(std::string_view v) {
@@ -105,7 +114,7 @@ void XMLCALL StartElement(void* data, const XML_Char* element, const XML_Char** 
     }
 }
 
-Fail CheckXml(const osmium::io::File& file) {
+Fail CheckXml(const osmium::io::File& file, uint64_t fileBytes) {
     const int fd = ::open(file.filename().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail::Fail(fmt::format("cannot open it: {}", std::strerror(errno)));
     // The decompressor owns the descriptor from here.
@@ -117,9 +126,12 @@ Fail CheckXml(const osmium::io::File& file) {
     scan.parser = parser.get();
     XML_SetUserData(scan.parser, &scan);
     XML_SetStartElementHandler(scan.parser, StartElement);
+    const uint64_t limit = file.compression() == osmium::io::file_compression::none ? UINT64_MAX : MaxUnpacked(fileBytes);
+    uint64_t unpacked = 0;
     for (bool last = false; !last;) {
         const std::string chunk = input->read();
         last = chunk.empty();
+        if ((unpacked += chunk.size()) > limit) return TooMuchUnpacked(limit);
         if (chunk.size() > static_cast<size_t>(INT32_MAX)) return Fail::Fail("a decompressed block is too large");
         const auto status = XML_Parse(scan.parser, chunk.data(), static_cast<int>(chunk.size()), last);
         if (!scan.fault.empty()) break;
@@ -345,11 +357,13 @@ private:
     int _fd;
 };
 
-Fail CheckPbf(const osmium::io::File& file) {
+Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes) {
     const int fd = ::open(file.filename().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail::Fail(fmt::format("cannot open it: {}", std::strerror(errno)));
     PbfFile in(fd);
     std::string sizeBytes, header, blob, unpacked;
+    const uint64_t limit = MaxUnpacked(fileBytes);
+    uint64_t unpackedBytes = 0;
     for (uint64_t block = 0;; ++block) {
         if (!in.Read(sizeBytes, 4)) {
             if (block == 0) return Fail::Fail("it is not a PBF file (no header block)");
@@ -384,6 +398,7 @@ Fail CheckPbf(const osmium::io::File& file) {
             return Fail::Fail(fmt::format("block {} is cut short or has a size outside 1 to 32 MB", block));
         if (block == 0) continue;  // the header's box is converted without overflow
         const protozero::data_view data = decode_blob(blob, unpacked);
+        if ((unpackedBytes += data.size()) > limit) return TooMuchUnpacked(limit);
         if (auto fault = BlockCheck(block).Run(data)) return Fail::Fail(*fault);
     }
 }
@@ -392,9 +407,11 @@ Fail CheckPbf(const osmium::io::File& file) {
 engine::Result<void> CheckExtractInput(const fs::path& extract) {
     try {
         const osmium::io::File file(extract.string());
+        std::error_code ec;
+        const uint64_t bytes = fs::file_size(extract, ec);
         switch (file.format()) {
-            case osmium::io::file_format::xml: return CheckXml(file);
-            case osmium::io::file_format::pbf: return CheckPbf(file);
+            case osmium::io::file_format::xml: return CheckXml(file, ec ? 0 : bytes);
+            case osmium::io::file_format::pbf: return CheckPbf(file, ec ? 0 : bytes);
             default: return Fail::Fail("only .osm (also .osm.gz, .osm.bz2) and .osm.pbf extracts are read");
         }
     } catch (const std::exception& e) {

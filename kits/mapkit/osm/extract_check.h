@@ -6,7 +6,8 @@
 // byte in it makes the reader walk past the end of its tags. So an extract is read once here
 // first: XML (also gzip and bzip2 compressed) through expat as the reader does, PBF block by
 // block; the first coordinate that is not a number within the reader's own limits and -90..90 /
-// -180..180, or the first such text, refuses the file, naming the element.
+// -180..180, or the first such text, refuses the file, naming the element; so does a file that
+// unpacks to more than a hundred times its size.
 #include <filesystem>
 
 #include "engine/core/result.h"

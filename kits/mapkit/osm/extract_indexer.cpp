@@ -287,7 +287,7 @@ struct ScratchFile {
 };
 }  // namespace
 
-// One feature lists at most 2^16 tiles (a box of about 50 km at these latitudes, 80 at the
+// One feature lists at most 2^16 tiles (a box of about 50 km in central Europe, 80 km at the
 // equator): larger is no detail a walker sees. The whole index lists at most one tile entry per
 // two bytes of the extract (at least 2^17): the shipped extract needs one per 36 bytes, so real
 // maps keep a wide margin while a crafted file cannot make an index of more than about 16 times

@@ -258,6 +258,14 @@ TEST(ExtractInput, CraftedLinesAndAreasAreCappedAgainstTheExtractsSize) {
         EXPECT_TRUE(std::any_of(street->roads.begin(), street->roads.end(), [](const Road& r) { return r.name == "Sound Street"; }))
             << c.name;
     }
+
+    // A compressed file made to unpack to a thousand times its size is not read at all.
+    const fs::path bomb = dir / "bomb.osm.gz";
+    WriteExtract(bomb, Osm(kStreet + std::string(80u << 20, ' ') + kStreetWay));
+    auto opened = OpenIn(bomb, dir / "bomb");
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.message().find("it unpacks to more than 64 MB, a hundred times its size"), std::string::npos)
+        << opened.message();
 }
 
 // Inputs the fuzzers found faults with, and their seeds: each file of tests/corpus/osm_xml and
