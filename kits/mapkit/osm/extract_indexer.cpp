@@ -63,19 +63,20 @@ class FeatureTiles {
 public:
     FeatureTiles(size_t cap, uint64_t& walk) : _cap(cap), _walk(walk) {}
 
-    // Every tile the segment a-b passes through, column by column.
-    void AddSegment(TilePoint a, TilePoint b) {
+    // Every tile within `reach` (in tiles) of the segment a-b, column by column.
+    void AddSegment(TilePoint a, TilePoint b, double reach) {
         if (a.x > b.x) std::swap(a, b);
-        const auto c0 = static_cast<int32_t>(a.x), c1 = static_cast<int32_t>(b.x);
-        for (int32_t c = c0; c <= c1 && !over(); ++c) {
+        const double last = std::ldexp(1.0, kTileZoom) - 1;
+        auto tile = [last](double v) { return static_cast<int32_t>(std::clamp(std::floor(v), 0.0, last)); };
+        for (int32_t c = tile(a.x - reach), c1 = tile(b.x + reach); c <= c1 && !over(); ++c) {
             double ya = a.y, yb = b.y;
             if (b.x > a.x) {
                 const double slope = (b.y - a.y) / (b.x - a.x);
-                ya = a.y + slope * (std::max(a.x, double(c)) - a.x);
-                yb = a.y + slope * (std::min(b.x, c + 1.0) - a.x);
+                ya = a.y + slope * (std::clamp(c - reach, a.x, b.x) - a.x);
+                yb = a.y + slope * (std::clamp(c + 1 + reach, a.x, b.x) - a.x);
             }
-            const auto r0 = static_cast<int32_t>(std::min(ya, yb)), r1 = static_cast<int32_t>(std::max(ya, yb));
-            for (int32_t r = r0; r <= r1 && !over(); ++r) Add({kTileZoom, c, r});
+            for (int32_t r = tile(std::min(ya, yb) - reach), r1 = tile(std::max(ya, yb) + reach); r <= r1 && !over(); ++r)
+                Add({kTileZoom, c, r});
         }
     }
     // The tiles of a box (an area's outer ring).
@@ -120,6 +121,15 @@ private:
     bool _tooLarge = false, _walkedOut = false;
     std::vector<TileId> _tiles;
 };
+
+// How far a line's ribbon reaches from its middle, in tiles at its latitude: the tile builder
+// draws the ribbon in every tile it reaches, so the line is listed there too. Roads are at most
+// 12 m wide; waterways as wide as their tag says.
+double ReachInTiles(double groundMetres, FixedPoint at) {
+    const double tileMetres = 2 * std::numbers::pi * kEarthRadius / std::ldexp(1.0, kTileZoom);
+    const double cosLat = std::max(std::cos(at.y * 1e-7 * std::numbers::pi / 180), 0.09);  // 85 degrees
+    return groundMetres / (tileMetres * cosLat);
+}
 
 FixedPoint TopLeft(const std::vector<FixedPoint>& ring) {
     FixedPoint p{INT32_MAX, INT32_MIN};
@@ -180,11 +190,11 @@ public:
         r.tunnel = tunnel && std::strcmp(tunnel, "no") != 0;
         if (const char* name = tags["name"]) r.name = name;
         FeatureTiles tiles(_caps.tilesPerFeature, _walk);
+        const double reach = ReachInTiles(std::max(6.0, r.a / 2.0 + 1), line.front());
         TilePoint prev = TileUnits(line.front());
-        tiles.AddSegment(prev, prev);
         for (size_t i = 1; i < line.size() && !tiles.over(); ++i) {
             const TilePoint next = TileUnits(line[i]);
-            tiles.AddSegment(prev, next);
+            tiles.AddSegment(prev, next, reach);
             prev = next;
         }
         r.rings.push_back(std::move(line));
