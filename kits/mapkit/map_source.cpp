@@ -8,6 +8,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include "engine/log/log.h"
@@ -53,11 +54,22 @@ std::vector<fs::path> ExtractCandidates(const MapConfig& config, const fs::path&
     return out;
 }
 
+namespace {
+// The map is chosen again for every new origin (the first real fix after the demo location is
+// one), and an unreadable extract stays unreadable: each line goes to the log once per run.
+bool FirstTimeSaid(const std::string& line) {
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    std::lock_guard lock(mutex);
+    return said.insert(line).second;
+}
+}  // namespace
+
 MapSourceChoice ChooseMapSource(GeoCoordinate position, const MapConfig& config, const fs::path& dataDir,
                                 MapProgressFn progress) {
     MapSourceChoice choice;
     auto note = [&](std::string line) {
-        engine::Log::Warning("map: " + line);
+        if (FirstTimeSaid(line)) engine::Log::Warning("map: " + line);
         choice.messages.push_back(std::move(line));
     };
     const auto candidates = ExtractCandidates(config, dataDir);

@@ -26,9 +26,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <numbers>
 #include <thread>
 
+#include "kits/mapkit/osm/extract_check.h"
 #include "kits/mapkit/osm/feature_record.h"
 #include "kits/mapkit/osm/osm_tags.h"
 
@@ -36,43 +39,107 @@ namespace mapkit::osm {
 namespace fs = std::filesystem;
 namespace {
 using LocationIndex = osmium::index::map::Map<osmium::unsigned_object_id_type, osmium::Location>;
-constexpr size_t kMaxTilesPerFeature = 1 << 16;  // about 80 km square: larger areas are not map detail
 
 FixedPoint Fixed(const osmium::Location& l) { return {l.x(), l.y()}; }
 GeoCoordinate Geo(FixedPoint p) { return {p.y * 1e-7, p.x * 1e-7}; }
 TileId TileOf(FixedPoint p) { return TileId::Containing(Geo(p)); }
 
-void AddRange(std::vector<TileId>& out, TileId a, TileId b) {
-    const int32_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-    if (static_cast<uint64_t>(x1 - x0 + 1) * static_cast<uint64_t>(y1 - y0 + 1) > kMaxTilesPerFeature) return;
-    for (int32_t x = x0; x <= x1; ++x)
-        for (int32_t y = y0; y <= y1; ++y) out.push_back({kTileZoom, x, y});
+// A point in tile units at the index's zoom (tile x, y plus the fraction inside the tile).
+struct TilePoint {
+    double x, y;
+};
+TilePoint TileUnits(FixedPoint p) {
+    const MercatorPoint m = ToMercator(p);
+    const double n = std::ldexp(1.0, kTileZoom), world = 2 * std::numbers::pi * kEarthRadius;
+    auto clamp = [n](double v) { return std::clamp(v, 0.0, std::nextafter(n, 0.0)); };
+    return {clamp((m.x + world / 2) / world * n), clamp((world / 2 - m.y) / world * n)};
 }
 
-// Tiles a line passes: the tiles of each segment's bounding box.
-std::vector<TileId> LineTiles(const std::vector<FixedPoint>& line) {
-    std::vector<TileId> out;
-    TileId prev = TileOf(line.front());
-    out.push_back(prev);
-    for (size_t i = 1; i < line.size(); ++i) {
-        TileId t = TileOf(line[i]);
-        if (t != prev) AddRange(out, prev, t);
-        prev = t;
+// The tiles of one feature, gathered up to its cap without ever holding many more (a line that
+// runs back and forth over the same tiles is folded as it goes). Every tile visited, kept or
+// not, is paid from the walk the whole extract may take, so crafted lines cannot make the
+// reading slow either.
+class FeatureTiles {
+public:
+    FeatureTiles(size_t cap, uint64_t& walk) : _cap(cap), _walk(walk) {}
+
+    // Every tile within `reach` (in tiles) of the segment a-b, column by column.
+    void AddSegment(TilePoint a, TilePoint b, double reach) {
+        if (a.x > b.x) std::swap(a, b);
+        const double last = std::ldexp(1.0, kTileZoom) - 1;
+        auto tile = [last](double v) { return static_cast<int32_t>(std::clamp(std::floor(v), 0.0, last)); };
+        for (int32_t c = tile(a.x - reach), c1 = tile(b.x + reach); c <= c1 && !over(); ++c) {
+            double ya = a.y, yb = b.y;
+            if (b.x > a.x) {
+                const double slope = (b.y - a.y) / (b.x - a.x);
+                ya = a.y + slope * (std::clamp(c - reach, a.x, b.x) - a.x);
+                yb = a.y + slope * (std::clamp(c + 1 + reach, a.x, b.x) - a.x);
+            }
+            for (int32_t r = tile(std::min(ya, yb) - reach), r1 = tile(std::max(ya, yb) + reach); r <= r1 && !over(); ++r)
+                Add({kTileZoom, c, r});
+        }
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    if (out.size() > kMaxTilesPerFeature) out.clear();
-    return out;
+    // The tiles of a box (an area's outer ring).
+    void AddBox(TileId a, TileId b) {
+        const int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+        const auto count = static_cast<uint64_t>(x1 - x0 + 1) * static_cast<uint64_t>(y1 - y0 + 1);
+        if (count > _cap) _tooLarge = true;
+        else if (count > _walk) _walkedOut = true;
+        if (over()) return;
+        _walk -= count;
+        for (auto x = static_cast<int32_t>(x0); x <= x1; ++x)
+            for (auto y = static_cast<int32_t>(y0); y <= y1; ++y) _tiles.push_back({kTileZoom, x, y});
+    }
+    // Sorted and without repeats; empty when over a cap.
+    std::vector<TileId> Take() {
+        Fold();
+        if (_tiles.size() > _cap) _tooLarge = true;
+        if (over()) _tiles.clear();
+        return std::move(_tiles);
+    }
+    bool over() const { return _tooLarge || _walkedOut; }
+    bool tooLarge() const { return _tooLarge; }
+
+private:
+    void Add(TileId t) {
+        if (_walk == 0) {
+            _walkedOut = true;
+            return;
+        }
+        --_walk;
+        _tiles.push_back(t);
+        if (_tiles.size() < 2 * _cap + 1024) return;
+        Fold();
+        if (_tiles.size() > _cap) _tooLarge = true;
+    }
+    void Fold() {
+        std::sort(_tiles.begin(), _tiles.end());
+        _tiles.erase(std::unique(_tiles.begin(), _tiles.end()), _tiles.end());
+    }
+    size_t _cap;
+    uint64_t& _walk;
+    bool _tooLarge = false, _walkedOut = false;
+    std::vector<TileId> _tiles;
+};
+
+// How far a line's ribbon reaches from its middle, in tiles at its latitude: the tile builder
+// draws the ribbon in every tile it reaches, so the line is listed there too. Roads are at most
+// 12 m wide; waterways as wide as their tag says.
+double ReachInTiles(double groundMetres, FixedPoint at) {
+    const double tileMetres = 2 * std::numbers::pi * kEarthRadius / std::ldexp(1.0, kTileZoom);
+    const double cosLat = std::max(std::cos(at.y * 1e-7 * std::numbers::pi / 180), 0.09);  // 85 degrees
+    return groundMetres / (tileMetres * cosLat);
 }
 
-std::vector<TileId> RingTiles(const std::vector<FixedPoint>& ring) {
-    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-    for (FixedPoint p : ring) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-    std::vector<TileId> out;
-    AddRange(out, TileOf({x0, y1}), TileOf({x1, y0}));
-    return out;
+FixedPoint TopLeft(const std::vector<FixedPoint>& ring) {
+    FixedPoint p{INT32_MAX, INT32_MIN};
+    for (FixedPoint q : ring) p = {std::min(p.x, q.x), std::max(p.y, q.y)};
+    return p;
+}
+FixedPoint BottomRight(const std::vector<FixedPoint>& ring) {
+    FixedPoint p{INT32_MIN, INT32_MAX};
+    for (FixedPoint q : ring) p = {std::max(p.x, q.x), std::min(p.y, q.y)};
+    return p;
 }
 
 FixedPoint Centroid(const std::vector<FixedPoint>& ring) {
@@ -91,7 +158,8 @@ FixedPoint Centroid(const std::vector<FixedPoint>& ring) {
 
 class FeatureWriter : public osmium::handler::Handler {
 public:
-    FeatureWriter(TileIndexWriter& index, IndexBuildStats& stats) : _index(index), _stats(stats) {}
+    FeatureWriter(TileIndexWriter& index, IndexBuildStats& stats, const IndexCaps& caps)
+        : _index(index), _stats(stats), _caps(caps) {}
 
     void node(const osmium::Node& n) {
         ++_stats.nodes;
@@ -121,8 +189,16 @@ public:
         const char* tunnel = tags["tunnel"];
         r.tunnel = tunnel && std::strcmp(tunnel, "no") != 0;
         if (const char* name = tags["name"]) r.name = name;
+        FeatureTiles tiles(_caps.tilesPerFeature, _walk);
+        const double reach = ReachInTiles(std::max(6.0, r.a / 2.0 + 1), line.front());
+        TilePoint prev = TileUnits(line.front());
+        for (size_t i = 1; i < line.size() && !tiles.over(); ++i) {
+            const TilePoint next = TileUnits(line[i]);
+            tiles.AddSegment(prev, next, reach);
+            prev = next;
+        }
         r.rings.push_back(std::move(line));
-        Write(r, LineTiles(r.rings.front()));
+        Write(r, tiles);
     }
 
     void relation(const osmium::Relation&) { ++_stats.relations; }
@@ -153,7 +229,11 @@ public:
                 poiDone = true;
                 Poi(*poi, tags["name"], area.from_way() ? 'w' : 'r', area.orig_id(), Centroid(r.rings.front()));
             }
-            if (building || kind) Write(r, RingTiles(r.rings.front()));
+            if (building || kind) {
+                FeatureTiles tiles(_caps.tilesPerFeature, _walk);
+                tiles.AddBox(TileOf(TopLeft(r.rings.front())), TileOf(BottomRight(r.rings.front())));
+                Write(r, tiles);
+            }
         }
     }
 
@@ -168,11 +248,23 @@ private:
         r.poiRank = static_cast<uint8_t>(poi.rank);
         r.key = fmt::format("{}{}:{}", type, id, name);
         r.rings.push_back({at});
-        Write(r, {TileOf(at)});
+        FeatureTiles tiles(1, _walk);
+        tiles.AddBox(TileOf(at), TileOf(at));
+        Write(r, tiles);
     }
 
-    void Write(const FeatureRecord& r, const std::vector<TileId>& tiles) {
-        if (!_error || tiles.empty()) return;
+    void Write(const FeatureRecord& r, FeatureTiles& featureTiles) {
+        if (!_error) return;
+        const std::vector<TileId> tiles = featureTiles.Take();
+        if (featureTiles.tooLarge()) {
+            ++_stats.overTileCap;
+            return;
+        }
+        if (tiles.empty() || _stats.references + tiles.size() > _caps.references) {
+            ++_stats.overIndexCap;
+            return;
+        }
+        _stats.references += tiles.size();
         Encode(r, _buffer);
         _error = _index.Add(_buffer, tiles);
         for (FixedPoint p : r.rings.front()) _index.Extend(Geo(p));
@@ -181,6 +273,8 @@ private:
 
     TileIndexWriter& _index;
     IndexBuildStats& _stats;
+    const IndexCaps _caps;
+    uint64_t _walk = _caps.walk;
     std::string _buffer;
     engine::Result<void> _error;
 };
@@ -203,6 +297,20 @@ struct ScratchFile {
 };
 }  // namespace
 
+// One feature lists at most 2^16 tiles (a box of about 50 km in central Europe, 80 km at the
+// equator): larger is no detail a walker sees. The whole index lists at most one tile entry per
+// two bytes of the extract (at least 2^17): the shipped extract needs one per 36 bytes, so real
+// maps keep a wide margin while a crafted file cannot make an index of more than about 16 times
+// its size (8 bytes an entry, 24 a tile). The tiles visited while gathering them, kept or not,
+// may come to four times the entries: the reading stays linear in the file.
+IndexCaps CapsFor(uint64_t extractBytes) {
+    IndexCaps caps;
+    caps.tilesPerFeature = 1u << 16;
+    caps.references = std::max<uint64_t>(1u << 17, extractBytes / 2);
+    caps.walk = 4 * caps.references;
+    return caps;
+}
+
 engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, const fs::path& indexPath, const ExtractStamp& stamp,
                                                const IndexBuildOptions& options) {
     auto writer = TileIndexWriter::Create(indexPath, stamp);
@@ -215,6 +323,8 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
     using R = engine::Result<IndexBuildStats>;
     IndexBuildStats stats;
     const fs::path& indexPath = writer.path();
+    if (auto checked = CheckExtractInput(extract); !checked) return R(checked);
+    const IndexCaps caps = CapsFor(stamp.size);
     const std::string name = extract.filename().string();
     auto report = [&](double f, const char* stage) {
         if (options.progress) options.progress(f, fmt::format("Reading map {}: {} {:.0f}%", name, stage, f * 100));
@@ -261,7 +371,7 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
         }
         osmium::handler::NodeLocationsForWays<LocationIndex> locationHandler{*locations};
         locationHandler.ignore_errors();  // a way with a node outside the extract keeps its other points
-        FeatureWriter features{writer, stats};
+        FeatureWriter features{writer, stats, caps};
         auto areaHandler = multipolygons.handler([&features](osmium::memory::Buffer&& areas) { osmium::apply(areas, features); });
         osmium::io::Reader reader{file, osmium::io::read_meta::no, pool};
         const double size = std::max<double>(1, static_cast<double>(reader.file_size()));

@@ -15,9 +15,22 @@ namespace mapkit::osm {
 
 struct IndexBuildStats {
     uint64_t nodes = 0, ways = 0, relations = 0;
-    uint64_t features = 0;  // records written
+    uint64_t features = 0;    // records written
+    uint64_t references = 0;  // (tile, feature) pairs listed
+    uint64_t overTileCap = 0;   // features left out: they span more tiles than one may
+    uint64_t overIndexCap = 0;  // features left out: the index was full for this extract's size
     bool locationsOnDisk = false;
 };
+
+// What an extract may put into its index. Each point of a line lists the tiles its segment
+// crosses and an area the tiles of its box, so a few bytes of a crafted file can ask for
+// millions of tiles: the caps keep the index to a multiple of the extract (see CapsFor).
+struct IndexCaps {
+    size_t tilesPerFeature = 0;
+    uint64_t references = 0;  // (tile, feature) pairs in the whole index
+    uint64_t walk = 0;        // tiles visited while gathering them
+};
+IndexCaps CapsFor(uint64_t extractBytes);
 
 struct IndexBuildOptions {
     MapProgressFn progress;

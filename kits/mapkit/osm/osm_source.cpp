@@ -116,7 +116,7 @@ private:
 };
 
 bool SupportedName(const std::string& name) {
-    for (const char* ext : {".osm.pbf", ".pbf", ".osm", ".osm.bz2", ".osm.gz", ".opl"})
+    for (const char* ext : {".osm.pbf", ".pbf", ".osm", ".osm.bz2", ".osm.gz"})
         if (name.size() > std::string_view(ext).size() && name.ends_with(ext)) return true;
     return false;
 }
@@ -196,6 +196,19 @@ fs::path PrivateIndexDir(const fs::path& wanted) {
 // Up to this size an extract whose index cannot be written is indexed into memory for the run
 // (the shipped one takes a few MB there); a larger one would take too much of it.
 constexpr uint64_t kIndexInMemoryUpTo = 64ull << 20;
+
+// Features over the caps are left out with one line for all of them.
+void WarnLeftOut(const std::string& file, uint64_t extractBytes, const osm::IndexBuildStats& built) {
+    const uint64_t left = built.overTileCap + built.overIndexCap;
+    if (left == 0) return;
+    const osm::IndexCaps caps = osm::CapsFor(extractBytes);
+    std::string why;
+    if (built.overTileCap) why = fmt::format("{} span more than {} tiles each", built.overTileCap, caps.tilesPerFeature);
+    if (built.overIndexCap)
+        why += fmt::format("{}{} came after the index had its fill for a file of {} KB: {} tile entries, {} tiles visited",
+                           why.empty() ? "" : "; ", built.overIndexCap, (extractBytes + 1023) / 1024, caps.references, caps.walk);
+    engine::Log::Warningf("map: {} {} of {} left out of its map ({})", left, left == 1 ? "feature" : "features", file, why);
+}
 
 SourceResult Opened(const std::string& name, std::unique_ptr<TileIndex> index) {
     return std::shared_ptr<MapSource>(std::make_shared<OsmExtractSource>(name, std::move(index)));
@@ -282,6 +295,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
         if (opened.state != IndexState::Ok)
             return SourceResult::Fail(fmt::format("tile index of {} unreadable right after writing it: {}", file, opened.why));
         engine::Log::Infof("map: indexed {} into memory: {} features on {} tiles", file, built->features, opened.index->tileCount());
+        WarnLeftOut(file, stamp->size, *built);
         return Opened(name, std::move(opened.index));
     }
     if (!built) {
@@ -297,9 +311,10 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     if (opened.state != IndexState::Ok)
         return SourceResult::Fail(fmt::format("tile index of {} unreadable right after writing it: {}", file, opened.why));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    engine::Log::Infof("map: indexed {} in {:.2f} s: {} nodes, {} ways, {} relations, {} features on {} tiles{}", file, seconds,
-                       built->nodes, built->ways, built->relations, built->features, opened.index->tileCount(),
-                       built->locationsOnDisk ? " (node locations on disk)" : "");
+    engine::Log::Infof("map: indexed {} in {:.2f} s: {} nodes, {} ways, {} relations, {} features on {} tiles ({} entries){}",
+                       file, seconds, built->nodes, built->ways, built->relations, built->features,
+                       opened.index->tileCount(), built->references, built->locationsOnDisk ? " (node locations on disk)" : "");
+    WarnLeftOut(file, stamp->size, *built);
     return Opened(name, std::move(opened.index));
 }
 

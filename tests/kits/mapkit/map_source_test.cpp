@@ -127,7 +127,9 @@ TEST(ReadMapsAhead, IndexesEveryExtractOnceAndTheMapFindsItOpen) {
     testing_support::TempDir dir;
     MapConfig config;
     config.useShippedExtract = false;
-    config.extracts = {kFixture};
+    // A copy: the run's extract cache may hold the fixture itself, opened by a test before.
+    fs::copy_file(kFixture, dir / "tiny_town.osm");
+    config.extracts = {dir / "tiny_town.osm"};
     engine::Log::Clear();
     ReadMapsAhead(config, dir.path());
     ReadMapsAhead(config, dir.path());  // once per run

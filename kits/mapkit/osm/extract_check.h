@@ -1,0 +1,19 @@
+#pragma once
+// A look at an extract before libosmium reads it, for what its decoders do not guard: a
+// latitude written "1e400" in XML, or a PBF block whose granularity times a coordinate (or a
+// delta-coded sum of ids or coordinates) passes 64 bits, overflows a signed integer inside the
+// reader, and the ordinary build keeps whatever came out (often 0, 0); a PBF text with a zero
+// byte in it makes the reader walk past the end of its tags. So an extract is read once here
+// first: XML (also gzip and bzip2 compressed) through expat as the reader does, PBF block by
+// block; the first coordinate that is not a number within the reader's own limits and -90..90 /
+// -180..180, or the first such text, refuses the file, naming the element; so does a file that
+// unpacks to more than a hundred times its size.
+#include <filesystem>
+
+#include "engine/core/result.h"
+
+namespace mapkit::osm {
+
+engine::Result<void> CheckExtractInput(const std::filesystem::path& extract);
+
+}  // namespace mapkit::osm
