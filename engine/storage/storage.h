@@ -83,13 +83,15 @@ private:
     Storage() = default;
     Result<> lockFolder();
     Result<> openFile(const StorageOptions& options);
-    Result<> judgeFile(const char* vfs);
+    Result<> judgeFile(const char* vfs, const std::string& folderRefusal);
     Result<std::string> checkReadable();
-    Result<> openReadOnly(const char* vfs, const std::string& becauseOf);
+    bool readAsItStands(const std::string& folderRefusal) const;
+    Result<> openReadOnly(const char* vfs, const std::string& becauseOf, bool immutableOnly);
     Result<> createFresh(const char* vfs);
     Result<> createLayout();
     Result<> moveAside(const std::string& why);
     Result<> moveLogAside(const std::string& why);
+    Result<std::filesystem::path> keepAside(const std::filesystem::path& p);
     Result<> loadPrefs();
     Result<> prepare();
     Result<> attempt(const std::function<Result<>()>& body, int* failedCode);
