@@ -109,6 +109,9 @@ void Analytics::append(const std::string& line) {
         // A named pipe would hold the game for good, a link would write elsewhere: only a
         // plain file of our own is written, and what stands there instead is left as it is.
         why = kindOf(st);
+    } else if (exists && st.st_uid == ::geteuid() && !(st.st_mode & S_IWUSR)) {
+        why = "its owner made it read-only";  // so it stays, also for root; but private
+        if (st.st_mode & 077) ::chmod(file.c_str(), st.st_mode & 07700);
     } else {
         if (exists && st.st_size > 0 && static_cast<uintmax_t>(st.st_size) + line.size() + 1 > rotateBytes_)
             rotate(file);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 #include <set>
 
 using namespace game;
@@ -321,6 +322,25 @@ TEST(GameDataManager, ANearlyFullDiskAtTheFirstStartLosesNoProgressSilently) {
         EXPECT_EQ(f.gdm().getUser().User_coin.get(), c.coinsNextRun);
         FaultVfs::Heal();
     }
+}
+
+// A save its owner made read-only: the game plays with the progress in it, keeps nothing, and
+// the notice names the file as the reason, not the folder.
+TEST(GameDataManager, ASaveMadeReadOnlyIsPlayedAndTheNoticeSaysWhy) {
+    GameDataFixture f;
+    f.gdm().addCoin(10);
+    f.Kill(0);
+    const auto file = f.dir() / engine::Storage::FileName;
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    f.Kill(0);
+    ASSERT_TRUE(engine::Storage::Current()->readOnly());
+    GameDataManager& g = f.gdm();
+    f.scene().step();
+    EXPECT_EQ(g.getUser().User_coin.get(), 110);
+    auto* notice = f.scene().find<SaveNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->message->text, "Your progress will not be kept this time: the saved game file is read-only.");
+    ::chmod(file.c_str(), 0600);
 }
 
 TEST(GameDataManager, MarkerLogEntriesShareOneKey) {
