@@ -19,6 +19,7 @@ namespace {
 std::unique_ptr<GameDataStore> current;
 uint64_t loads = 0;
 const std::string noSchema;
+const std::vector<std::string> noKeys;
 
 constexpr const char* tablesSql =
     "CREATE TABLE IF NOT EXISTS store_items(key TEXT PRIMARY KEY NOT NULL, schema TEXT NOT NULL,"
@@ -31,7 +32,6 @@ Result<> createTables(engine::Storage& storage) {
     if (sqlite3_exec(storage.db(), tablesSql, nullptr, nullptr, nullptr) == SQLITE_OK) return Result<>::Ok();
     return Result<>::Fail(storage.ErrorText("cannot create the store's tables"));
 }
-const std::vector<std::string> noKeys;
 
 void bindValue(Statement& st, int i, const FieldValue& value) {
     switch (TypeOf(value)) {
@@ -153,25 +153,21 @@ Result<> GameDataStore::loadDataSet(const json& dataSet) {
 
 Result<> GameDataStore::loadSaved(engine::Storage& storage) {
     sqlite3* db = storage.db();
-    if (storage.readOnly()) {
-        // Nothing may be created: a file without the store's tables has nothing saved yet.
-        Statement tables(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('store_items', 'store_fields')");
-        if (!tables.ok() || !tables.next()) return Result<>::Fail(storage.ErrorText("cannot read the saved items"));
-        if (tables.columnInt(0) != 2) return Result<>::Ok();
-    } else {
-        Statement tables(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('store_items', 'store_fields')");
-        if (!tables.ok() || !tables.next()) return Result<>::Fail(storage.ErrorText("cannot read the saved items"));
-        if (tables.columnInt(0) != 2) {
-            tables = {};
-            if (auto made = storage.Transaction([&] { return createTables(storage); }); !made) {
-                // Without its tables the file holds nothing of the store, so nothing can be lost:
-                // the run plays on the data set, the player is told, and the first save the disk
-                // takes makes them.
-                tablesMissing_ = true;
-                engine::SaveStatus::Failed(fmt::format(
-                    "game-data store: cannot create its tables: {}; the game plays on from its data set", made.message()));
-                return Result<>::Ok();
-            }
+    Statement tables(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('store_items', 'store_fields')");
+    if (!tables.ok() || !tables.next()) return Result<>::Fail(storage.ErrorText("cannot read the saved items"));
+    const int present = tables.columnInt(0);
+    tables = {};  // no read left open across the saves
+    if (present != 2) {
+        // Nothing may be created in a read-only file: without the tables nothing is saved yet.
+        if (storage.readOnly()) return Result<>::Ok();
+        if (auto made = storage.Transaction([&] { return createTables(storage); }); !made) {
+            // Without its tables the file holds nothing of the store, so nothing can be lost: the
+            // run plays on the data set, the player is told, and the first save the disk takes
+            // makes them.
+            tablesMissing_ = true;
+            engine::SaveStatus::Failed(fmt::format(
+                "game-data store: cannot create its tables: {}; the game plays on from its data set", made.message()));
+            return Result<>::Ok();
         }
     }
     Statement items(db, "SELECT key, schema, seq FROM store_items ORDER BY seq");
