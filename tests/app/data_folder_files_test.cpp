@@ -15,10 +15,13 @@ namespace fs = std::filesystem;
 using testing_support::RunCommand;
 
 namespace {
-// `timeout` kills a run that hangs (137): SIGTERM may not reach a process stuck in open().
-testing_support::ProcessResult runGame(const fs::path& dataDir, int frames) {
-    return RunCommand(fmt::format("timeout -s KILL 60 {} --headless --frames {} --data-dir {} 2>&1", PURRSUIT_BINARY,
-                                  frames, dataDir.string()));
+// One frame: the data folder is opened and the event log written before it ends, and the map
+// has not begun to read (a run that ends waits for that). `timeout` kills a run that hangs
+// (137): SIGTERM would not reach a process stuck in open(). The limit is far above a run's few
+// seconds under the sanitizers on a loaded machine.
+testing_support::ProcessResult runGame(const fs::path& dataDir) {
+    return RunCommand(fmt::format("timeout -s KILL 120 {} --headless --frames 1 --data-dir {} 2>&1", PURRSUIT_BINARY,
+                                  dataDir.string()));
 }
 
 bool isFifo(const fs::path& p) {
@@ -53,12 +56,12 @@ TEST(DataFolderFiles, ANamedPipeInPlaceOfAFileNeitherHoldsTheGameNorIsWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         testing_support::TempDir dir;
-        ASSERT_EQ(runGame(dir.path(), 1).code, 0) << "a save to start from";
+        ASSERT_EQ(runGame(dir.path()).code, 0) << "a save to start from";
         const fs::path planted = dir / c.file;
         fs::remove(planted);
         ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
 
-        auto run = runGame(dir.path(), 5);
+        auto run = runGame(dir.path());
         EXPECT_EQ(run.code, 0) << run.out;
         EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("will not be kept"), std::string::npos) << run.out;
@@ -77,7 +80,7 @@ TEST(DataFolderFiles, ANamedPipeInPlaceOfAFileNeitherHoldsTheGameNorIsWritten) {
 // written later, cannot take the space they need.
 TEST(DataFolderFiles, TheStoreHasItsTablesBeforeTheFirstScene) {
     testing_support::TempDir dir;
-    auto run = runGame(dir.path(), 1);
+    auto run = runGame(dir.path());
     ASSERT_EQ(run.code, 0) << run.out;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2((dir / "purrsuit.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
