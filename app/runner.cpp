@@ -94,6 +94,9 @@ int Run(int argc, char** argv) {
         }
         engine::Log::Errorf("The saved game cannot be kept: {}", opened.message());
     }
+    // The store reads and makes what it needs before any scene may use the disk (the map's
+    // index can take the last free space).
+    (void)game::EnsureGameDataLoaded();
     const bool scripted = !opt.scriptPath.empty();
     if (!opt.headless) {
         engine::WindowOptions wo;

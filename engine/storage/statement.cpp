@@ -8,6 +8,15 @@ namespace engine {
 
 static_assert(SQLITE_DONE == 101, "done() compares with SQLite's end-of-rows code");
 
+std::string QuoteIdentifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + '"';
+}
+
 Statement::Statement(sqlite3* db, const char* sql) {
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt_);

@@ -11,6 +11,10 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+// A name (table, column) as an SQL identifier: in double quotes, each quote inside doubled.
+// Names read from a file are never pasted into SQL any other way.
+std::string QuoteIdentifier(std::string_view name);
+
 class Statement {
 public:
     Statement() = default;

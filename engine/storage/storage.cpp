@@ -47,14 +47,38 @@ Result<> makeDirs(const fs::path& dir) {
 }
 
 // A data folder or file open to other users is made private, if it is ours: a shared folder
-// (sticky, as /tmp) or someone else's is left as it is.
-void makePrivate(const fs::path& p, mode_t wanted) {
+// (sticky, as /tmp) or someone else's is left as it is. Only the group's and others' bits go:
+// what the owner allowed themselves stays (a save they made read-only is kept so).
+void makePrivate(const fs::path& p) {
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0 || (st.st_mode & 077) == 0) return;
     if (st.st_uid != ::geteuid() || (st.st_mode & S_ISVTX) || S_ISLNK(st.st_mode)) return;
-    if (::chmod(p.c_str(), wanted) == 0)
+    const mode_t kept = st.st_mode & 07700;
+    if (::chmod(p.c_str(), kept) == 0)
         Log::Infof("Storage: {} was open to other users (mode {:o}); made it private ({:o})", p.string(),
-                   st.st_mode & 0777, wanted);
+                   st.st_mode & 0777, kept & 0777);
+}
+
+// Why the owner's own mode bits forbid writing `p` (the system does not ask them of root);
+// empty when they allow it or `p` is not the owner's.
+std::string ownerReadOnly(const fs::path& p, const char* what) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & S_IWUSR)) return {};
+    return fmt::format("{} {} is read-only (mode {:o})", what, p.string(), st.st_mode & 0777);
+}
+
+// What stands at a path that should hold a plain file, in words for the log.
+std::string kindOf(const fs::path& p, const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        fs::path target = fs::read_symlink(p, ec);
+        return ec ? "a symbolic link" : fmt::format("a symbolic link to {}", target.string());
+    }
+    if (S_ISFIFO(st.st_mode)) return "a named pipe (FIFO)";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    return "not a plain file";
 }
 
 bool pathExists(const fs::path& p) {
@@ -78,10 +102,16 @@ uint32_t bigEndian32(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-// Reads up to `n` bytes from the start of a file; empty when it cannot be read.
+// Reads up to `n` bytes from the start of a plain file; empty when it cannot be read. The
+// open does not wait (a named pipe would block it for good) and anything else is not read.
 std::string readHead(const fs::path& file, size_t n) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return {};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {};
+    }
     std::string bytes(n, '\0');
     ssize_t got = ::read(fd, bytes.data(), n);
     ::close(fd);
@@ -202,7 +232,7 @@ Result<> Storage::Open(const fs::path& dataDir, const StorageOptions& options) {
     s->file_ = dataDir / FileName;
     if (auto locked = s->lockFolder(); !locked) return locked;  // the other copy keeps the folder
     lastFailure = OpenFailure::Other;
-    makePrivate(dataDir, 0700);
+    makePrivate(dataDir);
     if (auto opened = s->openFile(options); !opened) return fail(opened);
     s->generation_ = ++openCount;
     current = std::move(s);
@@ -245,18 +275,23 @@ Result<> Storage::lockFolder() {
 
 Result<> Storage::openFile(const StorageOptions& options) {
     const char* vfs = options.vfs.empty() ? nullptr : options.vfs.c_str();
-    if (auto judged = judgeFile(vfs); !judged) return judged;
-    makePrivate(file_, 0600);
-    for (const char* companion : {"-wal", "-shm"}) makePrivate(file_.string() + companion, 0600);
+    // What the owner made read-only stays so, also for root (whom the system lets write):
+    // such a folder has nothing created or moved in it, such a file is only read.
+    const std::string folderRefusal = ownerReadOnly(dir_, "the data folder");
+    if (auto judged = judgeFile(vfs, folderRefusal); !judged) return judged;
+    makePrivate(file_);
+    for (const char* companion : {"-wal", "-shm"}) makePrivate(file_.string() + companion);
 
-    std::string refused;
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | openFlags, vfs) != SQLITE_OK) {
+    std::string refused = !folderRefusal.empty() ? folderRefusal : ownerReadOnly(file_, "the saved game file");
+    if (!refused.empty()) {
+        // Not opened for writing: SQLite would write its log and index beside the file.
+    } else if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | openFlags, vfs) != SQLITE_OK) {
         refused = ErrorText("cannot open " + file_.string() + " for writing");
     } else if (sqlite3_db_readonly(db_, "main") == 1) {
         refused = fmt::format("{} is read-only", file_.string());
         struct statvfs vs {};
         if (::statvfs(dir_.c_str(), &vs) == 0 && (vs.f_flag & ST_RDONLY)) refused = systemReason(EROFS, dir_);
-        else if (::access(file_.c_str(), W_OK) != 0) refused = systemReason(errno, dir_);
+        else if (::access(file_.c_str(), W_OK) != 0) refused = systemReason(errno, file_);
     } else {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 2000);
@@ -292,19 +327,36 @@ Result<> Storage::openFile(const StorageOptions& options) {
     for (Statement* st : {&begin_, &commit_, &rollback_, &putPref_, &dropPref_}) *st = {};
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    return openReadOnly(vfs, err ? systemReason(err, dir_) : refused);
+    return openReadOnly(vfs, err ? systemReason(err, dir_) : refused, readAsItStands(folderRefusal));
 }
 
 // Moves aside what cannot be the game's file, makes a fresh file where there is none, and
 // judges what is left by reading it read-only: a read-write open of a bad file may recover or
-// truncate its -wal/-shm companions, and those must be kept as found.
-Result<> Storage::judgeFile(const char* vfs) {
+// truncate its -wal/-shm companions, and those must be kept as found. In a folder its owner made
+// read-only (`folderRefusal` says so) nothing is moved or made: the run keeps nothing instead.
+Result<> Storage::judgeFile(const char* vfs, const std::string& folderRefusal) {
+    auto leftAlone = [&](const std::string& what) {
+        return Result<>::Fail(fmt::format("{}; {}, so it stays as it is", what, folderRefusal));
+    };
+    // SQLite opens its companions itself, and a named pipe among them would hold it for good:
+    // only plain files may stand there. Anything else is not the game's and goes aside first.
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        fs::path path = file_.string() + companion;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+        std::string what = fmt::format("{} is {}, not a file the game made", path.string(), kindOf(path, st));
+        if (!folderRefusal.empty()) return leftAlone(what);
+        auto target = keepAside(path);
+        if (!target) return Result<>::Fail(fmt::format("{}, and cannot be moved aside: {}", what, target.message()));
+        Log::Warningf("Storage: {}; moved it aside to {}; the saved game goes on without it", what,
+                      target->string());
+    }
     struct stat st {};
     if (::lstat(file_.c_str(), &st) == 0) {
         std::string why;
         if (S_ISLNK(st.st_mode)) why = "it is a symbolic link, not the game's own file";
         else if (S_ISDIR(st.st_mode)) why = "a folder stands where the file should be";
-        else if (!S_ISREG(st.st_mode)) why = "it is not a plain file";
+        else if (!S_ISREG(st.st_mode)) why = fmt::format("it is {}", kindOf(file_, st));
         else if (st.st_size == 0) why = "the file is empty";
         else {
             struct stat log {};
@@ -312,19 +364,32 @@ Result<> Storage::judgeFile(const char* vfs) {
                              logProblem(file_.string() + "-wal", 0).empty();
             why = headerProblem(file_, st.st_size, logBeside);
         }
-        if (!why.empty())
+        if (!why.empty()) {
+            if (!folderRefusal.empty()) return leftAlone(fmt::format("{} is unreadable ({})", file_.string(), why));
             if (auto moved = moveAside(why); !moved) return moved;
+        }
     }
-    if (!pathExists(file_)) return createFresh(vfs);
+    if (!pathExists(file_)) {
+        if (!folderRefusal.empty())
+            return Result<>::Fail(folderRefusal + ": there is no saved game and none can be made");
+        return createFresh(vfs);
+    }
 
     uint32_t pageSize = headerPageSize(readHead(file_, 100));
-    if (auto why = logProblem(file_.string() + "-wal", pageSize); !why.empty())
-        if (auto moved = moveLogAside(why); !moved) return moved;
+    if (auto why = logProblem(file_.string() + "-wal", pageSize); !why.empty()) {
+        // In a folder that must not change it stays; SQLite reads past such a log.
+        if (!folderRefusal.empty())
+            Log::Warningf("Storage: the write-ahead log {}-wal is unreadable ({}); {}, so it stays as it is",
+                          file_.string(), why, folderRefusal);
+        else if (auto moved = moveLogAside(why); !moved)
+            return moved;
+    }
 
     // A folder SQLite cannot write its -shm into (read-only, full) needs the file opened as
     // immutable just to read it.
     Result<std::string> readable = std::string();
     for (bool immutable : {false, true}) {
+        if (!immutable && readAsItStands(folderRefusal)) continue;
         std::string name = immutable ? uriOf(file_) + "?immutable=1" : file_.string();
         int flags = SQLITE_OPEN_READONLY | openFlags | (immutable ? SQLITE_OPEN_URI : 0);
         if (sqlite3_open_v2(name.c_str(), &db_, flags, vfs) != SQLITE_OK) {
@@ -339,8 +404,19 @@ Result<> Storage::judgeFile(const char* vfs) {
     }
     if (!readable) return Result<>::Fail(readable.message());  // an I/O failure, not a bad file: leave it alone
     if (readable->empty()) return Result<>::Ok();
+    if (!folderRefusal.empty()) return leftAlone(fmt::format("{} is unreadable ({})", file_.string(), *readable));
     if (auto moved = moveAside(*readable); !moved) return moved;
     return createFresh(vfs);
+}
+
+// Whether the file is read as it stands (immutable): its owner made it or its folder read-only,
+// and a plain read would make SQLite's log and index beside it, with no log of saves to read;
+// in a folder that must not change, also when there is no index to read the log through.
+bool Storage::readAsItStands(const std::string& folderRefusal) const {
+    if (folderRefusal.empty() && ownerReadOnly(file_, "").empty()) return false;
+    struct stat log {};
+    const bool logToRead = ::stat((file_.string() + "-wal").c_str(), &log) == 0 && log.st_size > 0;
+    return !logToRead || (!folderRefusal.empty() && !pathExists(file_.string() + "-shm"));
 }
 
 // An empty text when the file is fine; otherwise why it is not ours to read. A failure is an
@@ -382,11 +458,22 @@ Result<std::string> Storage::checkReadable() {
     if (version == 0 && tables > 0) return std::string("a database without this game's layout");
     if (version > LayoutVersion)
         return fmt::format("layout version {} is unknown to this game (it knows {})", version, LayoutVersion);
+    // A table that cannot be read at all (its definition names something this SQLite lacks)
+    // makes the file unreadable like any damage; only a failing disk says nothing about it.
+    auto diskTrouble = [](int rc) {
+        int primary = rc & 0xff;
+        return primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN ||
+               primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+    };
     // The game never writes a NUL into a text: one there is a value cut by a torn write.
     for (const auto& table : names) {
-        std::string sql = fmt::format("SELECT * FROM \"{}\"", table);
+        std::string sql = "SELECT * FROM " + QuoteIdentifier(table);
         Statement rows(db_, sql.c_str());
-        if (!rows.ok()) return failed(sqlite3_errcode(db_), "cannot read table " + table);
+        if (!rows.ok()) {
+            int rc = sqlite3_extended_errcode(db_);
+            if (diskTrouble(rc)) return failed(rc, "cannot read table " + table);
+            return fmt::format("table {} cannot be read ({})", table, sqlite3_errmsg(db_));
+        }
         int columns = sqlite3_column_count(rows.get());
         while (rows.next())
             for (int c = 0; c < columns; ++c)
@@ -397,11 +484,12 @@ Result<std::string> Storage::checkReadable() {
     return std::string();
 }
 
-Result<> Storage::openReadOnly(const char* vfs, const std::string& becauseOf) {
+Result<> Storage::openReadOnly(const char* vfs, const std::string& becauseOf, bool immutableOnly) {
     bool logBeside = false;
     struct stat st {};
     if (::stat((file_.string() + "-wal").c_str(), &st) == 0 && st.st_size > 0) logBeside = true;
     for (bool immutable : {false, true}) {
+        if (!immutable && immutableOnly) continue;
         std::string name = immutable ? uriOf(file_) + "?immutable=1" : file_.string();
         int flags = SQLITE_OPEN_READONLY | openFlags | (immutable ? SQLITE_OPEN_URI : 0);
         if (sqlite3_open_v2(name.c_str(), &db_, flags, vfs) == SQLITE_OK) {
@@ -496,21 +584,28 @@ Result<> Storage::moveAside(const std::string& why) {
     return Result<>::Ok();
 }
 
+// Renames `p` to `<p>.unreadable-<time>` (numbered when that is taken): kept as found.
+Result<fs::path> Storage::keepAside(const fs::path& p) {
+    std::string base = p.filename().string() + ".unreadable-" + utcStamp();
+    fs::path target = p.parent_path() / base;
+    for (int n = 1; pathExists(target); ++n) target = p.parent_path() / fmt::format("{}.{}", base, n);
+    if (!renameNoReplace(p, target)) return Result<>::Fail(std::strerror(errno));
+    setAside_.push_back(target);
+    return target;
+}
+
 // A log SQLite would drop is kept as found; the file beside it stays in use.
 Result<> Storage::moveLogAside(const std::string& why) {
     fs::path log = file_.string() + "-wal";
-    std::string base = log.filename().string() + ".unreadable-" + utcStamp();
-    fs::path target = dir_ / base;
-    for (int n = 1; pathExists(target); ++n) target = dir_ / fmt::format("{}.{}", base, n);
-    if (!renameNoReplace(log, target))
-        return Result<>::Fail(fmt::format("{} is unreadable ({}) and cannot be moved aside: {}", log.string(), why,
-                                          std::strerror(errno)));
-    setAside_.push_back(target);
+    auto target = keepAside(log);
+    if (!target)
+        return Result<>::Fail(
+            fmt::format("{} is unreadable ({}) and cannot be moved aside: {}", log.string(), why, target.message()));
     // Its index describes the log that went: SQLite rebuilds it.
     ::unlink((file_.string() + "-shm").c_str());
     Log::Warningf("Storage: the write-ahead log {} is unreadable ({}); moved it aside to {}; the saved game "
                   "goes on from the file without it",
-                  log.string(), why, target.string());
+                  log.string(), why, target->string());
     return Result<>::Ok();
 }
 

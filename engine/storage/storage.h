@@ -2,8 +2,10 @@
 // The engine's storage service: one SQLite file in the data folder, one connection to it for
 // the whole run, shared by the stored preferences and the game-data store. The folder is locked
 // for the run, so one copy of the game owns it. A file the game cannot read is moved aside
-// (never overwritten) and the run starts with a fresh file; a file it may only read is opened
-// read-only and the run plays on without keeping progress.
+// (never overwritten) and the run starts with a fresh file; a file it may only read, or one its
+// owner made read-only, is opened read-only and the run plays on without keeping progress. Only
+// plain files are opened: anything else beside the file, where SQLite keeps its log and index,
+// is moved aside before SQLite may open it.
 #include "engine/core/result.h"
 #include "engine/storage/statement.h"
 
@@ -44,7 +46,8 @@ public:
     // ~/.local/share/purrsuit. Empty when no folder can be named (no HOME either).
     static std::filesystem::path ResolveDataDir(const std::filesystem::path& explicitDir = {});
 
-    // Opens (creating if needed, mode 0700) and locks the data folder and opens its file;
+    // Opens (creating if needed, mode 0700) and locks the data folder and opens its file (a folder
+    // its owner made read-only has nothing made or moved in it: without a file there, this fails);
     // becomes Current(). A previously open storage is closed first. A folder another copy of
     // the game holds fails with LastOpenFailure() InUse; a file that can be read but not
     // written opens read-only (readOnly(), and the save status says progress is not kept).
@@ -63,7 +66,8 @@ public:
     const std::filesystem::path& dataDir() const { return dir_; }
     const std::filesystem::path& filePath() const { return file_; }
     bool readOnly() const { return readOnly_; }
-    // Where unreadable files found at open were moved to (main file first, then companions).
+    // Where unreadable files found at open were moved to, in the order they were moved (what
+    // stood in place of a companion first, then the main file with its companions).
     const std::vector<std::filesystem::path>& setAside() const { return setAside_; }
 
     // Runs SQL without results (several statements allowed; no parameters: fixed text only).
@@ -83,13 +87,15 @@ private:
     Storage() = default;
     Result<> lockFolder();
     Result<> openFile(const StorageOptions& options);
-    Result<> judgeFile(const char* vfs);
+    Result<> judgeFile(const char* vfs, const std::string& folderRefusal);
     Result<std::string> checkReadable();
-    Result<> openReadOnly(const char* vfs, const std::string& becauseOf);
+    bool readAsItStands(const std::string& folderRefusal) const;
+    Result<> openReadOnly(const char* vfs, const std::string& becauseOf, bool immutableOnly);
     Result<> createFresh(const char* vfs);
     Result<> createLayout();
     Result<> moveAside(const std::string& why);
     Result<> moveLogAside(const std::string& why);
+    Result<std::filesystem::path> keepAside(const std::filesystem::path& p);
     Result<> loadPrefs();
     Result<> prepare();
     Result<> attempt(const std::function<Result<>()>& body, int* failedCode);

@@ -14,6 +14,9 @@ std::string plainReason(const std::string& why) {
         why.find("database or disk is full") != std::string::npos)
         return "the disk is full";
     if (why.find("denies access") != std::string::npos) return "the system denies access to the saved game";
+    if (why.find("the saved game file") != std::string::npos && why.find("is read-only") != std::string::npos)
+        return "the saved game file is read-only";
+    if (why.find("cannot be read") != std::string::npos) return "the saved game cannot be read";
     if (why.find("read-only") != std::string::npos || why.find("readonly") != std::string::npos)
         return "the game's data folder cannot be written";
     if (why.find("no data folder") != std::string::npos) return "there is no data folder to save into";

@@ -15,6 +15,16 @@
 namespace kits::analytics {
 namespace fs = std::filesystem;
 
+namespace {
+std::string kindOf(const struct stat& st) {
+    if (S_ISFIFO(st.st_mode)) return "it is a named pipe (FIFO), not a plain file";
+    if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a plain file";
+    return "it is not a plain file";
+}
+}  // namespace
+
 Analytics& Analytics::Instance() {
     static Analytics instance;
     return instance;
@@ -92,21 +102,32 @@ void Analytics::append(const std::string& line) {
         return;
     }
     struct stat st {};
-    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        static_cast<uintmax_t>(st.st_size) + line.size() + 1 > rotateBytes_)
-        rotate(file);
-    // Private to the player, and never through a link someone put in the folder.
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool exists = ::lstat(file.c_str(), &st) == 0;
     std::string why;
-    if (fd < 0) {
-        why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    int fd = -1;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A named pipe would hold the game for good, a link would write elsewhere: only a
+        // plain file of our own is written, and what stands there instead is left as it is.
+        why = kindOf(st);
+    } else if (exists && st.st_uid == ::geteuid() && !(st.st_mode & S_IWUSR)) {
+        why = "its owner made it read-only";  // so it stays, also for root; but private
+        if (st.st_mode & 077) ::chmod(file.c_str(), st.st_mode & 07700);
     } else {
-        if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid()) ::fchmod(fd, 0600);
+        if (exists && st.st_size > 0 && static_cast<uintmax_t>(st.st_size) + line.size() + 1 > rotateBytes_)
+            rotate(file);
+        // Private to the player, never through a link, and never waiting on the open.
+        fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0)
+            why = errno == ELOOP ? "it is a symbolic link" : errno == ENXIO ? "it is not a plain file" : std::strerror(errno);
+        else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = kindOf(st);  // swapped in since the look
+    }
+    if (fd >= 0 && why.empty()) {
+        if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid()) ::fchmod(fd, st.st_mode & 0700);
         std::string bytes = line + '\n';
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n != static_cast<ssize_t>(bytes.size())) why = n < 0 ? std::strerror(errno) : "a short write";
-        ::close(fd);
     }
+    if (fd >= 0) ::close(fd);
     if (!why.empty()) {
         if (!warned_) engine::Log::Warningf("Analytics: cannot write {} ({}); events are not kept", file.string(), why);
         warned_ = true;

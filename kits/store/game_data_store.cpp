@@ -17,8 +17,21 @@ using nlohmann::json;
 
 namespace {
 std::unique_ptr<GameDataStore> current;
+uint64_t loads = 0;
 const std::string noSchema;
 const std::vector<std::string> noKeys;
+
+constexpr const char* tablesSql =
+    "CREATE TABLE IF NOT EXISTS store_items(key TEXT PRIMARY KEY NOT NULL, schema TEXT NOT NULL,"
+    " seq INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS store_fields(item TEXT NOT NULL, field TEXT NOT NULL,"
+    " type INTEGER NOT NULL, value, PRIMARY KEY(item, field)) WITHOUT ROWID;";
+
+// Inside a transaction of the caller's (no rollback here: the transaction decides).
+Result<> createTables(engine::Storage& storage) {
+    if (sqlite3_exec(storage.db(), tablesSql, nullptr, nullptr, nullptr) == SQLITE_OK) return Result<>::Ok();
+    return Result<>::Fail(storage.ErrorText("cannot create the store's tables"));
+}
 
 void bindValue(Statement& st, int i, const FieldValue& value) {
     switch (TypeOf(value)) {
@@ -100,10 +113,19 @@ Result<> GameDataStore::Load(const json& dataSet) {
         // Nothing can be stored: the run plays on the data set, in memory.
         engine::SaveStatus::NotKept("no data folder is open");
         store->memoryOnly_ = true;
+    } else if (auto r = store->loadSaved(*storage); !r) {
+        // What is saved cannot be read: the run plays on the data set and never saves, so the
+        // file keeps the player's real progress for a run that can read it.
+        Log::Errorf("game-data store: {}; playing from the data set without saving, the file stays as it is",
+                    r.message());
+        engine::SaveStatus::NotKept("the saved game cannot be read: " + r.message());
+        store.reset(new GameDataStore());
+        (void)store->loadDataSet(dataSet);
+        store->memoryOnly_ = true;
     } else {
-        if (auto r = store->loadSaved(*storage); !r) return r;
         store->storageGeneration_ = storage->generation();
     }
+    store->loadId_ = ++loads;
     current = std::move(store);
     return Result<>::Ok();
 }
@@ -131,18 +153,22 @@ Result<> GameDataStore::loadDataSet(const json& dataSet) {
 
 Result<> GameDataStore::loadSaved(engine::Storage& storage) {
     sqlite3* db = storage.db();
-    if (storage.readOnly()) {
-        // Nothing may be created: a file without the store's tables has nothing saved yet.
-        Statement tables(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('store_items', 'store_fields')");
-        if (!tables.ok() || !tables.next()) return Result<>::Fail(storage.ErrorText("cannot read the saved items"));
-        if (tables.columnInt(0) != 2) return Result<>::Ok();
-    } else if (auto r = storage.Exec(
-                   "CREATE TABLE IF NOT EXISTS store_items(key TEXT PRIMARY KEY NOT NULL, schema TEXT NOT NULL,"
-                   " seq INTEGER NOT NULL) WITHOUT ROWID;"
-                   "CREATE TABLE IF NOT EXISTS store_fields(item TEXT NOT NULL, field TEXT NOT NULL,"
-                   " type INTEGER NOT NULL, value, PRIMARY KEY(item, field)) WITHOUT ROWID;");
-               !r) {
-        return r;
+    Statement tables(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('store_items', 'store_fields')");
+    if (!tables.ok() || !tables.next()) return Result<>::Fail(storage.ErrorText("cannot read the saved items"));
+    const int present = tables.columnInt(0);
+    tables = {};  // no read left open across the saves
+    if (present != 2) {
+        // Nothing may be created in a read-only file: without the tables nothing is saved yet.
+        if (storage.readOnly()) return Result<>::Ok();
+        if (auto made = storage.Transaction([&] { return createTables(storage); }); !made) {
+            // Without its tables the file holds nothing of the store, so nothing can be lost: the
+            // run plays on the data set, the player is told, and the first save the disk takes
+            // makes them.
+            tablesMissing_ = true;
+            engine::SaveStatus::Failed(fmt::format(
+                "game-data store: cannot create its tables: {}; the game plays on from its data set", made.message()));
+            return Result<>::Ok();
+        }
     }
     Statement items(db, "SELECT key, schema, seq FROM store_items ORDER BY seq");
     if (!items.ok()) return Result<>::Fail(storage.ErrorText("cannot read the saved items"));
@@ -262,11 +288,13 @@ Result<> GameDataStore::Save() {
     else
         result = storage->Transaction([&] { return commit(*storage); });
     if (!result) {
+        if (tablesMissing_) statements_.reset();  // prepared against tables the rollback took back
         engine::SaveStatus::Failed(fmt::format("game-data store: save failed: {}; {} pending changes kept, "
                                                "the next save retries",
                                                result.message(), PendingChanges()));
         return result;
     }
+    tablesMissing_ = false;
     droppedItems_.clear();
     dirtyItems_.clear();
     dirtyFields_.clear();
@@ -276,6 +304,9 @@ Result<> GameDataStore::Save() {
 
 // The body of one save's transaction: may run twice (see Storage::Transaction).
 Result<> GameDataStore::commit(engine::Storage& storage) {
+    // The tables first: the save's statements are prepared against them.
+    if (tablesMissing_)
+        if (auto made = createTables(storage); !made) return made;
     if (!statements_) {
         auto prepared = std::make_unique<Statements>(storage.db());
         if (!prepared->ok()) return Result<>::Fail(storage.ErrorText("cannot prepare the save"));

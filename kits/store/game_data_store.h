@@ -26,12 +26,16 @@ public:
     static constexpr const char* SchemaKey = "_schema";
 
     // Takes the static data set and reads the saved table from the open storage (creating the
-    // store's tables in a new file). Without an open storage the store lives in memory for the
-    // run: the game plays on the data set and its saves say progress is not kept. Becomes
-    // Current(); a previously loaded store is dropped.
+    // store's tables in a new file). Without an open storage, or with a saved table it cannot
+    // read, the store lives in memory for the run: the game plays on the data set and its saves
+    // say progress is not kept (the file is never written). Tables the disk will not take yet
+    // are made by the first save it takes; until then saves fail and are retried as usual.
+    // Becomes Current(); a previously loaded store is dropped. Fails only for a bad data set.
     static engine::Result<> Load(const nlohmann::json& dataSet);
     static GameDataStore* Current();
     static void Unload();
+    // Counts loads over the run (from 1), so a record can tell the store it was read from.
+    uint64_t loadId() const { return loadId_; }
     ~GameDataStore();
     GameDataStore(const GameDataStore&) = delete;
     GameDataStore& operator=(const GameDataStore&) = delete;
@@ -103,7 +107,9 @@ private:
     std::unordered_map<std::string, Item> items_;
     int64_t nextSeq_ = 1;
     uint64_t storageGeneration_ = 0;
+    uint64_t loadId_ = 0;
     bool memoryOnly_ = false;
+    bool tablesMissing_ = false;  // the file has no store tables yet: the next save makes them
     std::set<std::pair<std::string, std::string>> dirtyFields_;
     std::set<std::string> dirtyItems_;
     std::set<std::string> droppedItems_;

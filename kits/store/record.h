@@ -29,11 +29,15 @@ public:
     virtual void UpdateCustomItems(bool rebuildKeyList) = 0;
     virtual std::map<std::string, FieldValue> SaveToDict() const = 0;
 
+    // The load of the store the record was read from; 0 when none was loaded.
+    uint64_t readFrom() const { return readFrom_; }
+
 protected:
     GameDataRecord() = default;
     GameDataRecord(const GameDataRecord&) = default;
     GameDataRecord& operator=(const GameDataRecord&) = default;
     std::string _key;
+    uint64_t readFrom_ = 0;
 };
 
 // The store records run against, logging once per run when none is loaded (then a record
@@ -46,6 +50,22 @@ inline GameDataStore* StoreForRecords() {
         told = true;
     }
     return store;
+}
+
+// The store a record writes into: only the one it was read from. A record read while no store
+// was loaded holds zero values, not the player's; written into a store loaded later, they
+// would be saved over the real profile.
+inline GameDataStore* StoreForWrites(const GameDataRecord& record) {
+    GameDataStore* store = StoreForRecords();
+    if (!store || store->loadId() == record.readFrom()) return store;
+    static bool told = false;
+    if (!told)
+        engine::Log::Errorf("game-data store: record \"{}\" was read {}; its changes are not written into the "
+                            "store loaded since",
+                            record.Key(),
+                            record.readFrom() == 0 ? "before any store was loaded" : "from an earlier store");
+    told = true;
+    return nullptr;
 }
 
 template <typename T> struct IsOptional : std::false_type {};
@@ -65,7 +85,7 @@ public:
     Field& operator=(const T& v) {
         if (SameValue(FieldValue{value_}, FieldValue{v})) return *this;
         value_ = v;
-        if (GameDataStore* store = StoreForRecords()) store->Write(owner_->Key(), key_, FieldValue{value_});
+        if (GameDataStore* store = StoreForWrites(*owner_)) store->Write(owner_->Key(), key_, FieldValue{value_});
         return *this;
     }
     template <typename U, typename = std::enable_if_t<std::is_constructible_v<T, U&&> &&
@@ -159,6 +179,7 @@ public:
         _key = dataKey;
         GameDataStore* store = StoreForRecords();
         if (!store) return;
+        readFrom_ = store->loadId();
         self().forEachField([&](const char* fieldKey, auto& member) {
             using M = std::decay_t<decltype(member)>;
             if constexpr (IsField<M>::value) {
@@ -172,7 +193,7 @@ public:
     }
 
     void UpdateCustomItems(bool rebuildKeyList) override {
-        GameDataStore* store = StoreForRecords();
+        GameDataStore* store = StoreForWrites(*this);
         self().forEachField([&](const char*, auto& member) {
             using M = std::decay_t<decltype(member)>;
             if constexpr (IsRecordList<M>::value) {
@@ -195,7 +216,7 @@ public:
     // Drops every saved value of the item (and its registration), then reloads the static
     // values.
     void ResetAll() {
-        if (GameDataStore* store = StoreForRecords()) store->DropItem(_key);
+        if (GameDataStore* store = StoreForWrites(*this)) store->DropItem(_key);
         self().forEachField([&](const char* fieldKey, auto& member) { reloadStatic(member, fieldKey); });
     }
 
@@ -214,6 +235,7 @@ protected:
         _key = key;
         GameDataStore* store = StoreForRecords();
         if (!store) return;
+        readFrom_ = store->loadId();
         if (const nlohmann::json* dict = store->StaticFields(key)) LoadFromDict(key, dict);
         else LoadFromSavedData(key);
         store->RegisterItem(Derived::SchemaName, key);
@@ -222,12 +244,12 @@ protected:
     // Writes a list as a whole, without comparison.
     template <typename M>
     void SetList(const char* fieldKey, const M& list) {
-        if (GameDataStore* store = StoreForRecords()) store->Write(_key, fieldKey, toValue(list));
+        if (GameDataStore* store = StoreForWrites(*this)) store->Write(_key, fieldKey, toValue(list));
     }
 
     template <typename M>
     void ResetField(const char* fieldKey, M& member) {
-        if (GameDataStore* store = StoreForRecords()) store->DropField(_key, fieldKey);
+        if (GameDataStore* store = StoreForWrites(*this)) store->DropField(_key, fieldKey);
         reloadStatic(member, fieldKey);
     }
 

@@ -33,7 +33,7 @@ namespace game {
         Class(const Class& o) : TypedRecord(o) { FIELDS(GDE_COPY_PLAIN, GDE_COPY_LIST) }  \
         Class& operator=(const Class& o) {                                                \
             if (this != &o) {                                                             \
-                _key = o._key;                                                            \
+                GameDataRecord::operator=(o); /* the key and the store it came from */    \
                 FIELDS(GDE_COPY_PLAIN, GDE_COPY_LIST)                                     \
             }                                                                             \
             return *this;                                                                 \

@@ -355,6 +355,18 @@ TEST_F(StorageTest, UnreadableFilesAreKeptAsideAndTheRunStartsFresh) {
              fs::create_symlink(dir.path() / "elsewhere", file());
          },
          "it is a symbolic link"},
+        {"a value cut at a NUL in a table whose name holds a quote",
+         [&] {
+             makeDatabase("PRAGMA user_version=1; CREATE TABLE \"a\"\"b\"(x);"
+                          "INSERT INTO \"a\"\"b\" VALUES('cut' || char(0) || 'short');");
+         },
+         "a value in table a\"b is cut short"},
+        {"a table that cannot be read",
+         [&] {
+             makeDatabase("PRAGMA user_version=1; PRAGMA writable_schema=ON; INSERT INTO sqlite_schema "
+                          "VALUES('table', 'v', 'v', 0, 'CREATE VIRTUAL TABLE v USING nosuchmodule(x)');");
+         },
+         "table v cannot be read (no such module: nosuchmodule)"},
         {"unknown layout version", [&] { makeDatabase("PRAGMA user_version=99;"); }, "layout version 99 is unknown"},
         {"foreign database", [&] { makeDatabase(""); }, "without this game's layout"},
         {"folder in place of the file",
@@ -455,4 +467,142 @@ TEST_F(StorageTest, AFileCutShortWithTheWholePageInItsLogIsRecovered) {
     ASSERT_TRUE(r.ok()) << r.message();
     EXPECT_TRUE(Storage::Current()->setAside().empty());
     EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 5);
+}
+
+// Names read from the file are quoted, never pasted: a table of any name is read like any other.
+TEST_F(StorageTest, ATableWhoseNameHoldsAQuoteIsReadAndTheSaveIsUsed) {
+    open();
+    PlayerPrefs::SetInt("GuideState", 6);
+    ASSERT_EQ(sqlite3_exec(Storage::Current()->db(), "CREATE TABLE \"a\"\"b\"(x); INSERT INTO \"a\"\"b\" VALUES('y')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Storage::Close();
+    open();
+    EXPECT_TRUE(Storage::Current()->setAside().empty());
+    EXPECT_FALSE(Storage::Current()->readOnly());
+    EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 6);
+    EXPECT_TRUE(engine::SaveStatus::progressKept());
+}
+
+// SQLite opens the save's log and index itself: anything but a plain file there (a link to
+// elsewhere, a folder) is not the game's. It goes aside under its own name, which the log line
+// gives with what it was, and the game goes on with the save and keeps progress.
+TEST_F(StorageTest, ALinkOrFolderBesideTheSaveIsKeptAsideAndTheGamePlaysOn) {
+    struct Case {
+        const char* companion;
+        bool link;  // else a folder
+        const char* said;
+    } cases[] = {
+        {"-wal", true, "is a symbolic link to "},
+        {"-shm", true, "is a symbolic link to "},
+        {"-wal", false, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.companion) + (c.link ? " link" : " folder"));
+        Storage::Close();
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+        open();
+        PlayerPrefs::SetInt("GuideState", 3);
+        Storage::Close();
+        const fs::path planted = file().string() + c.companion;
+        const fs::path elsewhere = dir / "elsewhere";
+        writeAll(elsewhere, "someone else's file");
+        fs::remove(planted);
+        if (c.link) fs::create_symlink(elsewhere, planted);
+        else fs::create_directory(planted);
+        size_t from = Log::Count();
+
+        ASSERT_NO_FATAL_FAILURE(open());
+        const Storage& s = *Storage::Current();
+        EXPECT_FALSE(s.readOnly());
+        ASSERT_EQ(s.setAside().size(), 1u);
+        const fs::path aside = s.setAside().front();
+        EXPECT_EQ(aside.filename().string(), std::string("purrsuit.db") + c.companion + ".unreadable-20260101T000000Z");
+        EXPECT_EQ(c.link ? fs::is_symlink(aside) : fs::is_directory(aside), true) << "kept as found";
+        EXPECT_TRUE(Log::Contains(planted.string() + " " + c.said + (c.link ? elsewhere.string() : ""), from));
+        EXPECT_TRUE(Log::Contains("moved it aside to " + aside.string(), from));
+        EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 3);
+        EXPECT_TRUE(engine::SaveStatus::progressKept()) << engine::SaveStatus::reason();
+        PlayerPrefs::SetInt("GuideState", 4);
+        EXPECT_EQ(PlayerPrefs::Pending(), 0u);
+        EXPECT_EQ(readAll(elsewhere), "someone else's file");
+        Storage::Close();
+        open();
+        EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 4);
+    }
+}
+
+// "Private" takes away what the group and others may do, never what the owner allowed
+// themselves. A save or folder the owner made read-only is played read-only and nothing in it
+// is written, made or moved (the system lets root write anything: the game asks the bits).
+TEST_F(StorageTest, MakingItPrivateKeepsTheOwnersBitsAndAReadOnlySaveIsOnlyRead) {
+    enum class Kept { Writable, FileReadOnly, FolderReadOnly };
+    struct Case {
+        const char* name;
+        mode_t file, folder, fileAfter, folderAfter;
+        Kept kept;
+    } cases[] = {
+        {"open to everyone", 0666, 0777, 0600, 0700, Kept::Writable},
+        {"save made read-only", 0444, 0700, 0400, 0700, Kept::FileReadOnly},
+        {"folder made read-only", 0644, 0555, 0600, 0500, Kept::FolderReadOnly},
+    };
+    auto mode = [](const fs::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 0777;
+    };
+    auto listing = [&] {
+        std::string out;
+        for (const auto& e : fs::directory_iterator(dir.path())) out += e.path().filename().string() + " ";
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Storage::Close();
+        ::chmod(dir.path().c_str(), 0700);
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+        open();
+        PlayerPrefs::SetInt("GuideState", 7);
+        Storage::Close();
+        ASSERT_EQ(::chmod(file().c_str(), c.file), 0);
+        ASSERT_EQ(::chmod(dir.path().c_str(), c.folder), 0);
+        const std::string bytes = readAll(file()), names = listing();
+
+        ASSERT_NO_FATAL_FAILURE(open());
+        EXPECT_EQ(mode(file()), c.fileAfter);
+        EXPECT_EQ(mode(dir.path()), c.folderAfter);
+        EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 7);
+        const bool readOnly = c.kept != Kept::Writable;
+        EXPECT_EQ(Storage::Current()->readOnly(), readOnly);
+        if (readOnly) {
+            const std::string why = c.kept == Kept::FileReadOnly
+                                        ? "the saved game file " + file().string() + " is read-only (mode 400)"
+                                        : "the data folder " + dir.path().string() + " is read-only (mode 500)";
+            EXPECT_EQ(engine::SaveStatus::health(), engine::SaveHealth::NotKept);
+            EXPECT_NE(engine::SaveStatus::reason().find(why), std::string::npos) << engine::SaveStatus::reason();
+            PlayerPrefs::SetInt("GuideState", 8);
+            EXPECT_FALSE(PlayerPrefs::Save().ok());
+            Storage::Close();
+            EXPECT_EQ(readAll(file()), bytes);
+            EXPECT_EQ(listing(), names) << "nothing made or moved";
+        } else {
+            PlayerPrefs::SetInt("GuideState", 8);
+            EXPECT_EQ(PlayerPrefs::Pending(), 0u);
+        }
+    }
+    Storage::Close();
+    ::chmod(dir.path().c_str(), 0700);
+}
+
+// In a folder its owner made read-only there is no save to read and none may be made: the run
+// keeps nothing, and says why.
+TEST_F(StorageTest, AReadOnlyFolderWithoutASaveGetsNone) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+    auto r = Storage::Open(dir.path(), {FaultVfs::Name});
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("the data folder " + dir.path().string() + " is read-only (mode 500)"), std::string::npos)
+        << r.message();
+    EXPECT_EQ(engine::SaveStatus::health(), engine::SaveHealth::NotKept);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }

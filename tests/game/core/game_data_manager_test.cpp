@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 #include <set>
 
 using namespace game;
@@ -280,6 +281,66 @@ TEST(GameDataManager, AFullDiskIsToldOnceAndTheProgressLandsWhenSpaceIsBack) {
     f.Kill(0);
     EXPECT_EQ(f.gdm().getUser().User_coin.get(), 200);
     FaultVfs::Heal();
+}
+
+// A nearly full disk at the first start, with the file made but no room left for the store's
+// tables, or no room for the file at all. Either way the game plays the data set's profile
+// (never zero values), the player is told once, and what can be kept is: the first run's coins
+// land once the disk takes writes again; without a file, the run says it keeps nothing.
+TEST(GameDataManager, ANearlyFullDiskAtTheFirstStartLosesNoProgressSilently) {
+    using testing_support::FaultVfs;
+    struct Case {
+        const char* name;
+        bool fullBeforeTheFile;
+        const char* notice;
+        int coinsNextRun;
+    } cases[] = {
+        {"full after the file", false, "Notice: Your progress cannot be saved: the disk is full", 110},
+        {"full before the file", true, "Notice: Your progress will not be kept this time: the disk is full", 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultVfs::Register();
+        FaultVfs::Heal();
+        if (c.fullBeforeTheFile) FaultVfs::StopGrowth(true);
+        GameDataFixture f(1767225600, {FaultVfs::Name});
+        FaultVfs::StopGrowth(true);
+        size_t from = engine::Log::Count();
+        GameDataManager& g = f.gdm();
+        f.scene().step();
+        EXPECT_EQ(g.getUser().User_coin.get(), 100) << "the data set's profile";
+        g.addCoin(10);
+        f.scene().stepSeconds(30);
+        auto* notice = f.scene().find<SaveNotice>();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->raised(), 1);
+        EXPECT_TRUE(engine::Log::Contains(c.notice, from));
+        EXPECT_FALSE(engine::Log::Contains("a record was used before the store was loaded", from));
+        FaultVfs::Heal();
+        f.scene().stepSeconds(GameDataManager::kSaveRetrySeconds + 1);
+        f.Kill(0);
+        EXPECT_EQ(f.gdm().getUser().User_coin.get(), c.coinsNextRun);
+        FaultVfs::Heal();
+    }
+}
+
+// A save its owner made read-only: the game plays with the progress in it, keeps nothing, and
+// the notice names the file as the reason, not the folder.
+TEST(GameDataManager, ASaveMadeReadOnlyIsPlayedAndTheNoticeSaysWhy) {
+    GameDataFixture f;
+    f.gdm().addCoin(10);
+    f.Kill(0);
+    const auto file = f.dir() / engine::Storage::FileName;
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    f.Kill(0);
+    ASSERT_TRUE(engine::Storage::Current()->readOnly());
+    GameDataManager& g = f.gdm();
+    f.scene().step();
+    EXPECT_EQ(g.getUser().User_coin.get(), 110);
+    auto* notice = f.scene().find<SaveNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->message->text, "Your progress will not be kept this time: the saved game file is read-only.");
+    ::chmod(file.c_str(), 0600);
 }
 
 TEST(GameDataManager, MarkerLogEntriesShareOneKey) {

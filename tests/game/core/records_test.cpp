@@ -1,5 +1,6 @@
 #include "game/core/records/records.h"
 
+#include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "game/core/data_set.h"
 #include "support/temp_dir.h"
@@ -249,4 +250,32 @@ TEST_F(RecordsTest, ClonesLiveUnderFreshKeys) {
     ASSERT_EQ(reread.timerlist->size(), 1u);
     EXPECT_EQ(static_cast<int>(reread.timerlist->front().time), 42);
     EXPECT_EQ(store().SchemaOf(deep.Key()), "TimerList");
+}
+
+// A record read while no store was loaded holds zero values, not the player's: written into a
+// store loaded later they would be saved over the real profile (10 coins for 110).
+TEST_F(RecordsTest, ARecordReadWithoutTheStoreNeverWritesIntoOneLoadedLater) {
+    GDEUserData first(GDEItemKeys::User_User1);
+    first.User_coin = 110;
+    save();
+    restart();
+    GameDataStore::Unload();
+    GDEUserData early(GDEItemKeys::User_User1);
+    EXPECT_EQ(early.User_coin.get(), 0);
+    ASSERT_TRUE(GameDataStore::Load(data).ok());
+    size_t from = engine::Log::Count();
+    early.User_coin += 10;
+    EXPECT_EQ(store().PendingChanges(), 0u);
+    EXPECT_TRUE(engine::Log::Contains("record \"User1\" was read before any store was loaded", from));
+    save();
+    restart();
+    EXPECT_EQ(GDEUserData(GDEItemKeys::User_User1).User_coin.get(), 110);
+    // One read from the store writes into it, also through a copy.
+    GDEUserData read(GDEItemKeys::User_User1);
+    GDEUserData copy = early;
+    copy = read;
+    copy.User_coin += 10;
+    save();
+    restart();
+    EXPECT_EQ(GDEUserData(GDEItemKeys::User_User1).User_coin.get(), 120);
 }

@@ -118,3 +118,25 @@ TEST(Analytics, TheFileIsPrivateAndALinkInItsPlaceIsNotFollowed) {
     EXPECT_EQ(text, "keep me");
     EXPECT_TRUE(engine::Log::Contains("(it is a symbolic link); events are not kept", from));
 }
+
+// What the owner allowed themselves stays: a file open to others loses only their bits, and
+// one the owner made read-only is not written (the system would let root), only made private.
+TEST(Analytics, MakingTheFilePrivateKeepsTheOwnersBits) {
+    SinkFixture f;
+    const fs::path file = f.dir.path() / "analytics.jsonl";
+    std::ofstream(file) << "";
+    ::chmod(file.c_str(), 0644);
+    Analytics::Instance().LogEvent("event", {{"n", "1"}});
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(readLines(file).size(), 1u);
+
+    ::chmod(file.c_str(), 0444);
+    size_t from = engine::Log::Count();
+    Analytics::Instance().LogEvent("event", {{"n", "2"}});
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0400u);
+    EXPECT_EQ(readLines(file).size(), 1u);
+    EXPECT_TRUE(engine::Log::Contains("(its owner made it read-only); events are not kept", from));
+}

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 using engine::Log;
@@ -308,4 +309,63 @@ TEST_F(StoreTest, WithoutAStorageTheStorePlaysInMemory) {
     EXPECT_EQ(store->GetSaved("place-9", "time", int32_t{0}), 9);
     EXPECT_FALSE(store->Save().ok());
     EXPECT_EQ(engine::SaveStatus::health(), engine::SaveHealth::NotKept);
+}
+
+// The disk takes the file but not the store's tables (it filled up in between at the first
+// start): the store plays on the data set, the save status says saves fail, and the first save
+// the disk takes makes the tables and writes everything.
+TEST_F(StoreTest, TablesTheDiskRefusesAreMadeByTheFirstSaveItTakes) {
+    GameDataStore::Unload();
+    Storage::Close();
+    testing_support::TempDir fresh;
+    ASSERT_TRUE(Storage::Open(fresh.path(), {FaultVfs::Name}).ok());
+    FaultVfs::FailWrites(SQLITE_FULL);
+    size_t from = Log::Count();
+    ASSERT_TRUE(GameDataStore::Load(dataSet).ok());
+    store = GameDataStore::Current();
+    EXPECT_EQ(engine::SaveStatus::health(), engine::SaveHealth::Failing);
+    EXPECT_TRUE(Log::Contains("Saving failed: game-data store: cannot create its tables", from));
+    EXPECT_TRUE(Log::Contains("database or disk is full", from));
+    EXPECT_EQ((*store->StaticFields("hero"))["coins"], 10);
+    store->RegisterItem("Timer", "place-1");
+    store->Write("hero", "coins", int32_t{110});
+    EXPECT_FALSE(store->Save().ok());
+    EXPECT_EQ(store->PendingChanges(), 2u);
+    FaultVfs::Heal();
+    ASSERT_TRUE(store->Save().ok());
+    EXPECT_TRUE(engine::SaveStatus::progressKept());
+    GameDataStore::Unload();
+    Storage::Close();
+    ASSERT_TRUE(Storage::Open(fresh.path(), {FaultVfs::Name}).ok());
+    ASSERT_TRUE(GameDataStore::Load(dataSet).ok());
+    store = GameDataStore::Current();
+    EXPECT_EQ(store->GetSaved("hero", "coins", int32_t{0}), 110);
+    EXPECT_EQ(store->KeysOf("Timer"), std::vector<std::string>{"place-1"});
+}
+
+// Saved tables that cannot be read: the run plays on the data set and never saves, so what the
+// file holds is there for a run that can read it.
+TEST_F(StoreTest, ASavedTableThatCannotBeReadIsNeverSavedOver) {
+    store->Write("hero", "coins", int32_t{77});
+    ASSERT_TRUE(store->Save().ok());
+    exec("ALTER TABLE store_fields RENAME COLUMN value TO worth");
+    GameDataStore::Unload();
+    Storage::Close();
+    const std::string bytes = [&] {
+        std::ifstream in(dir.path() / Storage::FileName, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    size_t from = Log::Count();
+    reopen();
+    EXPECT_TRUE(Log::Contains("game-data store: cannot read the saved fields", from));
+    EXPECT_EQ(engine::SaveStatus::health(), engine::SaveHealth::NotKept);
+    EXPECT_NE(engine::SaveStatus::reason().find("the saved game cannot be read"), std::string::npos);
+    EXPECT_FALSE(store->HasSaved("hero", "coins"));
+    EXPECT_EQ((*store->StaticFields("hero"))["coins"], 10);
+    store->Write("hero", "coins", int32_t{11});
+    EXPECT_FALSE(store->Save().ok());
+    GameDataStore::Unload();
+    Storage::Close();
+    std::ifstream in(dir.path() / Storage::FileName, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
 }
