@@ -50,6 +50,7 @@ void MoveAvatarSimple::Awake() {
     Invoke(&MoveAvatarSimple::RandomMove, static_cast<float>(delayCall));
     Invoke(&MoveAvatarSimple::ChangeIdle, static_cast<float>(idlechange));
     InvokeRepeating(&MoveAvatarSimple::InvokeSet, 10, 60);
+    if (const kits::Text& chosen = data->getUser().UserTakePokemon.get()) companionUid_ = *chosen;
     spawnAnimals();
 }
 
@@ -60,8 +61,22 @@ void MoveAvatarSimple::OnDestroy() {
 }
 
 void MoveAvatarSimple::Update() {
+    followCompanionChoice();
     compassTurn();
     motionSensorStep();
+}
+
+// The take-along switch (or a release) may change the companion while the map is open: the
+// new choice appears at the avatar's side, a cleared one leaves.
+void MoveAvatarSimple::followCompanionChoice() {
+    GameDataManager* data = gdm();
+    if (!data) return;
+    const kits::Text& chosen = data->getUser().UserTakePokemon.get();
+    const std::string uid = chosen ? *chosen : std::string();
+    if (uid == companionUid_) return;
+    companionUid_ = uid;
+    destroyAnimals();
+    spawnAnimals();
 }
 
 void MoveAvatarSimple::compassTurn() {

@@ -56,6 +56,8 @@ public:
     void ExitCatch(bool) override { calls.push_back("ExitCatch"); }
     void showTryLater(const std::string& content) override { calls.push_back(content); }
     void showNoMorePokemonBall() override { calls.push_back("no balls"); }
+    void showNoMoreCloseCandy() override { calls.push_back("no candy"); }
+    void showItsFull() override { calls.push_back("full"); }
     void addPokemonBallItem(const std::string& n) override { calls.push_back("balls " + n); }
     void addItemCloseCandy(const std::string& n) override { calls.push_back("candy " + n); }
     void VideoRewardEnd() override { calls.push_back("VideoRewardEnd"); }
