@@ -191,9 +191,10 @@ TEST(MapSceneLocation, TheWalkingFigureEntersAndLeavesAStaticTriggerVolume) {
 
 TEST(MapSceneLocation, AChosenCompanionStandsAtTheFiguresSpotAtMapScale) {
     MapScene m;
-    auto list = m.data.gdm().getPokemonDataList();
-    ASSERT_GT(list.size(), 4u);
-    m.data.gdm().userTakePokemon = list[4];
+    game::GDEpokemonDataData cat(game::GameDataManager::getItemKey(4));
+    cat.CatchTime = kits::Text{"1/1/2026"};
+    cat.UID = kits::Text{"companion-4"};
+    m.data.gdm().getUser().UserTakePokemon = kits::Text{"companion-4"};
     m.load("MapScene");
     auto* move = m.player()->GetComponent<game::MoveAvatarSimple>();
     ASSERT_NE(move->animalGo.get(), nullptr);
