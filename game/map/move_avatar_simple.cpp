@@ -119,6 +119,16 @@ void MoveAvatarSimple::OnOriginSet(mapkit::GeoCoordinate c) {
     currentLocation = locationManager->ToGeo(at);
     transform()->setPosition(locationManager->ToScene(c, 0));
     originFrame_ = Time::frameCount();
+    companionToItsSpot();
+}
+
+// The avatar was placed, not walked: the companion appears beside it rather than running in
+// from where the scene made it.
+void MoveAvatarSimple::companionToItsSpot() {
+    Transform* spawner = playerController ? playerController->animalSpawner.get() : nullptr;
+    if (!animalGo || !spawner) return;
+    Tween::KillTweensOf(animalGo->transform());
+    animalGo->transform()->setPosition(spawner->position());
 }
 
 void MoveAvatarSimple::OnLocationChanged(mapkit::GeoCoordinate c) {
@@ -129,8 +139,13 @@ void MoveAvatarSimple::OnLocationChanged(mapkit::GeoCoordinate c) {
     // Never placed yet: appear at the target rather than walk in from the origin. A reloaded
     // map announces where the player stands right after the origin: that is no walk either, or
     // every return to the map would count the way from the origin again.
-    if (start == Vector3{0, 0, 0} || originFrame_ == Time::frameCount()) start = target;
+    const bool placed = start == Vector3{0, 0, 0} || originFrame_ == Time::frameCount();
+    if (placed) start = target;
     moveAvatar(start, target);
+    if (placed) {
+        transform()->setPosition(target);
+        companionToItsSpot();
+    }
 }
 
 void MoveAvatarSimple::moveAvatar(Vector3 lastPosition, Vector3 currentPosition) {

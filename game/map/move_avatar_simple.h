@@ -87,6 +87,7 @@ private:
     void motionSensorStep();
     void rescheduleIdleCalls();
     void followCompanionChoice();
+    void companionToItsSpot();
     std::string companionUid_;  // the profile's choice the companion was made for
     engine::CoroutineHandle follow_;
     int originListener_ = 0, locationListener_ = 0;

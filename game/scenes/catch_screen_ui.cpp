@@ -77,7 +77,8 @@ void notices(Transform* panel, C* c) {
 }
 
 void xpPanel(Transform* panel, C* c) {
-    Panel* p = pinned(card(panel, "showXPPanel", {400, 170}, {}), 0, {0, 150});
+    // Low on the screen, covering the detail panel's buttons until it is closed.
+    Panel* p = pinned(card(panel, "showXPPanel", {420, 190}, {}), 0, {0, 140});
     Transform* t = p->transform();
     c->getXPTitle = label(t, "getXPTitle", "Caught", {360, 40}, {0, 52}, 28, kBrown);
     c->getXPTitle->style.font = FontStyle::Bold;
