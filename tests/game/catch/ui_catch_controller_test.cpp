@@ -149,6 +149,17 @@ TEST(UICatchController, BaitsCountAcrossEncountersAndNoBaitOnlyPlaysTheSound) {
     EXPECT_EQ(f.screen->BaitCount->text, "0");
 }
 
+// A bait is saved as it is used: a run killed right after keeps it spent.
+TEST(UICatchController, AUsedBaitOutlivesAKill) {
+    ScreenFixture f;
+    f.gdm().getUser().BaitCount = 4;
+    f.gdm().Save();
+    f.open();
+    f.tap("Controls/CommonPanel/BaitButton");
+    f.data.Kill(1);
+    EXPECT_EQ(f.data.gdm().getUser().BaitCount.get(), 3);
+}
+
 TEST(UICatchController, TheCaptureSequenceShowsTheBannerThenThePanelsThreeSecondsLater) {
     struct Case {
         int xp;
