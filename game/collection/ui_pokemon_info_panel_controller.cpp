@@ -193,7 +193,7 @@ void UIPokemonInfoPanelController::restoreEnergy() {
     GameDataManager& gdm = *GameDataManager::Instance();
     GDEUserData& user = gdm.getUser();
     if (!pokemondata || !mPokemonInfo) return notice(kNotCaughtNotice);
-    MapHud* hud = uimapcontroller ? uimapcontroller.get() : MapHud::Find();
+    MapHud* hud = display();
     if (user.User_close_candy.get() < kFeedMinCandy) {
         if (hud) hud->showNoMoreCloseCandy();
         return;
@@ -327,9 +327,10 @@ void UIPokemonInfoPanelController::playEfx(const std::shared_ptr<engine::AudioCl
     if (clip && SoundManager::instance) SoundManager::instance->playUIEfx(clip, false);
 }
 
+MapHud* UIPokemonInfoPanelController::display() const { return uimapcontroller ? uimapcontroller.get() : MapHud::Find(); }
+
 void UIPokemonInfoPanelController::notice(const std::string& text) const {
-    MapHud* hud = uimapcontroller ? uimapcontroller.get() : MapHud::Find();
-    if (hud) hud->showTryLater(text);
+    if (MapHud* hud = display()) hud->showTryLater(text);
 }
 
 void UIPokemonInfoPanelController::DumpFields(engine::FieldWriter& w) const {

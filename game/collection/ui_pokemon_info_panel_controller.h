@@ -102,6 +102,8 @@ private:
     void showEnergy();
     void showPowerUpState();
     void playEfx(const std::shared_ptr<engine::AudioClip>& clip) const;
+    // The map display that shows the refusals, or null.
+    MapHud* display() const;
     void notice(const std::string& text) const;
     // The refusal of a power-up, or empty when the stock pays it.
     std::string powerUpRefusal() const;
