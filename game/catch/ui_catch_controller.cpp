@@ -40,6 +40,9 @@ void UICatchController::OnEnable() {
     SetShown(CommonPanel, true);
 }
 
+// The experience panel may sit outside the screen (over the detail panel): it closes with it.
+void UICatchController::OnDisable() { SetShown(showXPPanel, false); }
+
 void UICatchController::setBoneCount() {
     if (BoneCount) BoneCount->text = std::to_string(GameDataManager::Instance()->getUser().User_pokemonball.get());
 }

@@ -46,6 +46,7 @@ public:
     int UseBaitsCount = 0;
 
     void OnEnable() override;
+    void OnDisable() override;
     void setBoneCount() override;
     void ClickUseBaits();
     void ChangeARToggle();

@@ -58,19 +58,37 @@ void UIPokemonInfoPanelController::Start() {
     if (!uimapcontroller) uimapcontroller = MapHud::Find();
 }
 
+namespace {
+std::shared_ptr<PokemonInfo> animalOf(const GDEpokemonDataData& r) {
+    return std::make_shared<PokemonInfo>(r.id.get(), text(r.name.get()), r.gender.get(), r.HP.get(), r.close.get(),
+                                         text(r.Type.get()), r.Weight.get(), r.Height.get(), r.CP.get(),
+                                         r.catalyst.get(), r.beans.get(), r.evolve.get(), text(r.CatchTime.get()),
+                                         r.Level.get(), text(r.UID.get()));
+}
+}  // namespace
+
 void UIPokemonInfoPanelController::InitPokemonInfoUI(const GDEpokemonDataData& pokemoninfo) {
     pokemondata = pokemoninfo;
-    mPokemonInfo = std::make_shared<PokemonInfo>(
-        pokemoninfo.id.get(), text(pokemoninfo.name.get()), pokemoninfo.gender.get(), pokemoninfo.HP.get(),
-        pokemoninfo.close.get(), text(pokemoninfo.Type.get()), pokemoninfo.Weight.get(), pokemoninfo.Height.get(),
-        pokemoninfo.CP.get(), pokemoninfo.catalyst.get(), pokemoninfo.beans.get(), pokemoninfo.evolve.get(),
-        text(pokemoninfo.CatchTime.get()), pokemoninfo.Level.get(), text(pokemoninfo.UID.get()));
+    mPokemonInfo = animalOf(pokemoninfo);
     afterCapture = false;
     fill(mPokemonInfo);
 }
 
 void UIPokemonInfoPanelController::InitPokemonInfoUI(std::shared_ptr<PokemonInfo> pokemoninfo) {
     afterCapture = true;
+    // A repeat capture of a template keeps only the animal already in the collection (its
+    // energy refilled): that is the cat the player now holds, with its catch date, and the one
+    // a feed or a power-up changes.
+    if (pokemoninfo) {
+        const std::string key = GameDataManager::getItemKey(pokemoninfo->ID());
+        if (!key.empty()) {
+            GDEpokemonDataData record(key);
+            if (!text(record.CatchTime.get()).empty() && text(record.UID.get()) != pokemoninfo->UniqueID()) {
+                pokemondata = record;
+                pokemoninfo = animalOf(record);
+            }
+        }
+    }
     fill(std::move(pokemoninfo));
 }
 
@@ -142,21 +160,30 @@ void UIPokemonInfoPanelController::fillNumbers() {
     SetLabelText(user_catalyst, std::to_string(user.User_catalyst.get()));
     SetLabelText(user_beans, std::to_string(user.User_close_candy.get()));
     // Both ways on every fill: the previous animal's state must not stick to this one.
-    if (powerUpButton) powerUpButton->interactable = CanPowerUp();
+    showPowerUpState();
     if (userTakeToggle) {
         const std::string taken = text(user.UserTakePokemon.get());
         userTakeToggle->SetIsOn(!taken.empty() && taken == a.UniqueID(), false);
     }
 }
 
+// A disabled button says why beside it, since it answers no tap.
+void UIPokemonInfoPanelController::showPowerUpState() {
+    const std::string refusal = powerUpRefusal();
+    if (powerUpButton) powerUpButton->interactable = refusal.empty();
+    SetLabelText(powerUpNote, refusal);
+}
+
 std::string UIPokemonInfoPanelController::powerUpRefusal() const {
-    if (!mPokemonInfo || !pokemondata) return "-";
+    if (!mPokemonInfo || !pokemondata) return kNotCaughtNotice;
     GameDataManager& gdm = *GameDataManager::Instance();
     GDEUserData& user = gdm.getUser();
     if (mPokemonInfo->PokemonLevel() >= static_cast<int>(gdm.getPokemonPowerUpDataList().size())) return kTopLevelNotice;
-    if (user.User_catalyst.get() < mPokemonInfo->Catalyst()) return kNoCatalystNotice;
+    if (user.User_catalyst.get() < mPokemonInfo->Catalyst())
+        return fmt::format(kNoCatalystNotice, mPokemonInfo->Catalyst(), user.User_catalyst.get());
     // The second cost is paid in close candy, the stock the panel shows and captures grant.
-    if (user.User_close_candy.get() < mPokemonInfo->Beans()) return kNoBeansNotice;
+    if (user.User_close_candy.get() < mPokemonInfo->Beans())
+        return fmt::format(kNoBeansNotice, mPokemonInfo->Beans(), user.User_close_candy.get());
     return {};
 }
 
@@ -165,30 +192,30 @@ bool UIPokemonInfoPanelController::CanPowerUp() const { return powerUpRefusal().
 void UIPokemonInfoPanelController::restoreEnergy() {
     GameDataManager& gdm = *GameDataManager::Instance();
     GDEUserData& user = gdm.getUser();
-    if (!pokemondata || !mPokemonInfo) return;
+    if (!pokemondata || !mPokemonInfo) return notice(kNotCaughtNotice);
+    MapHud* hud = display();
     if (user.User_close_candy.get() < kFeedMinCandy) {
-        notice(kNoCandyNotice);
+        if (hud) hud->showNoMoreCloseCandy();
         return;
     }
-    if (HPProgress && HPProgress->value() >= 1) return;
-    if (pokemondata->close.get() >= pokemondata->HP.get()) return;
+    if ((HPProgress && HPProgress->value() >= 1) || pokemondata->close.get() >= pokemondata->HP.get()) {
+        if (hud) hud->showItsFull();
+        return;
+    }
     playEfx(ConfrimButtonEFX);
     pokemondata->close = std::min(pokemondata->close.get() + kFeedEnergy, pokemondata->HP.get());
     user.User_close_candy = user.User_close_candy.get() - 1;
     mPokemonInfo->close = pokemondata->close.get();
     showEnergy();
     SetLabelText(user_beans, std::to_string(user.User_close_candy.get()));
-    if (powerUpButton) powerUpButton->interactable = CanPowerUp();
+    showPowerUpState();
     gdm.Save();
 }
 
 void UIPokemonInfoPanelController::PowerUp() {
     if (!mPokemonInfo) return;
     const std::string refusal = powerUpRefusal();
-    if (!refusal.empty()) {
-        if (refusal != "-") notice(refusal);
-        return;
-    }
+    if (!refusal.empty()) return notice(refusal);
     playEfx(actionButtonEFX);
     if (ConfirmPowerUp) ConfirmPowerUp->SetActive(true);
 }
@@ -300,9 +327,10 @@ void UIPokemonInfoPanelController::playEfx(const std::shared_ptr<engine::AudioCl
     if (clip && SoundManager::instance) SoundManager::instance->playUIEfx(clip, false);
 }
 
+MapHud* UIPokemonInfoPanelController::display() const { return uimapcontroller ? uimapcontroller.get() : MapHud::Find(); }
+
 void UIPokemonInfoPanelController::notice(const std::string& text) const {
-    MapHud* hud = uimapcontroller ? uimapcontroller.get() : MapHud::Find();
-    if (hud) hud->showTryLater(text);
+    if (MapHud* hud = display()) hud->showTryLater(text);
 }
 
 void UIPokemonInfoPanelController::DumpFields(engine::FieldWriter& w) const {

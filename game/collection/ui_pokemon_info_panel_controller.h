@@ -30,9 +30,10 @@ public:
     static constexpr int kFeedEnergy = 20;
     // Feeding needs two candies in stock (one is spent), as the collection's feed does.
     static constexpr int kFeedMinCandy = 2;
-    static constexpr const char* kNoCandyNotice = "No more close candy.";
-    static constexpr const char* kNoCatalystNotice = "Not enough catalyst.";
-    static constexpr const char* kNoBeansNotice = "Not enough candy.";
+    static constexpr const char* kNotCaughtNotice = "This cat is not in your collection.";
+    // Formats: the cost, then the player's stock.
+    static constexpr const char* kNoCatalystNotice = "Power up needs {} catalyst; you have {}.";
+    static constexpr const char* kNoBeansNotice = "Power up needs {} candy; you have {}.";
     static constexpr const char* kTopLevelNotice = "It is at the top level.";
 
     using UpdateIconInfo = std::function<void()>;
@@ -45,6 +46,7 @@ public:
         user_beans;
     engine::Ref<engine::ProgressBar> HPProgress;
     engine::Ref<engine::Button> powerUpButton;
+    engine::Ref<engine::Label> powerUpNote;  // why the power-up button is disabled; empty when it is not
     engine::Ref<engine::GameObject> ConfirmPowerUp, ConfirmFreed;
     engine::Ref<engine::Transform> PokemonSpawnPos;
     // The model's own small stage (its camera draws into the panel); shown with the panel.
@@ -98,7 +100,10 @@ private:
     void placeModel();
     void fillNumbers();
     void showEnergy();
+    void showPowerUpState();
     void playEfx(const std::shared_ptr<engine::AudioClip>& clip) const;
+    // The map display that shows the refusals, or null.
+    MapHud* display() const;
     void notice(const std::string& text) const;
     // The refusal of a power-up, or empty when the stock pays it.
     std::string powerUpRefusal() const;

@@ -300,8 +300,27 @@ void GameDataManager::updatePokemonsHp() {
     Save();
 }
 
+std::optional<GDEpokemonDataData>& GameDataManager::getUserTakePokemon() {
+    const kits::Text& chosen = getUser().UserTakePokemon.get();
+    const std::string uid = chosen ? *chosen : std::string();
+    auto uidOf = [](const GDEpokemonDataData& r) { return r.UID.get() ? *r.UID.get() : std::string(); };
+    if (uid.empty()) {
+        userTakePokemon.reset();
+    } else if (!userTakePokemon || uidOf(*userTakePokemon) != uid) {
+        userTakePokemon.reset();
+        for (size_t id = 0; id < PokemonTemplateKeys.size() && !userTakePokemon; ++id) {
+            GDEpokemonDataData record(PokemonTemplateKeys[id]);
+            const kits::Text& caughtOn = record.CatchTime.get();
+            if (caughtOn && !caughtOn->empty() && uidOf(record) == uid) userTakePokemon = record;
+        }
+    }
+    return userTakePokemon;
+}
+
 void GameDataManager::UpdateUserTakePokemonDate() {
-    if (!userTakePokemon) return;
+    if (!getUserTakePokemon()) return;
+    // Afresh from the store: a feed in the detail panel may have changed the record since.
+    userTakePokemon = GDEpokemonDataData(userTakePokemon->Key());
     int k = static_cast<int>(moveDistance);
     for (int i = 0; i < k; ++i) {
         moveDistance -= 1;

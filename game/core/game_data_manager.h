@@ -113,7 +113,9 @@ public:
 
     // Energy and walking.
     void updatePokemonsHp();
-    std::optional<GDEpokemonDataData>& getUserTakePokemon() { return userTakePokemon; }
+    // The companion: the collection record whose animal the profile's `UserTakePokemon` names
+    // (the detail panel's take-along switch stores it), or none.
+    std::optional<GDEpokemonDataData>& getUserTakePokemon();
     void UpdateUserTakePokemonDate();
     static double DistanceBetweenPointsD(const engine::Vector3& point1, const engine::Vector3& point2);
 

@@ -82,8 +82,8 @@ public:
     void addXPAnimation();
     void VideoRewardEnd() override;
     void showNoMorePokemonBall() override;
-    void showNoMoreCloseCandy();
-    void showItsFull();
+    void showNoMoreCloseCandy() override;
+    void showItsFull() override;
     void ShowAddCoin(int n);
     void HideAddCoin();
     void InitData();

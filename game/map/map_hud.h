@@ -23,6 +23,9 @@ public:
     virtual void ExitCatch(bool IsCatchAnimal) = 0;
     virtual void showTryLater(const std::string& content) = 0;
     virtual void showNoMorePokemonBall() = 0;
+    // The refusals of a feed: too few candies, energy already full.
+    virtual void showNoMoreCloseCandy() = 0;
+    virtual void showItsFull() = 0;
     virtual void addPokemonBallItem(const std::string& addcount) = 0;
     virtual void addItemCloseCandy(const std::string& addcount) = 0;
     virtual void VideoRewardEnd() = 0;

@@ -50,6 +50,7 @@ void MoveAvatarSimple::Awake() {
     Invoke(&MoveAvatarSimple::RandomMove, static_cast<float>(delayCall));
     Invoke(&MoveAvatarSimple::ChangeIdle, static_cast<float>(idlechange));
     InvokeRepeating(&MoveAvatarSimple::InvokeSet, 10, 60);
+    if (const kits::Text& chosen = data->getUser().UserTakePokemon.get()) companionUid_ = *chosen;
     spawnAnimals();
 }
 
@@ -60,8 +61,22 @@ void MoveAvatarSimple::OnDestroy() {
 }
 
 void MoveAvatarSimple::Update() {
+    followCompanionChoice();
     compassTurn();
     motionSensorStep();
+}
+
+// The take-along switch (or a release) may change the companion while the map is open: the
+// new choice appears at the avatar's side, a cleared one leaves.
+void MoveAvatarSimple::followCompanionChoice() {
+    GameDataManager* data = gdm();
+    if (!data) return;
+    const kits::Text& chosen = data->getUser().UserTakePokemon.get();
+    const std::string uid = chosen ? *chosen : std::string();
+    if (uid == companionUid_) return;
+    companionUid_ = uid;
+    destroyAnimals();
+    spawnAnimals();
 }
 
 void MoveAvatarSimple::compassTurn() {
@@ -104,6 +119,16 @@ void MoveAvatarSimple::OnOriginSet(mapkit::GeoCoordinate c) {
     currentLocation = locationManager->ToGeo(at);
     transform()->setPosition(locationManager->ToScene(c, 0));
     originFrame_ = Time::frameCount();
+    companionToItsSpot();
+}
+
+// The avatar was placed, not walked: the companion appears beside it rather than running in
+// from where the scene made it.
+void MoveAvatarSimple::companionToItsSpot() {
+    Transform* spawner = playerController ? playerController->animalSpawner.get() : nullptr;
+    if (!animalGo || !spawner) return;
+    Tween::KillTweensOf(animalGo->transform());
+    animalGo->transform()->setPosition(spawner->position());
 }
 
 void MoveAvatarSimple::OnLocationChanged(mapkit::GeoCoordinate c) {
@@ -114,8 +139,13 @@ void MoveAvatarSimple::OnLocationChanged(mapkit::GeoCoordinate c) {
     // Never placed yet: appear at the target rather than walk in from the origin. A reloaded
     // map announces where the player stands right after the origin: that is no walk either, or
     // every return to the map would count the way from the origin again.
-    if (start == Vector3{0, 0, 0} || originFrame_ == Time::frameCount()) start = target;
+    const bool placed = start == Vector3{0, 0, 0} || originFrame_ == Time::frameCount();
+    if (placed) start = target;
     moveAvatar(start, target);
+    if (placed) {
+        transform()->setPosition(target);
+        companionToItsSpot();
+    }
 }
 
 void MoveAvatarSimple::moveAvatar(Vector3 lastPosition, Vector3 currentPosition) {

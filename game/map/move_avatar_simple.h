@@ -86,6 +86,9 @@ private:
     void compassTurn();
     void motionSensorStep();
     void rescheduleIdleCalls();
+    void followCompanionChoice();
+    void companionToItsSpot();
+    std::string companionUid_;  // the profile's choice the companion was made for
     engine::CoroutineHandle follow_;
     int originListener_ = 0, locationListener_ = 0;
     long originFrame_ = -1;  // frame of the last origin-set

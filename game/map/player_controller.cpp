@@ -150,6 +150,8 @@ void PlayerController::tapLand(const engine::RaycastHit& hit) {
 }
 
 void PlayerController::tapInCloseUp(engine::Vector2 screen) {
+    // The display stays up over the close-up view: a tap on its widgets is theirs alone.
+    if (engine::UI::IsPointerOverWidget(screen)) return;
     engine::RaycastHit hit;
     if (!castFrom(SupplyCam ? SupplyCam->GetComponent<engine::Camera>() : nullptr, screen, hit)) return;
     GameObject* o = hit.collider->gameObject();

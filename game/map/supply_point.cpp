@@ -26,6 +26,9 @@ using engine::GameObject;
 using engine::Vector3;
 
 constexpr const char* kBuildingTag = "supplyBuildingTag";
+// Where released items land: this share of the way from the gem to the close-up camera, this
+// far (point units) below that line, on a row at this share of the point's scale.
+constexpr float kLandingAlong = 0.3f, kLandingBelow = 0.8f, kLandingScale = 0.5f;
 constexpr const char* kRing = "Top/Ring";
 
 // Idle breathing, a livelier ring in reach, a wide ring while opened, and back when closed.
@@ -77,8 +80,8 @@ void buildItem(GameObject& root, SupplyType type, float mapScale) {
         content::BuildCandy(root);
         root.setTag("supplyCloseCandy");
         collider->radius = 0.08f;
-        // Candy is not scaled in flight: it is made at its landing size.
-        root.transform()->localScale = Vector3{3 * mapScale};
+        // Candy is not scaled in flight: it is made at its landing size, a grown ball's.
+        root.transform()->localScale = Vector3{3 * kLandingScale * mapScale};
     }
 }
 
@@ -136,6 +139,7 @@ GameObject* CreateSupplyPoint(const mapkit::PointOfInterest& poi, engine::Transf
     }
     range->markerPart1 = part("CloseUpView", t, {0, 3.4f, 5.5f})->transform();
     range->markerPart2 = part("CloseUpTarget", t, {0, 1.6f, 0})->transform();
+    const Vector3 eye = range->markerPart1->localPosition, gem = range->markerPart2->localPosition;
 
     auto* animator = model->AddComponent<engine::Animator>();
     animator->SetController(supplyController());
@@ -176,7 +180,13 @@ GameObject* CreateSupplyPoint(const mapkit::PointOfInterest& poi, engine::Transf
     }
     spin->torque = 5;
     spin->supply = {kSupplyBallTemplate, kSupplyCandyTemplate};
-    spin->supplyDownPosition = part("SupplyDownPosition", t, {0, 0.25f, 1.8f})->transform();
+    // Released items land on a row across the close-up view, between the gem and the camera
+    // and a little under their line: the middle of the picture, clear of the display's top bar
+    // and of the menu at the bottom. The row is laid out at a smaller scale than the point, so
+    // that all of it (and the items) stays inside a portrait view's width.
+    GameObject* landing = part("SupplyLanding", t, gem + (eye - gem) * kLandingAlong + Vector3{0, -kLandingBelow, 0});
+    landing->transform()->localScale = Vector3{kLandingScale};
+    spin->supplyDownPosition = part("SupplyDownPosition", landing->transform(), {0, 0, 0})->transform();
     spin->supplyScale = Vector3{3};
     spin->touchRange = range;
     range->rotateMarker = spin;

@@ -77,7 +77,8 @@ void notices(Transform* panel, C* c) {
 }
 
 void xpPanel(Transform* panel, C* c) {
-    Panel* p = pinned(card(panel, "showXPPanel", {400, 170}, {}), 0, {0, 150});
+    // Low on the screen, covering the detail panel's buttons until it is closed.
+    Panel* p = pinned(card(panel, "showXPPanel", {420, 190}, {}), 0, {0, 140});
     Transform* t = p->transform();
     c->getXPTitle = label(t, "getXPTitle", "Caught", {360, 40}, {0, 52}, 28, kBrown);
     c->getXPTitle->style.font = FontStyle::Bold;
@@ -116,7 +117,6 @@ CatchScreenParts BuildCatchScreen(Transform* root, GameObject* stage, GameObject
         c->arcontroller = stage->GetComponentInChildren<ARCameraController>(true);
         c->CatchRangeSet = stage->GetComponentInChildren<CatchRange>(true);
     }
-    c->PokemonInfoPanel = infoPanel;
     c->BGM = clip("Sounds/BGM_Catch");
     if (!c->BGM) c->BGM = clip("Sounds/BGM_Map");
     c->actionButtonEFX = clip("Sounds/UI_Open");
@@ -135,8 +135,16 @@ CatchScreenParts BuildCatchScreen(Transform* root, GameObject* stage, GameObject
     Button* back = pinned(button(p, "BackButton", "Back", {110, 44}, {}, kQuiet), 1, {170, -42});
     back->textStyle.size = 20;
     notices(p, c);
-    xpPanel(p, c);
     photoPanel(p, c);
+    // After a capture the detail panel covers the catch screen and the experience panel sits
+    // over the detail panel, so both follow the catch screen in drawing order; the experience
+    // panel lives beside it and the screen hides it when it closes.
+    if (infoPanel) {
+        infoPanel->transform()->SetParent(root, false);
+        infoPanel->transform()->SetAsLastSibling();
+        c->PokemonInfoPanel = infoPanel;
+    }
+    xpPanel(infoPanel ? root : p, c);
     return {c, back};
 }
 

@@ -5,7 +5,8 @@
 // the bait button in the lower left corner and the notices high up, so the middle of the view
 // (the animal) and the lower middle (where the ball is flicked from) stay free. The back button
 // "CatchPanel/BackButton" is left for the caller to bind, since leaving the encounter belongs to
-// the map display. `infoPanel` is the animal's detail panel shown after a capture (may be null).
+// the map display. `infoPanel` is the animal's detail panel shown after a capture (may be null);
+// it is moved over the catch screen, and the experience panel over it.
 namespace engine {
 class GameObject;
 class Transform;

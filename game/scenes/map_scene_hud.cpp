@@ -244,9 +244,8 @@ void guide(Transform* root, Hud* hud) {
 // leaves the map with it, and a detail panel left open by the capture closes with it).
 void catchScreen(Transform* root, Hud* hud) {
     GameObject* stage = BuildCatchSceneRoot();
-    CatchScreenParts screen = BuildCatchScreen(root, stage, nullptr);
-    // The animal's detail panel after a capture, drawn over the catch screen.
-    screen.controller->PokemonInfoPanel = BuildPokemonInfoPanel(root);
+    // The animal's detail panel after a capture: the screen draws it over itself.
+    CatchScreenParts screen = BuildCatchScreen(root, stage, BuildPokemonInfoPanel(root));
     screen.back->onClick.Add(
         [h = Ref<Hud>(hud), c = Ref<UICatchController>(screen.controller), stageRef = Ref<GameObject>(stage)] {
             if (!h) return;

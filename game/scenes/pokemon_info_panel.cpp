@@ -128,13 +128,15 @@ GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
     c->currentHP = label(t, "currentHP", "", {80, 26}, {-50, 27}, 18, kBrown, TextAlign::MiddleRight);
     label(t, "HPSlash", "/", {20, 26}, {0, 27}, 18);
     c->totalHP = label(t, "totalHP", "", {80, 26}, {50, 27}, 18, kBrown, TextAlign::MiddleLeft);
-    c->Type = row(t, "Type", "Type", -5);
-    c->Weight = row(t, "Weight", "Weight (kg)", -33);
-    c->Height = row(t, "Height", "Height (m)", -61);
-    c->CatchDate = row(t, "CatchDate", "Caught on", -89);
-    c->catalyst = row(t, "catalyst", "Power-up catalyst", -117);
-    c->user_catalyst = row(t, "user_catalyst", "Your catalyst", -145);
-    c->user_beans = row(t, "user_beans", "Your candy", -173);
+    c->Type = row(t, "Type", "Type", -3);
+    c->Weight = row(t, "Weight", "Weight (kg)", -29);
+    c->Height = row(t, "Height", "Height (m)", -55);
+    c->CatchDate = row(t, "CatchDate", "Caught on", -81);
+    c->catalyst = row(t, "catalyst", "Power-up catalyst", -107);
+    c->user_catalyst = row(t, "user_catalyst", "Your catalyst", -133);
+    c->user_beans = row(t, "user_beans", "Your candy", -159);
+    // Why the power-up button is disabled, just above it.
+    c->powerUpNote = label(t, "powerUpNote", "", {400, 18}, {0, -184}, 15, {0.70f, 0.25f, 0.15f, 1});
 
     button(t, "CandyButton", "Feed candy", {190, 52}, {-100, -222}, c, &Panel_::restoreEnergy,
            "UIPokemonInfoPanelController.restoreEnergy", kGreen);

@@ -25,6 +25,8 @@ const std::string kGuide = "tap-widget MapUIRoot/GuidePanel\nwait 0.1\n";
 
 // The way back: the detail panel's button after a capture, the catch screen's otherwise.
 const char* kDetailBack = "MapUIRoot/PokemonInfoPanel/Card/BackButton";
+// The experience panel over the detail panel, closed first.
+const char* kExperienceOk = "MapUIRoot/showXPPanel/CloseButton";
 const char* kScreenBack = "MapUIRoot/CatchPanel/BackButton";
 
 std::string encounter(const std::string& flick, const std::string& back) {
@@ -37,7 +39,8 @@ wait 8
 echo "== after the throw"
 dump profile
 dump scene
-tap-widget )" + back + R"(
+)" + (back == std::string(kDetailBack) ? std::string("tap-widget ") + kExperienceOk + "\nwait 0.3\n" : std::string()) +
+           "tap-widget " + back + R"(
 wait 1
 echo "== back on the map"
 dump scene

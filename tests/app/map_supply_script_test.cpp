@@ -82,6 +82,49 @@ dump scene
 quit
 )";
 
+// The display stays over the close-up view: with the settings open, its veil covers the
+// released items, and a tap on an item there is the veil's. Settings closed (no advert is
+// ready to follow the close), the same tap collects it.
+const char* kWidgetOverItems = R"(scene MapScene
+fix 47.1410 9.5209
+wait 2
+tap-widget MapUIRoot/Panel_Warning/Card/OkButton
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.6
+fix-object "name:w28712183:Rathaus Vaduz"
+wait 1
+tap-object "name:w28712183:Rathaus Vaduz"
+wait 1.2
+swipe 60 200 400 200 0.2
+wait 1.2
+tap-widget MapUIRoot/mainPanel/TopAnchor/TopBar/SettingsButton
+wait 0.2
+echo "== released, settings open"
+dump profile
+dump scene
+tap-object tag:supplyPokemonBall
+wait 0.3
+echo "== tapped through the veil"
+dump profile
+dump scene
+tap-widget MapUIRoot/Panel_Setting/Card/CloseButton
+wait 0.3
+tap-object tag:supplyPokemonBall
+wait 0.3
+echo "== tapped in the open"
+dump profile
+quit
+)";
+
 const char* kPoint = "Map/tile_17_69002_46026/Rathaus Vaduz/w28712183:Rathaus Vaduz |";
 
 using Section = testing_support::ScriptSection;
@@ -185,4 +228,20 @@ TEST(MapSupplyScript, OpenSpinCollectCloseThenTheCoolDownOutlivesARestartAndACat
     const std::string* mapPanel = tapped.find("MapUIRoot/mainPanel |");
     ASSERT_NE(mapPanel, nullptr);
     EXPECT_TRUE(has(mapPanel, "| inactive |")) << *mapPanel;
+}
+
+TEST(MapSupplyScript, ATapOnAWidgetOverAReleasedItemCollectsNothing) {
+    Runs runs;
+    auto run = runs.run(kWidgetOverItems, "--ads fail");  // no advert after the settings close
+    ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
+    auto s = sections(run.out);
+    const Section& open = s["released, settings open"];
+    const Section& veiled = s["tapped through the veil"];
+    ASSERT_TRUE(has(open.find("MapUIRoot/Panel_Setting |"), "| active |"));
+    const size_t items = open.containing("| supplyPokemonBall | active |").size();
+    ASSERT_GE(items, 2u);
+    EXPECT_EQ(profileNumber(veiled, "User_pokemonball"), profileNumber(open, "User_pokemonball"));
+    EXPECT_EQ(veiled.containing("| supplyPokemonBall | active |").size(), items) << "the item stays";
+    EXPECT_TRUE(has(veiled.find("MapUIRoot/Panel_Setting |"), "| active |"));
+    EXPECT_EQ(profileNumber(s["tapped in the open"], "User_pokemonball"), profileNumber(open, "User_pokemonball") + 1);
 }

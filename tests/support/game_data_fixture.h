@@ -31,12 +31,13 @@ public:
         close();
         open(now + secondsLater);
     }
-    // A new run without the clean shutdown (the process was killed).
+    // A new run without the clean shutdown (the process was killed): what was not saved is
+    // lost, since the store goes before the objects whose teardown would save.
     void Kill(int64_t secondsLater) {
         int64_t now = engine::WallClock::NowEpoch();
-        scene_.reset();
         kits::GameDataStore::Unload();
         engine::Storage::Close();
+        scene_.reset();
         open(now + secondsLater);
     }
     const std::filesystem::path& dir() const { return dir_.path(); }

@@ -4,7 +4,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/math/mathf.h"
 #include "engine/time/time.h"
+#include "game/catch/catch_record.h"
 #include "game/catch/encounter_links.h"
+#include "support/game_data_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,22 @@ TEST(BallCapture, FirstCatchOfATemplateWritesTheRecordALaterOneOnlyRefillsIt) {
     EXPECT_EQ(stored.close.get(), first->Hp());
 }
 
+// The catch date is the day of the capture, month first, without leading zeros.
+TEST(BallCapture, TheCatchDateIsMonthDayYearOfTheDay) {
+    struct Case {
+        int64_t epoch;
+        const char* date;
+    };
+    for (const Case& c : {Case{1772884800, "3/7/2026"}, Case{1798221600, "12/25/2026"}, Case{1822640400, "10/4/2027"}}) {
+        testing_support::GameDataFixture data(c.epoch);
+        (void)data.gdm();
+        game::PokemonInfo caught(11, 3);
+        ASSERT_TRUE(game::SaveCaughtAnimal(caught));
+        EXPECT_EQ(caught.CatchDate(), c.date);
+        EXPECT_EQ(game::GDEpokemonDataData(GameDataManager::getItemKey(11)).CatchTime.get().value_or(""), c.date);
+    }
+}
+
 TEST(BallThrow, APressWithoutADragOrWithoutBallsThrowsNothing) {
     CatchFixture f;
     f.flick(0, 0, 10);
@@ -147,6 +165,17 @@ TEST(BallThrow, APressWithoutADragOrWithoutBallsThrowsNothing) {
     EXPECT_EQ(f.ball()->throws(), 0);
     EXPECT_EQ(f.balls(), 0);
     EXPECT_EQ(f.screen->noMoreBalls, notices + 1);
+}
+
+// The ball a throw costs is saved with the throw: a run killed while the ball flies keeps it spent.
+TEST(BallThrow, TheSpentBallIsSavedAtTheRelease) {
+    CatchFixture f;
+    const engine::Vector2 at = f.ballOnScreen();
+    f.ball()->Press(at);
+    f.ball()->Release(at + engine::Vector2{300, 200});
+    ASSERT_EQ(f.ball()->throws(), 1);
+    f.data.Kill(1);
+    EXPECT_EQ(f.data.gdm().getUser().User_pokemonball.get(), 9);
 }
 
 TEST(BallThrow, ReleaseInThePressFrameThrowsWithTheShortestDrag) {

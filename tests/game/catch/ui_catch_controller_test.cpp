@@ -13,6 +13,7 @@
 #include "game/catch/catch_range.h"
 #include "game/catch/drop_pokemon_ball.h"
 #include "game/catch/ui_catch_controller.h"
+#include "game/collection/ui_pokemon_info_panel_controller.h"
 #include "game/content/content.h"
 #include "game/hud/ui_map_controller.h"
 #include "game/scenes/map_scene_hud.h"
@@ -45,7 +46,8 @@ struct ScreenFixture {
     UICatchController* screen = nullptr;
     RecordingDetailPanel* detail = nullptr;
 
-    ScreenFixture() {
+    // `standIn`: a detail panel that records what the sequence hands it, in place of the real one.
+    explicit ScreenFixture(bool standIn = true) {
         auto fake = std::make_unique<FakeCameraBackend>();
         fake->devices = {{{"/dev/video0", false}, kits::webcam::FakeFault::None}};
         camera = fake.get();
@@ -72,11 +74,11 @@ struct ScreenFixture {
         step();
         hud = data.scene().find<UIMapController>();
         screen = hud->CatchPanel->GetComponent<UICatchController>();
-        // A stand-in detail panel that records what the sequence hands it.
-        auto* standIn = engine::UI::CreateObject("DetailStandIn", hud->transform(), {0, 0});
-        standIn->SetActive(false);
-        screen->PokemonInfoPanel = standIn;
-        detail = standIn->AddComponent<RecordingDetailPanel>();
+        if (!standIn) return;
+        auto* panel = engine::UI::CreateObject("DetailStandIn", hud->transform(), {0, 0});
+        panel->SetActive(false);
+        screen->PokemonInfoPanel = panel;
+        detail = panel->AddComponent<RecordingDetailPanel>();
     }
     ~ScreenFixture() {
         engine::Permission::Reset();
@@ -90,11 +92,28 @@ struct ScreenFixture {
         step(3);
         return cat;
     }
+    // `path` below the catch screen, or from the display's root when it starts with "/".
+    static std::string full(const char* path) {
+        return path[0] == '/' ? std::string("MapUIRoot") + path : std::string("MapUIRoot/CatchPanel/") + path;
+    }
     void tap(const char* path) {
-        auto* b = dynamic_cast<engine::Button*>(engine::UI::FindWidget(std::string("MapUIRoot/CatchPanel/") + path));
+        auto* b = dynamic_cast<engine::Button*>(engine::UI::FindWidget(full(path)));
         ASSERT_NE(b, nullptr) << path;
         b->Click();
         step();
+    }
+    // A finger on the widget's centre, as the player's: whatever is drawn on top there takes it.
+    void press(const char* path) {
+        engine::Widget* w = engine::UI::FindWidget(full(path));
+        ASSERT_NE(w, nullptr) << path;
+        const engine::Vector2 g = engine::UI::ScreenCentre(w);
+        const engine::Vector2 at{g.x, static_cast<float>(engine::Screen::height()) - g.y};
+        using T = engine::InputEvent::Type;
+        engine::Input::Enqueue({T::MouseMove, 0, at});
+        engine::Input::Enqueue({T::MouseDown, 0, at});
+        step();
+        engine::Input::Enqueue({T::MouseUp, 0, at});
+        step(2);
     }
     GameDataManager& gdm() { return data.gdm(); }
     void step(int frames = 1) { data.scene().step(frames); }
@@ -130,6 +149,17 @@ TEST(UICatchController, BaitsCountAcrossEncountersAndNoBaitOnlyPlaysTheSound) {
     EXPECT_EQ(f.screen->BaitCount->text, "0");
 }
 
+// A bait is saved as it is used: a run killed right after keeps it spent.
+TEST(UICatchController, AUsedBaitOutlivesAKill) {
+    ScreenFixture f;
+    f.gdm().getUser().BaitCount = 4;
+    f.gdm().Save();
+    f.open();
+    f.tap("Controls/CommonPanel/BaitButton");
+    f.data.Kill(1);
+    EXPECT_EQ(f.data.gdm().getUser().BaitCount.get(), 3);
+}
+
 TEST(UICatchController, TheCaptureSequenceShowsTheBannerThenThePanelsThreeSecondsLater) {
     struct Case {
         int xp;
@@ -160,12 +190,50 @@ TEST(UICatchController, TheCaptureSequenceShowsTheBannerThenThePanelsThreeSecond
 
         // Closing the experience panel leaves the detail panel, slid to the middle.
         f.screen->PokemonInfoPanel->transform()->setPosition({0, -300, 0});
-        f.tap("showXPPanel/CloseButton");
+        f.tap("/showXPPanel/CloseButton");
         EXPECT_FALSE(f.active(f.screen->showXPPanel));
         f.stepSeconds(0.25);
         EXPECT_EQ(f.screen->PokemonInfoPanel->transform()->position().y, 0);
         EXPECT_TRUE(f.active(f.screen->PokemonInfoPanel));
     }
+}
+
+// The real screen after a capture: the experience panel is drawn over the detail panel, so the
+// finger on its OK closes it and leaves the detail panel (and the encounter) open; the detail
+// panel's own way back, under it until then, ends the encounter.
+TEST(UICatchController, TheExperiencePanelIsOverTheDetailPanelAndItsOkLeavesIt) {
+    ScreenFixture f(false);
+    f.hud->ClosePanelWarning();  // the first map start's safety note, read
+    if (f.hud->GuidePanel) f.hud->GuidePanel->SetActive(false);
+    f.open();
+    auto animal = std::make_shared<PokemonInfo>(2, 3);
+    f.screen->showCatchLabel(animal, 500);
+    f.stepSeconds(3.1);
+    ASSERT_TRUE(f.active(f.screen->showXPPanel));
+    ASSERT_TRUE(f.active(f.screen->PokemonInfoPanel));
+    EXPECT_EQ(f.screen->getXPTitle->text, "Once Caught");
+    auto* detail = f.screen->PokemonInfoPanel->GetComponent<UIPokemonInfoPanelController>();
+    ASSERT_NE(detail, nullptr) << "the map scene's own detail panel";
+    EXPECT_EQ(detail->mPokemonInfo, animal);
+
+    f.press("/showXPPanel/CloseButton");
+    EXPECT_FALSE(f.active(f.screen->showXPPanel));
+    EXPECT_TRUE(f.active(f.screen->PokemonInfoPanel));
+    EXPECT_TRUE(f.hud->IsCatch) << "the tap did not reach the detail panel's way back";
+
+    f.press("/PokemonInfoPanel/Card/BackButton");
+    EXPECT_FALSE(f.hud->IsCatch);
+    EXPECT_FALSE(f.active(f.screen->PokemonInfoPanel));
+    EXPECT_FALSE(f.active(f.screen->showXPPanel));
+
+    // Leaving with the experience panel still up closes it with the screen.
+    f.open();
+    f.screen->showCatchLabel(std::make_shared<PokemonInfo>(5, 3), 500);
+    f.stepSeconds(3.1);
+    ASSERT_TRUE(f.active(f.screen->showXPPanel));
+    f.hud->ExitCatch(true);
+    f.step();
+    EXPECT_FALSE(f.active(f.screen->showXPPanel));
 }
 
 TEST(UICatchController, TheBackButtonReturnsToTheMapWithOrWithoutACapture) {

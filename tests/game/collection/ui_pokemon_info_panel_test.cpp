@@ -2,10 +2,13 @@
 // a feed changes right after a capture, release across a restart, the power-up button on each
 // fill, and the way back to the map after a capture.
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/random/random.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
+#include "game/ambience/sound_manager.h"
 #include "game/catch/catch_range.h"
 #include "game/catch/catch_record.h"
 #include "game/collection/ui_pokemon_info_panel_controller.h"
@@ -18,6 +21,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,8 @@ public:
     void ExitCatch(bool IsCatchAnimal) override { exits.push_back(IsCatchAnimal); }
     void showTryLater(const std::string& content) override { notices.push_back(content); }
     void showNoMorePokemonBall() override {}
+    void showNoMoreCloseCandy() override { notices.push_back("no candy"); }
+    void showItsFull() override { notices.push_back("full"); }
     void addPokemonBallItem(const std::string&) override {}
     void addItemCloseCandy(const std::string&) override {}
     void VideoRewardEnd() override {}
@@ -50,12 +56,25 @@ struct PanelFixture {
     PanelFixture() {
         content::RegisterContent();
         engine::Random::InitState(7);
+        rebuild();
+    }
+    // The display and the panel, as a new run of the game builds them.
+    void rebuild() {
         auto* h = engine::GameObject::Create("MapUIRoot");
         h->setTag("MapUIRoot");
         hud = h->AddComponent<RecordingHud>();
         auto* ui = engine::UI::CreateRoot("PanelUI");
         panelObj = BuildPokemonInfoPanel(ui->transform());
         panel = panelObj->GetComponent<UIPokemonInfoPanelController>();
+        data.scene().step();
+    }
+    // A sound manager, so the panel's cries are heard (and recorded).
+    void sound() {
+        auto* o = engine::GameObject::Create("SoundManager");
+        auto* sm = o->AddComponent<SoundManager>();
+        auto* source = engine::GameObject::Create("UIEffects", o->transform())->AddComponent<engine::AudioSource>();
+        source->playOnAwake = false;
+        sm->UIEFXSource = source;
         data.scene().step();
     }
     GameDataManager& gdm() { return data.gdm(); }
@@ -88,9 +107,9 @@ struct PowerUpCase {
 
 TEST(PokemonInfoPanel, PowerUpAgainstStockAndCostTable) {
     const PowerUpCase cases[] = {
-        {4, 199, 10, UIPokemonInfoPanelController::kNoCatalystNotice},
-        {4, 200, 0, UIPokemonInfoPanelController::kNoBeansNotice},
-        {60, 99999, 99, UIPokemonInfoPanelController::kTopLevelNotice},
+        {4, 199, 10, "Power up needs 200 catalyst; you have 199."},
+        {4, 200, 0, "Power up needs 1 candy; you have 0."},
+        {60, 99999, 99, "It is at the top level."},
         {4, 200, 1, nullptr},
         {59, 3000, 6, nullptr},
     };
@@ -105,6 +124,7 @@ TEST(PokemonInfoPanel, PowerUpAgainstStockAndCostTable) {
         f.panel->PowerUp();
         if (c.refusal) {
             EXPECT_FALSE(f.panel->powerUpButton->interactable);
+            EXPECT_EQ(f.panel->powerUpNote->text, c.refusal) << "the disabled button says why";
             ASSERT_EQ(f.hud->notices.size(), 1u);
             EXPECT_EQ(f.hud->notices[0], c.refusal);
             EXPECT_FALSE(f.panel->ConfirmPowerUp->activeSelf());
@@ -117,6 +137,7 @@ TEST(PokemonInfoPanel, PowerUpAgainstStockAndCostTable) {
             continue;
         }
         EXPECT_TRUE(f.panel->powerUpButton->interactable);
+        EXPECT_EQ(f.panel->powerUpNote->text, "");
         EXPECT_TRUE(f.hud->notices.empty());
         EXPECT_TRUE(f.panel->ConfirmPowerUp->activeSelf());
         f.panel->confirmPowerUp();
@@ -140,15 +161,17 @@ TEST(PokemonInfoPanel, PowerUpAgainstStockAndCostTable) {
 struct FeedCase {
     int close, hp, candy;
     int closeAfter, candyAfter;
-    bool notice;
+    const char* notice;  // the display's refusal, or null
 };
 
+// Each refusal answers with the collection's own notices: no candy left, energy already full.
 TEST(PokemonInfoPanel, FeedingTable) {
     const FeedCase cases[] = {
-        {90, 100, 5, 100, 4, false},  // capped at the maximum
-        {50, 100, 2, 70, 1, false},
-        {100, 100, 5, 100, 5, false},  // full: nothing spent
-        {50, 100, 1, 50, 1, true},     // one candy is not enough
+        {90, 100, 5, 100, 4, nullptr},  // capped at the maximum
+        {50, 100, 2, 70, 1, nullptr},
+        {100, 100, 5, 100, 5, "full"},  // full: nothing spent
+        {50, 100, 1, 50, 1, "no candy"},  // one candy is not enough
+        {100, 100, 1, 100, 1, "no candy"},
     };
     for (const FeedCase& c : cases) {
         SCOPED_TRACE("close " + std::to_string(c.close) + " candy " + std::to_string(c.candy));
@@ -164,7 +187,7 @@ TEST(PokemonInfoPanel, FeedingTable) {
         EXPECT_FLOAT_EQ(f.panel->HPProgress->value(), static_cast<float>(c.closeAfter) / static_cast<float>(c.hp));
         ASSERT_EQ(f.hud->notices.size(), c.notice ? 1u : 0u);
         if (c.notice) {
-            EXPECT_EQ(f.hud->notices[0], UIPokemonInfoPanelController::kNoCandyNotice);
+            EXPECT_EQ(f.hud->notices[0], c.notice);
         }
     }
 }
@@ -181,13 +204,86 @@ TEST(PokemonInfoPanel, FeedRightAfterCaptureFeedsTheAnimalShown) {
     EXPECT_EQ(f.record(2).close.get(), 30);
     EXPECT_EQ(f.user().User_close_candy.get(), 9);
 
-    // An animal that is not in its template's record (a second capture of a caught template)
-    // is fed nothing and costs nothing.
-    auto twin = std::make_shared<PokemonInfo>(7, "Cat7", 0, 60, 30, "Fluffy", 3, 0.3f, 40, 200, 1, 1, "", 5, "uid-other");
+}
+
+// A second capture of a caught template keeps only the first animal, refilled: the panel shows
+// that animal with its catch date, and its buttons act on it and say why when they cannot.
+TEST(PokemonInfoPanel, RepeatCaptureShowsTheCollectionsAnimal) {
+    PanelFixture f;
+    f.stock(0, 10);
+    auto first = f.caught(7, 5, 60, 30);
+    const std::string caughtOn = first->CatchDate();
+    ASSERT_FALSE(caughtOn.empty());
+    auto twin = std::make_shared<PokemonInfo>(7, "Cat7", 1, 80, 10, "Shy", 3, 0.3f, 40, 200, 1, 1, "", 9, "uid-other");
+    SaveCaughtAnimal(*twin);
+    EXPECT_TRUE(twin->CatchDate().empty());
     f.open(twin);
+    EXPECT_EQ(f.panel->CatchDate->text, caughtOn);
+    EXPECT_EQ(f.panel->mPokemonInfo->UniqueID(), "uid-7");
+    EXPECT_EQ(f.panel->currentHP->text, "60");
+    EXPECT_EQ(f.panel->totalHP->text, "60");
+    EXPECT_TRUE(f.panel->BackButton->activeSelf()) << "still the way back to the map";
     f.panel->restoreEnergy();
-    EXPECT_EQ(f.record(7).close.get(), 50);
-    EXPECT_EQ(f.user().User_close_candy.get(), 9);
+    EXPECT_EQ(f.hud->notices, std::vector<std::string>{"full"});
+    EXPECT_EQ(f.user().User_close_candy.get(), 10);
+    EXPECT_FALSE(f.panel->powerUpButton->interactable);
+    EXPECT_EQ(f.panel->powerUpNote->text, "Power up needs " + std::to_string(first->Catalyst()) + " catalyst; you have 0.");
+    f.panel->PowerUp();
+    EXPECT_EQ(f.hud->notices.back(), f.panel->powerUpNote->text);
+}
+
+// Every change the panel makes is saved at once: a run killed right after keeps it. A power-up
+// raises the maximum energy by 1, 2 or 3, drawn anew each time.
+TEST(PokemonInfoPanel, FeedAndPowerUpOutliveAKillAndTheRiseIsDrawn) {
+    PanelFixture f;
+    f.caught(4, 2, 40, 10);
+    std::set<int> rises;
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        f.stock(5000, 50);
+        f.panelObj->SetActive(true);
+        f.panel->InitPokemonInfoUI(f.record(4));
+        const int hp = f.record(4).HP.get(), close = f.record(4).close.get();
+        if (i % 4 == 0) {
+            f.panel->restoreEnergy();
+            f.data.Kill(1);
+            (void)f.gdm();  // opens the store of the new run
+            EXPECT_EQ(f.record(4).close.get(), std::min(close + 20, hp));
+            EXPECT_EQ(f.gdm().getUser().User_close_candy.get(), 49);
+        } else {
+            engine::Random::InitState(static_cast<uint32_t>(7919 * i));  // each run starts from the same seed
+            f.panel->PowerUp();
+            f.panel->confirmPowerUp();
+            f.data.Kill(1);
+            (void)f.gdm();
+            const int rise = f.record(4).HP.get() - hp;
+            EXPECT_GE(rise, 1);
+            EXPECT_LE(rise, 3);
+            rises.insert(rise);
+            EXPECT_LT(f.gdm().getUser().User_catalyst.get(), 5000);
+        }
+        f.rebuild();
+    }
+    EXPECT_EQ(rises, (std::set<int>{1, 2, 3}));
+}
+
+// Template i cries with its breed's clip, i / 3; past the end of a short list, the last clip.
+TEST(PokemonInfoPanel, EachTemplateCriesWithItsBreed) {
+    PanelFixture f;
+    f.sound();
+    for (size_t clips : {7u, 6u}) {
+        f.panel->CatAudio.clear();
+        for (size_t b = 0; b < clips; ++b)
+            f.panel->CatAudio.push_back(engine::AudioClip::Create("cry" + std::to_string(b), std::vector<float>(80, 0.1f), 1, 8000));
+        for (int id = 0; id < 21; ++id) {
+            SCOPED_TRACE(std::to_string(clips) + " clips, template " + std::to_string(id));
+            f.open(std::make_shared<PokemonInfo>(id, 1));
+            std::string last;
+            for (auto& e : engine::AudioSystem::record())
+                if (e.action == "oneshot") last = e.clip;
+            EXPECT_EQ(last, "cry" + std::to_string(std::min<size_t>(static_cast<size_t>(id / 3), clips - 1)));
+        }
+    }
 }
 
 TEST(PokemonInfoPanel, ReleaseIsGoneAfterARestart) {

@@ -91,12 +91,14 @@ protected:
     // A location report at a scene position.
     void report(Vector3 scene) { source()->ApplyLocation(source()->ToGeo(scene)); }
     int aniKind() { return avatar()->playerAnimator->GetInteger("aniKind"); }
+    // Template 4's cat in the collection, taken along as the detail panel's switch does it.
     void chooseCompanion(int close = 0, int hp = 100) {
-        auto list = data->gdm().getPokemonDataList();
-        ASSERT_GT(list.size(), 4u);
-        data->gdm().userTakePokemon = list[4];
-        data->gdm().userTakePokemon->close = close;
-        data->gdm().userTakePokemon->HP = hp;
+        game::GDEpokemonDataData cat(GameDataManager::getItemKey(4));
+        cat.CatchTime = kits::Text{"1/1/2026"};
+        cat.UID = kits::Text{"companion-4"};
+        cat.close = close;
+        cat.HP = hp;
+        data->gdm().getUser().UserTakePokemon = kits::Text{"companion-4"};
     }
 
     std::unique_ptr<GameDataFixture> data;
@@ -289,7 +291,7 @@ TEST_F(MoveAvatarTest, EveryWalkAddsItsGroundDistanceToTheCompanionsProgress) {
         seconds(0.6);
     }
     // Whole metres became companion progress; the fraction waits for the next walk.
-    const auto& pal = *data->gdm().userTakePokemon;
+    const auto& pal = *data->gdm().getUserTakePokemon();
     EXPECT_EQ(pal.close.get(), static_cast<int>(total));
     EXPECT_NEAR(data->gdm().moveDistance, total - std::floor(total), 1e-3);
     EXPECT_FALSE(std::isnan(data->gdm().moveDistance));
@@ -361,6 +363,21 @@ TEST_F(MoveAvatarTest, CompanionRunsAtTenUnitsASecondFacingTheAvatar) {
     towards.y = 0;
     EXPECT_NEAR(f.y, 0, 1e-4);
     EXPECT_GT(glm::dot(f, glm::normalize(towards)), 0.9999f);
+}
+
+// The take-along switch works while the map is open: a choice brings the cat to the avatar's
+// side at once, clearing it (or a release) sends it away.
+TEST_F(MoveAvatarTest, TheCompanionFollowsTheChoiceWhileTheMapIsOpen) {
+    load();
+    auto* m = avatar();
+    EXPECT_EQ(m->animalGo.get(), nullptr);
+    chooseCompanion();
+    step();
+    ASSERT_NE(m->animalGo.get(), nullptr);
+    EXPECT_NEAR(glm::length(m->animalGo->transform()->position() - m->playerController->animalSpawner->position()), 0, 1e-3);
+    data->gdm().getUser().UserTakePokemon = kits::Text{""};
+    step(2);
+    EXPECT_EQ(m->animalGo.get(), nullptr);
 }
 
 TEST_F(MoveAvatarTest, TheFigureTurnsToTheCompassOnlyWhileStanding) {

@@ -56,6 +56,8 @@ public:
     void ExitCatch(bool) override { calls.push_back("ExitCatch"); }
     void showTryLater(const std::string& content) override { calls.push_back(content); }
     void showNoMorePokemonBall() override { calls.push_back("no balls"); }
+    void showNoMoreCloseCandy() override { calls.push_back("no candy"); }
+    void showItsFull() override { calls.push_back("full"); }
     void addPokemonBallItem(const std::string& n) override { calls.push_back("balls " + n); }
     void addItemCloseCandy(const std::string& n) override { calls.push_back("candy " + n); }
     void VideoRewardEnd() override { calls.push_back("VideoRewardEnd"); }
@@ -202,7 +204,8 @@ TEST(PlayerControllerTap, DecidesByTargetReachStateAndBalls) {
         Gate gate;
         std::string expected;  // the display's calls, or "close-up" when the view opened
     };
-    const std::string tooFar = PlayerController::kTooFar, later = PlayerController::kTryLater;
+    // The refusals' words, as the player reads them.
+    const std::string tooFar = "Distance is too far. Be Closer of it", later = "Try it later.";
     const Case cases[] = {
         {"point far, ready", Target::Supply, false, false, 5, Gate::None, tooFar},
         {"point far, cooling", Target::Supply, false, true, 5, Gate::None, tooFar},
@@ -266,7 +269,7 @@ TEST(PlayerControllerTap, TheMapDisplayTakesItsNoticeAndTheCatchAndThenHoldsTheM
     f.w.standAt(Vector3{0, 0, -60} + kInReach);
     f.step(3);
     tapObject(f, point);
-    EXPECT_EQ(display->alertLabel->text, PlayerController::kTooFar);
+    EXPECT_EQ(display->alertLabel->text, "Distance is too far. Be Closer of it");
 
     tapObject(f, cat);
     EXPECT_TRUE(display->IsCatch);
@@ -280,7 +283,7 @@ TEST(PlayerControllerTap, TheMapDisplayTakesItsNoticeAndTheCatchAndThenHoldsTheM
     EXPECT_EQ(display->alertLabel->text, "");
     display->ExitCatch(false);
     tapObject(f, point);
-    EXPECT_EQ(display->alertLabel->text, PlayerController::kTooFar);
+    EXPECT_EQ(display->alertLabel->text, "Distance is too far. Be Closer of it");
 }
 
 TEST(PlayerControllerTap, AWidgetOverTheTapKeepsItFromTheMap) {
@@ -371,8 +374,10 @@ TEST(PlayerControllerCloseUp, CloseCollectsWhatIsLeftWithItsNotices) {
         int ballsByHand;
         std::string closeNotices;
     };
-    // Three left (a candy and two balls); every ball taken by hand, the candy left.
-    for (const Case& c : {Case{3, true, 1, "candy +1 | balls +2"}, Case{2, true, 2, "candy +1 | balls +0"}}) {
+    // Three left (a candy and two balls); every ball taken by hand, the candy left; only balls
+    // left, no candy notice.
+    for (const Case& c : {Case{3, true, 1, "candy +1 | balls +2"}, Case{2, true, 2, "candy +1 | balls +0"},
+                          Case{3, false, 1, "balls +2"}}) {
         SCOPED_TRACE(c.ballsByHand);
         CloseUp v;
         ASSERT_TRUE(v.w.supplyCam->activeSelf());
@@ -381,7 +386,7 @@ TEST(PlayerControllerCloseUp, CloseCollectsWhatIsLeftWithItsNotices) {
         const int candyBefore = v.gdm().getUser().User_close_candy;
         v.swipe(c.balls, c.candy);
         ASSERT_EQ(v.items(game::SupplyType::BALL).size(), static_cast<size_t>(c.balls));
-        ASSERT_EQ(v.items(game::SupplyType::CANDY).size(), 1u);
+        ASSERT_EQ(v.items(game::SupplyType::CANDY).size(), c.candy ? 1u : 0u);
         EXPECT_FALSE(v.range()->markerTimer->isAcive) << "the release starts the cool-down";
 
         for (int i = 0; i < c.ballsByHand; ++i) {
@@ -394,7 +399,8 @@ TEST(PlayerControllerCloseUp, CloseCollectsWhatIsLeftWithItsNotices) {
         EXPECT_EQ(joined(v.w.hud->calls), c.closeNotices);
         EXPECT_TRUE(v.gdm().supplyList.empty());
         EXPECT_EQ(v.gdm().getUser().User_pokemonball, ballsBefore + c.balls);
-        EXPECT_EQ(v.gdm().getUser().User_close_candy, candyBefore + 1);
+        EXPECT_EQ(v.gdm().getUser().User_close_candy, candyBefore + (c.candy ? 1 : 0));
+        EXPECT_EQ(v.range()->animator->GetInteger("supplyBuildingTag"), 3) << "the point plays its closing";
         EXPECT_TRUE(v.w.mainCam->activeSelf());
         EXPECT_FALSE(v.w.supplyCam->activeSelf());
         EXPECT_FALSE(v.range()->closeButton->activeSelf());

@@ -162,6 +162,14 @@ TEST(SupplyReach, PlayerColliderWakesThePointOthersDoNot) {
     EXPECT_FALSE(particle->activeSelf());
     r->pauseMarkerAnimation();
     EXPECT_EQ(r->animator->GetInteger("supplyBuildingTag"), 2);
+
+    // The reach is 25 units, met by the avatar's 1.5-unit capsule: 26 away it overlaps, 27 not.
+    avatar->transform()->setPosition({0, 0, 27});
+    f.step(2);
+    EXPECT_FALSE(r->clickAble);
+    avatar->transform()->setPosition({0, 0, 26});
+    f.step(2);
+    EXPECT_TRUE(r->clickAble);
 }
 
 TEST(SupplyReach, AnimalIsRaisedOnceAndStaysRaised) {
@@ -213,7 +221,12 @@ TEST(SupplySpin, SlowSwipeOnlyTurnsFastSwipeReleasesOnce) {
     EXPECT_FLOAT_EQ(s->h, 0);
 
     s->canRotate = true;
-    f.swipe(20, 5);  // 2 of the axis per frame
+    f.swipe(10, 30);  // exactly 1 of the axis per frame: still a turn
+    EXPECT_TRUE(items.empty());
+    EXPECT_TRUE(s->canRotate);
+
+    s->canRotate = true;
+    f.swipe(12, 5);  // 1.2 of the axis per frame, just past the limit
     EXPECT_FALSE(s->canRotate);
     const size_t expected = static_cast<size_t>(s->addPokemonBallCount + (s->addCloseCandyRange == 0 ? 1 : 0));
     EXPECT_EQ(items.size(), expected) << "released once";
@@ -365,6 +378,21 @@ TEST(SupplyCooldown, OffScreenPausesTheCountAndResumesFromTheRecord) {
     EXPECT_TRUE(f.timer()->isAcive);
     EXPECT_FALSE(f.timer()->countingDown());
     EXPECT_NE(f.stored(), 0);
+}
+
+// Back on screen exactly when the cool-down ends: ready at once, with no tick to wait for.
+TEST(SupplyCooldown, BackOnScreenAtExactlyThirtySecondsIsReadyAtOnce) {
+    SupplyFixture f;
+    f.spin()->spawnSupply();
+    f.look(false);
+    f.step();
+    f.step(30 * kFramesPerSecond - 1);
+    ASSERT_EQ(GameDataManager::Now() - f.stored(), 30);
+    f.look(true);
+    f.step();
+    EXPECT_TRUE(f.timer()->isAcive);
+    EXPECT_FALSE(f.timer()->countingDown());
+    EXPECT_FALSE(f.gemShowsCooling());
 }
 
 // The whole road: a fast swipe through the input releases the point, the game is closed (or

@@ -191,17 +191,19 @@ TEST(MapSceneLocation, TheWalkingFigureEntersAndLeavesAStaticTriggerVolume) {
 
 TEST(MapSceneLocation, AChosenCompanionStandsAtTheFiguresSpotAtMapScale) {
     MapScene m;
-    auto list = m.data.gdm().getPokemonDataList();
-    ASSERT_GT(list.size(), 4u);
-    m.data.gdm().userTakePokemon = list[4];
+    game::GDEpokemonDataData cat(game::GameDataManager::getItemKey(4));
+    cat.CatchTime = kits::Text{"1/1/2026"};
+    cat.UID = kits::Text{"companion-4"};
+    m.data.gdm().getUser().UserTakePokemon = kits::Text{"companion-4"};
     m.load("MapScene");
     auto* move = m.player()->GetComponent<game::MoveAvatarSimple>();
     ASSERT_NE(move->animalGo.get(), nullptr);
     EXPECT_EQ(move->animalGo->name, "MapCompanion/Animals4(Clone)");
     EXPECT_EQ(move->animalGo->transform()->parent(), nullptr) << "not a child of the avatar";
-    // Placed at the spot behind the figure while the avatar still stood at the origin; it stays
-    // there until the avatar's travel sends it running.
-    EXPECT_NEAR(glm::length(move->animalGo->transform()->position() - engine::Vector3{0, 0, -12}), 0, 1e-3);
+    // At the spot behind the figure, wherever the map placed the avatar; it stays there until
+    // the avatar's travel sends it running.
+    EXPECT_NEAR(glm::length(move->animalGo->transform()->position() - move->playerController->animalSpawner->position()),
+                0, 1e-3);
     EXPECT_EQ(move->playerController->animalSpawner->localPosition, (engine::Vector3{0, 0, -12}));
     EXPECT_NEAR(move->animalGo->transform()->localScale.x, game::kMapAnimalScale, 1e-6);
     ASSERT_NE(move->AnimalAnimator.get(), nullptr);
