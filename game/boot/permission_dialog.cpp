@@ -2,6 +2,7 @@
 
 #include "engine/app/permissions.h"
 #include "engine/ui/ui.h"
+#include "game/hud/modal_order.h"
 
 namespace game {
 using namespace engine;
@@ -15,31 +16,38 @@ std::string PermissionDialog::QuestionFor(const std::string& permission) {
 }
 
 void PermissionDialog::Update() {
-    if (!asking.empty()) return;
+    if (asking.empty()) AskNext();
+}
+
+void PermissionDialog::AskNext() {
     auto pending = Permission::PendingRequests();
-    if (pending.empty()) return;
+    if (pending.empty()) {
+        if (veil) veil->Hide();
+        return;
+    }
     asking = pending.front();
     if (question) question->text = QuestionFor(asking);
-    if (card) card->Show();
+    if (veil) veil->Show();
 }
 
 void PermissionDialog::Allow() {
     Permission::Answer(asking, true);
     asking.clear();
-    if (card) card->Hide();
+    AskNext();
 }
 
 void PermissionDialog::Deny() {
     Permission::Answer(asking, false);
     asking.clear();
-    if (card) card->Hide();
+    AskNext();
 }
 
 PermissionDialog* PermissionDialog::Create() {
     UIRoot* root = UI::CreateRoot("PermissionRoot");
     root->sortingOrder = 100;
     auto* dialog = root->gameObject()->AddComponent<PermissionDialog>();
-    auto* card = UI::Create<Panel>("PermissionCard", root->transform(), {420, 300});
+    Panel* veil = UI::CreateVeil("PermissionVeil", root->transform(), 0.45f, modal_order::kPermission);
+    auto* card = UI::Create<Panel>("PermissionCard", veil->transform(), {420, 300});
     card->drawBackground = true;
     card->rounding = 16;
     card->blocksPointer = true;
@@ -54,9 +62,10 @@ PermissionDialog* PermissionDialog::Create() {
     auto* deny = UI::Create<Button>("NotNow", card->transform(), {170, 60}, {-95, -95});
     deny->text = "Not now";
     deny->onClick.Add(dialog, &PermissionDialog::Deny, "PermissionDialog.Deny");
+    dialog->veil = veil;
     dialog->card = card;
     dialog->question = text;
-    card->Hide();
+    veil->Hide();
     DontDestroyOnLoad(root->gameObject());
     return dialog;
 }

@@ -57,8 +57,8 @@ std::unique_ptr<Session> connect(Shared& s) {
     session->open = true;
     if (gps_stream(&session->data, WATCH_ENABLE | WATCH_JSON, nullptr) != 0) return nullptr;
     s.connected = true;
-    if (s.connections++ == 0) engine::Log::Infof("Location: gpsd at {}:{}", s.host, s.port);
-    else engine::Log::Infof("Location: gpsd at {}:{} answers again", s.host, s.port);
+    if (s.connections++ == 0) engine::Log::Statusf("Location: gpsd at {}:{}", s.host, s.port);
+    else engine::Log::Statusf("Location: gpsd at {}:{} answers again", s.host, s.port);
     return session;
 }
 
@@ -85,7 +85,7 @@ void run(std::shared_ptr<Shared> shared) {
         s.firstTried = true;
     }
     s.changed.notify_all();
-    if (!session) engine::Log::Infof("Location: no gpsd at {}:{}; trying again in the background", s.host, s.port);
+    if (!session) engine::Log::Statusf("Location: no gpsd at {}:{}; trying again in the background", s.host, s.port);
     constexpr int kWaitMicros = 100000;  // how long a wait may hold Stop up
     char message[8192];
     while (!s.stop) {
@@ -100,7 +100,7 @@ void run(std::shared_ptr<Shared> shared) {
         // Readable, or a failed wait: a read tells data from a lost connection.
         const int got = gps_read(&session->data, message, sizeof message - 1);
         if (got < 0) {
-            engine::Log::Infof("Location: gpsd at {}:{} went away", s.host, s.port);
+            engine::Log::Statusf("Location: gpsd at {}:{} went away", s.host, s.port);
             session.reset();
             s.connected = false;
             continue;
