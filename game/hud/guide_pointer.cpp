@@ -8,6 +8,8 @@
 #include "engine/ui/ui_screen.h"
 #include "game/map/touch_range.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -118,7 +120,8 @@ void GuidePointer::Draw(engine::UIDrawContext& ctx) const {
 
 void GuidePointer::DumpFields(engine::FieldWriter& w) const {
     Widget::DumpFields(w);
-    if (target_) w.Field("target", Vector3{target_->x + target_->width / 2, target_->y + target_->height / 2, 0});
+    if (target_)
+        w.Field("target", fmt::format("{:.1f},{:.1f},{:.1f},{:.1f}", target_->x, target_->y, target_->width, target_->height));
 }
 
 }  // namespace game

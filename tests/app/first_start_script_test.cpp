@@ -52,6 +52,52 @@ const std::string kGuide = [] {
     return steps;
 }();
 
+// "ui(cx, cy, w, h)" of a `dump ui` line, as a rectangle x, y, w, h (UI units, y up).
+std::array<float, 4> uiRect(const std::string& line) {
+    std::smatch m;
+    static const std::regex ui(R"(ui\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))");
+    if (!std::regex_search(line, m, ui)) return {};
+    const float w = std::stof(m[3]), h = std::stof(m[4]);
+    return {std::stof(m[1]) - w / 2, std::stof(m[2]) - h / 2, w, h};
+}
+
+bool overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+// Every step of the guide points at what it names (the avatar, a cat or the avatar when none is
+// in view, a supply point, the counters, the menu) and its card covers none of it.
+TEST(FirstStartScript, EachGuideStepPointsAtWhatItNamesWithoutCoveringIt) {
+    testing_support::TempDir dir;
+    std::string script = "scene MapScene\nfix 47.1410 9.5209\nwait 2\n" + kNote;
+    for (int i = 0; i < 5; ++i)
+        script += "echo \"== step " + std::to_string(i) + "\"\ndump ui\ndump scene\ntap-widget MapUIRoot/GuidePanel\nwait 0.1\n";
+    GameRun r = play(dir, "guide", script + "quit\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto s = ScriptSections(r.out);
+    for (int i = 0; i < 5; ++i) {
+        const auto& step = s["step " + std::to_string(i)];
+        const std::string card = "MapUIRoot/GuidePanel/GuidePoint" + std::to_string(i);
+        const std::string* shown = step.find(card + " | Panel | ui(");
+        ASSERT_NE(shown, nullptr) << i;
+        const std::string* pointer = step.find(card + "/Pointer | Untagged");
+        ASSERT_NE(pointer, nullptr) << i;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(*pointer, m, std::regex(R"(target=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+))")))
+            << *pointer;
+        const std::array<float, 4> target{std::stof(m[1]), std::stof(m[2]), std::stof(m[3]), std::stof(m[4])};
+        EXPECT_FALSE(overlap(uiRect(*shown), target)) << "step " << i << " covers its target\n" << *shown << "\n" << *pointer;
+        if (i == 3 || i == 4) {
+            // The counters and the menu: the target is the widget itself.
+            const std::string* widget =
+                step.find(i == 3 ? "MapUIRoot/mainPanel/TopAnchor/TopBar | Panel | ui(" : "MapUIRoot/mainPanel/MenuDock/mainButton | Button | ui(");
+            ASSERT_NE(widget, nullptr) << i;
+            const auto w = uiRect(*widget);
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(w[k], target[k], 0.1f) << "step " << i;
+        }
+    }
+}
+
 TEST(FirstStartScript, ModalsComeOneAtATimeAndTheirVeilCoversAWideWindow) {
     testing_support::TempDir dir;
     // No fix: the demo location, so the notice wants the screen too.
