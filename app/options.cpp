@@ -71,6 +71,9 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     std::string tz;
     cli.add_flag("--headless", opt.headless, "Run without window or audio");
     cli.add_flag("--fullscreen", opt.fullscreen, "Start in full screen (F11 toggles)");
+    cli.add_flag("--verbose", opt.verbose,
+                 std::string("Print every log line on the terminal (by default only warnings, errors and a few status "
+                             "lines; the data folder's ") + kLogFileName + " holds them all)");
     std::vector<std::string> shot;
     cli.add_option("--screenshot-at", shot, "Write a PNG of the screen at SECONDS of game time: --screenshot-at SECONDS FILE" +
                                                 rangeHint(ranges::kScriptSeconds))

@@ -83,10 +83,12 @@ int Run(int argc, char** argv) {
         return 2;
     }
 
+    engine::Log::SetVerbose(opt.verbose);
     engine::Runtime::Boot(opt.runtime);
     auto dataDir = engine::Storage::ResolveDataDir(opt.dataDir);
     if (auto opened = engine::Storage::Open(dataDir); !opened) {
-        // A second copy on one folder would fight the first over the save: it does not start.
+        // A second copy on one folder would fight the first over the save: it does not start
+        // (and leaves the first copy's log file alone).
         if (engine::Storage::LastOpenFailure() == engine::OpenFailure::InUse) {
             std::cerr << "purrsuit: " << opened.message() << "\n";
             engine::Runtime::Shutdown();
@@ -94,6 +96,8 @@ int Run(int argc, char** argv) {
         }
         engine::Log::Errorf("The saved game cannot be kept: {}", opened.message());
     }
+    // The whole log, also what the terminal leaves out, beside the saved game.
+    engine::Log::OpenFile((dataDir / kLogFileName).string());
     // The store reads and makes what it needs before any scene may use the disk (the map's
     // index can take the last free space).
     (void)game::EnsureGameDataLoaded();
@@ -107,11 +111,11 @@ int Run(int argc, char** argv) {
         // Scripts measure the screen as the command line says, whatever the display reports.
         wo.forceDpi = opt.dpiGiven || scripted;
         if (auto opened = engine::Window::Open(wo); !opened) {
-            engine::Log::Infof("No window ({}): running headless", opened.message());
+            engine::Log::Statusf("No window ({}): running headless", opened.message());
             opt.headless = true;
         }
     }
-    engine::Log::Infof("Purrsuit {} starting ({}, {} clock)", engine::Application::version(),
+    engine::Log::Statusf("Purrsuit {} starting ({}, {} clock)", engine::Application::version(),
                        opt.headless ? "headless" : "window", opt.runtime.manualClock ? "manual" : "real");
 
     engine::Permission::Reset();
@@ -143,7 +147,7 @@ int Run(int argc, char** argv) {
         if (++frames == 1) {
             // The start-up bench reads this line beside the bare SDL program's.
             auto wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-            engine::Log::Infof("First frame {} {:.1f} ms into the run (wall clock {:.6f})", opt.headless ? "done" : "presented",
+            engine::Log::Statusf("First frame {} {:.1f} ms into the run (wall clock {:.6f})", opt.headless ? "done" : "presented",
                                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(), wall);
             // The driver probe takes tens of milliseconds (more without a sound card): on a worker,
             // and only once the first frame is out, so it takes nothing from it.
@@ -165,14 +169,17 @@ int Run(int argc, char** argv) {
     engine::Window::Close();
     engine::RenderBackend::Install(nullptr);  // an offscreen context goes before the statics
     if (script.failed()) {
+        engine::Log::CloseFile();
         std::cerr << script.failure() << "\n";
         return 2;
     }
     if (!shotError.empty()) {
+        engine::Log::CloseFile();
         std::cerr << shotError << "\n";
         return 2;
     }
     engine::Log::Infof("Purrsuit stopped after {} frames", frames);
+    engine::Log::CloseFile();
     return 0;
 }
 

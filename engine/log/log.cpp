@@ -3,6 +3,7 @@
 #include "engine/time/time.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace engine {
 namespace {
@@ -15,7 +16,12 @@ std::vector<LogEntry>& entries() {
     return e;
 }
 bool echoOn = true;
-LogLevel echoLevel = LogLevel::Info;
+LogLevel echoLevel = LogLevel::Warning;
+std::FILE* file = nullptr;
+
+void writeTo(std::FILE* out, const LogEntry& e) {
+    std::fprintf(out, "[%s] %s\n", Log::LevelName(e.level), Log::Printable(e.text).c_str());
+}
 }  // namespace
 
 const char* Log::LevelName(LogLevel level) {
@@ -46,10 +52,44 @@ std::string Log::Printable(std::string_view text) {
     return out;
 }
 
-void Log::Write(LogLevel level, std::string text) {
+bool Log::Echoes(const LogEntry& entry) { return echoOn && (entry.status || entry.level >= echoLevel); }
+
+std::string Log::Format(const LogEntry& entry) { return fmt::format("[{}] {}", LevelName(entry.level), Printable(entry.text)); }
+
+namespace {
+void append(LogEntry entry) {
     std::lock_guard lock(logMutex());
-    if (echoOn && level >= echoLevel) std::fprintf(stderr, "[%s] %s\n", LevelName(level), Printable(text).c_str());
-    entries().push_back({level, std::move(text), Time::frameCount()});
+    if (Log::Echoes(entry)) writeTo(stderr, entry);
+    if (file) writeTo(file, entry);
+    entries().push_back(std::move(entry));
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string text) { append({level, std::move(text), Time::frameCount(), false}); }
+
+void Log::Status(std::string text) { append({LogLevel::Info, std::move(text), Time::frameCount(), true}); }
+
+bool Log::OpenFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, path + ".previous", ec);
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        Warningf("The log file {} cannot be written; the log stays in memory", path);
+        return false;
+    }
+    // Line by line, so a crash loses nothing that was logged.
+    std::setvbuf(f, nullptr, _IOLBF, 0);
+    std::lock_guard lock(logMutex());
+    if (file) std::fclose(file);
+    file = f;
+    for (const auto& e : entries()) writeTo(file, e);
+    return true;
+}
+
+void Log::CloseFile() {
+    std::lock_guard lock(logMutex());
+    if (file) std::fclose(file);
+    file = nullptr;
 }
 
 std::vector<LogEntry> Log::Entries() {
@@ -91,5 +131,7 @@ void Log::SetMinimumEchoLevel(LogLevel level) {
     std::lock_guard lock(logMutex());
     echoLevel = level;
 }
+
+void Log::SetVerbose(bool verbose) { SetMinimumEchoLevel(verbose ? LogLevel::Debug : LogLevel::Warning); }
 
 }  // namespace engine

@@ -233,7 +233,7 @@ Result<> Window::Open(const WindowOptions& o) {
         Close();
         return Result<>::Fail("OpenGL set-up failed: " + backend.message());
     }
-    Log::Infof("Window {}x{} pixels, {} dpi, {}", Screen::width(), Screen::height(), Screen::dpi(), (*backend)->description());
+    Log::Statusf("Window {}x{} pixels, {} dpi, {}", Screen::width(), Screen::height(), Screen::dpi(), (*backend)->description());
     RenderBackend::Install(std::move(*backend));
     st.devices.Open();
     st.focused = true;

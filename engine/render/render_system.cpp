@@ -190,7 +190,7 @@ void RenderSystem::FinishFrame() {
         std::vector<uint8_t> rgba;
         backend.ReadScreen(0, 0, Screen::width(), Screen::height(), rgba);
         auto written = WritePng(shot.path, Screen::width(), Screen::height(), rgba);
-        if (written) Log::Infof("Screenshot written: {} ({}x{})", shot.path, Screen::width(), Screen::height());
+        if (written) Log::Statusf("Screenshot written: {} ({}x{})", shot.path, Screen::width(), Screen::height());
         shot.done(written);
     }
     backend.Present();

@@ -61,6 +61,7 @@ void RectTransform::DumpFields(FieldWriter& w) const {
     w.Field("sizeDelta", Vector3{sizeDelta, 0});
     w.Field("anchorMin", Vector3{anchorMin, 0});
     w.Field("anchorMax", Vector3{anchorMax, 0});
+    if (fillsWindow) w.Field("fillsWindow", true);
 }
 
 }  // namespace engine

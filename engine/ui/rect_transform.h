@@ -14,6 +14,9 @@ public:
     Vector2 sizeDelta{100, 100};
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
+    // A veil's rectangle: the whole window whatever the parent, also beside the UI column of a
+    // wide window. Children still lay out in the parent's rectangle.
+    bool fillsWindow = false;
 
     // Own size (before scale) inside a parent of `parentSize`.
     Vector2 SizeIn(Vector2 parentSize) const { return sizeDelta + (anchorMax - anchorMin) * parentSize; }

@@ -56,6 +56,17 @@ GameObject* UI::CreateObject(const std::string& name, Transform* parent, Vector2
     return o;
 }
 
+Panel* UI::CreateVeil(const std::string& name, Transform* parent, float darkness, int order) {
+    auto* p = Create<Panel>(name, parent, {0, 0});
+    p->rectTransform()->SetStretch();
+    p->rectTransform()->fillsWindow = true;
+    p->drawBackground = true;
+    p->color = {0, 0, 0, darkness};
+    p->blocksPointer = true;
+    if (order >= 0) p->gameObject()->AddComponent<Modal>()->order = order;
+    return p;
+}
+
 ScrollView* UI::CreateScrollView(const std::string& name, Transform* parent, Vector2 size, Vector2 position) {
     auto* view = Create<ScrollView>(name, parent, size, position);
     GameObject* content = GameObject::Create("Content", view->transform());

@@ -6,6 +6,7 @@
 #include "engine/ui/grid.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/label.h"
+#include "engine/ui/modal.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
@@ -43,6 +44,9 @@ public:
         return o->AddComponent<W>();
     }
     static GameObject* CreateObject(const std::string& name, Transform* parent, Vector2 size, Vector2 position = {0, 0});
+    // A veil: a dark panel over the whole window (also beside the column of a wide window) that
+    // takes the pointer. With an `order`, it is a Modal: shown one at a time with the others.
+    static Panel* CreateVeil(const std::string& name, Transform* parent, float darkness, int order = -1);
     // A scroll view with its content object ("Content") ready.
     static ScrollView* CreateScrollView(const std::string& name, Transform* parent, Vector2 size, Vector2 position = {0, 0});
 

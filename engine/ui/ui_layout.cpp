@@ -2,6 +2,7 @@
 
 #include "engine/host/application.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/modal.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/widget.h"
@@ -14,6 +15,7 @@ namespace engine {
 namespace {
 std::vector<LaidOutWidget> results;
 long pass = 0;
+Rect windowRect;  // the whole window in UI units, for veils
 
 
 Rect intersect(const Rect& a, const Rect& b) {
@@ -27,6 +29,7 @@ Rect intersect(const Rect& a, const Rect& b) {
 // appended or removed, so the count and the newest component's id tell when it is stale.
 struct Parts {
     RectTransform* rect = nullptr;
+    Modal* modal = nullptr;
     Widget* widgets[4] = {};
     int widgetCount = 0;
     int depth = 0;
@@ -43,6 +46,7 @@ Parts scan(const GameObject* o) {
     Parts p;
     for (auto& c : o->components()) {
         if (auto* r = dynamic_cast<RectTransform*>(c.get())) p.rect = r;
+        else if (auto* m = dynamic_cast<Modal*>(c.get())) p.modal = m;
         else if (auto* w = dynamic_cast<Widget*>(c.get()); w && p.widgetCount < 4) p.widgets[p.widgetCount++] = w;
     }
     return p;
@@ -72,6 +76,8 @@ struct UILayout::Frame {
 void UILayout::visit(GameObject* o, const Frame& parent, UIRootKind kind, bool isRoot) {
     if (!o->activeSelf() || o->destroyPending()) return;
     const Parts& cached = partsOf(o);
+    // A modal waiting for the one shown is not there yet.
+    if (cached.modal && cached.modal->enabled() && !cached.modal->presented()) return;
     // Components being destroyed still sit in the list until the end of the frame.
     Parts parts;
     parts.rect = cached.rect && !cached.rect->destroyPending() ? cached.rect : nullptr;
@@ -99,6 +105,7 @@ void UILayout::visit(GameObject* o, const Frame& parent, UIRootKind kind, bool i
     f.size = size;
     Vector2 extent = glm::abs(size * f.scale);
     Rect rect{f.centre.x - extent.x * 0.5f, f.centre.y - extent.y * 0.5f, extent.x, extent.y};
+    if (parts.rect && parts.rect->fillsWindow) rect = windowRect;
     if (parts.rect) parts.rect->worldRect_ = rect;
     f.alpha = parent.alpha;
     f.clip = parent.clip;
@@ -142,6 +149,8 @@ const std::vector<LaidOutWidget>& UILayout::Run() {
                                      static_cast<float>(std::max(1, Screen::height()))});
     Frame top;
     top.clip = {a.x, a.y, b.x - a.x, b.y - a.y};
+    windowRect = top.clip;
+    Modal::Arbitrate();
     top.alpha = 1;
     for (UIRoot* root : UIRoot::Active()) {
         GameObject* o = root->gameObject();
@@ -152,6 +161,8 @@ const std::vector<LaidOutWidget>& UILayout::Run() {
 }
 
 const std::vector<LaidOutWidget>& UILayout::last() { return results; }
+
+long UILayout::passCount() { return pass; }
 
 Widget* UILayout::HitTest(Vector2 ui, const UIRootKind* kind) {
     for (auto it = results.rbegin(); it != results.rend(); ++it) {

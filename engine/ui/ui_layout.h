@@ -27,6 +27,8 @@ public:
     // Lays out everything; the result stays valid until the next pass or until objects die.
     static const std::vector<LaidOutWidget>& Run();
     static const std::vector<LaidOutWidget>& last();
+    // Counts the passes (a widget not laid out in the last one is not visible).
+    static long passCount();
     // Topmost visible widget at `ui` that takes input or blocks the pointer, from the last pass
     // (only roots of `kind` when given).
     static Widget* HitTest(Vector2 ui, const UIRootKind* kind = nullptr);

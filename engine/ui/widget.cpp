@@ -2,8 +2,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/script/field_writer.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
+
+bool Widget::visible() const { return visible_ && layoutPass_ == UILayout::passCount(); }
 
 RectTransform* Widget::rectTransform() const {
     auto* rt = GetComponent<RectTransform>();

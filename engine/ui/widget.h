@@ -27,7 +27,7 @@ public:
     // Scale of the object chain (tweened scales shrink text and borders with the rectangle).
     float worldScale() const { return worldScale_; }
     // Drawn in the last layout pass: active, enabled, not transparent and inside its clip.
-    bool visible() const { return visible_; }
+    bool visible() const;
 
     void Show() { gameObject()->SetActive(true); }
     void Hide() { gameObject()->SetActive(false); }

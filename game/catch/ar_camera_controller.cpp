@@ -60,6 +60,7 @@ engine::Coroutine ARCameraController::openCamera() {
 void ARCameraController::unavailable(const std::string& why) {
     if (reported_) return;
     reported_ = true;
+    unavailableReason_ = why;
     refreshPicture();
     engine::Log::Infof("Camera picture off, plain background: {}", why);
 }

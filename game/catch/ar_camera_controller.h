@@ -36,6 +36,9 @@ public:
     void savePhoto(engine::GameObject* photo, engine::TextureWidget* photoTexture);
 
     bool hasStream() const { return currentCam_ != nullptr; }
+    // Why there is no camera picture ("" while one may come): no device, no permission, a
+    // device that failed. The switch shows Off and stays off then.
+    const std::string& unavailableReason() const { return unavailableReason_; }
     bool playing() const { return playing_; }
     long framesShown() const { return framesShown_; }
     // The texture the frames are painted into (null until the first frame).
@@ -54,6 +57,7 @@ private:
     std::shared_ptr<engine::Texture2D> picture_;
     bool playing_ = false;
     bool reported_ = false;
+    std::string unavailableReason_;
     long framesShown_ = 0;
 };
 

@@ -38,6 +38,7 @@ void UICatchController::OnEnable() {
     SetShown(photopanel, false);
     SetShown(catchPanel, true);
     SetShown(CommonPanel, true);
+    SetShown(BackButton, true);
 }
 
 // The experience panel may sit outside the screen (over the detail panel): it closes with it.
@@ -65,6 +66,8 @@ void UICatchController::ClickUseBaits() {
 void UICatchController::ChangeARToggle() {
     play(ConfrimButtonEFX);
     if (!ARToggle) return;
+    // Without a camera the switch stays off; its note says why (CameraSwitch).
+    if (arcontroller && !arcontroller->unavailableReason().empty()) return;
     ARToggle->ClickToggleButton();
     if (arcontroller) arcontroller->ChangeBG(ARToggle->ARToggle == ToggleStates::ON);
 }
@@ -72,6 +75,7 @@ void UICatchController::ChangeARToggle() {
 void UICatchController::tackPhoto() {
     play(CameraEFX);
     SetShown(catchPanel, false);
+    SetShown(BackButton, false);
     if (arcontroller) arcontroller->savePhoto(photopanel.get(), PhotoShow.get());
 }
 
@@ -79,6 +83,7 @@ void UICatchController::closePhoto() {
     play(CancleButtonEfX);
     SetShown(photopanel, false);
     SetShown(catchPanel, true);
+    SetShown(BackButton, true);
     if (arcontroller) arcontroller->PlayCamera();
 }
 

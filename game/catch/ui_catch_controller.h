@@ -34,6 +34,8 @@ public:
     engine::Ref<CatchRange> CatchRangeSet;
     engine::Ref<ToggleScripte> ARToggle;
     engine::Ref<engine::GameObject> catchPanel, photopanel;
+    // Stays out of the snapshot with the other controls.
+    engine::Ref<engine::GameObject> BackButton;
     engine::Ref<engine::TextureWidget> PhotoShow;
     engine::Ref<engine::GameObject> GotCha, PokemonInfoPanel, showXPPanel;
     engine::Ref<engine::Label> getXPTitle, XPValue, BoneCount, BaitCount;

@@ -14,6 +14,7 @@
 #include "game/core/prefs_key.h"
 #include "game/core/widget_refs.h"
 #include "kits/ads/video_ads.h"
+#include "kits/mapkit/map_tiles.h"
 #include "kits/touch/touch_input.h"
 
 #include <fmt/format.h>
@@ -301,12 +302,15 @@ void UIMapController::EnterCatch(engine::GameObject* animal) {
     SetShown(mainPanel, false);
     SetShown(CatchPanel, true);
     SetShown(CatchScene, true);
+    // The encounter covers the map: its credit leaves with it, also out of the snapshots.
+    if (auto* map = mapkit::MapTiles::Find()) map->SetAttributionHidden(true);
 }
 
 void UIMapController::ExitCatch(bool IsCatchAnimal) {
     if (IsCatchAnimal && CatchAnimal) engine::Destroy(CatchAnimal.get());
     CatchAnimal = nullptr;
     IsCatch = false;
+    if (auto* map = mapkit::MapTiles::Find()) map->SetAttributionHidden(false);
     SetShown(mainPanel, true);
     SetShown(CatchPanel, false);
     playBgm();

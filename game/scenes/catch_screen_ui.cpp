@@ -3,6 +3,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
 #include "game/catch/ar_camera_controller.h"
+#include "game/catch/camera_switch.h"
 #include "game/catch/catch_range.h"
 #include "game/catch/ui_catch_controller.h"
 #include "game/scenes/ui_style.h"
@@ -50,6 +51,18 @@ void commonPanel(Transform* controls, C* c) {
     pinned(sw->gameObject()->GetComponent<Button>(), 1, {175, -132});
     bound(sw->gameObject()->GetComponent<Button>(), c, &C::ChangeARToggle, "UICatchController.ChangeARToggle");
     c->ARToggle = sw;
+    // Why the switch stays off, when it does: left of the switch, under the top bar.
+    Panel* note = pinned(card(t, "CameraNote", {250, 34}, {}, kBar), 1, {-15, -100});
+    note->blocksPointer = false;
+    note->rounding = 17;
+    note->borderWidth = 0;
+    Label* noteText = label(note->transform(), "Text", "", {236, 30}, {0, 0}, 15, Color::white());
+    note->gameObject()->SetActive(false);
+    auto* keeper = c->gameObject()->AddComponent<CameraSwitch>();
+    keeper->camera = c->arcontroller;
+    keeper->toggle = sw;
+    keeper->note = note->gameObject();
+    keeper->noteText = noteText;
     bound(pinned(button(t, "PhotoButton", "Photo", {110, 48}, {}, {0.40f, 0.62f, 0.90f, 1}), 1, {175, -192}), c,
           &C::tackPhoto, "UICatchController.tackPhoto");
     Button* bait = bound(pinned(button(t, "BaitButton", "Bait", {100, 100}, {}, {0.35f, 0.70f, 0.45f, 1}), 0, {-175, 110}),
@@ -134,6 +147,7 @@ CatchScreenParts BuildCatchScreen(Transform* root, GameObject* stage, GameObject
     // Straight under the panel, so it stays in reach whatever a throw or a capture has hidden.
     Button* back = pinned(button(p, "BackButton", "Back", {110, 44}, {}, kQuiet), 1, {170, -42});
     back->textStyle.size = 20;
+    c->BackButton = back->gameObject();
     notices(p, c);
     photoPanel(p, c);
     // After a capture the detail panel covers the catch screen and the experience panel sits

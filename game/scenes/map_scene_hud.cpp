@@ -5,6 +5,9 @@
 #include "game/catch/drop_pokemon_ball.h"
 #include "game/catch/ui_catch_controller.h"
 #include "game/core/toggle_scripte.h"
+#include "game/hud/desktop_walk.h"
+#include "game/hud/guide_pointer.h"
+#include "game/hud/modal_order.h"
 #include "game/hud/ui_position.h"
 #include "game/hud/ui_map_controller.h"
 #include "game/map/device_location_source.h"
@@ -41,10 +44,11 @@ Button* button(Transform* parent, const char* name, const std::string& text, Vec
     return b;
 }
 
-// A pop-up: a dimmed screen holding a card with a message and its buttons.
-Transform* popUp(Transform* root, const char* name, const std::string& message, float height) {
-    Panel* dim = dimmer(root, name, 0.45f);
-    Panel* c = card(dim->transform(), "Card", {400, height}, {0, 40});
+// A pop-up: a dimmed screen holding a card with a message and its buttons; one at a time.
+Transform* popUp(Transform* root, const char* name, const std::string& message, float height,
+                 int order = modal_order::kPanel, float y = 40) {
+    Panel* dim = dimmer(root, name, 0.45f, order);
+    Panel* c = card(dim->transform(), "Card", {400, height}, {0, y});
     auto* text = label(c->transform(), "Message", message, {360, height - 90}, {0, 30}, 22, kBrown);
     text->style.wrap = true;
     dim->gameObject()->SetActive(false);
@@ -65,7 +69,7 @@ Label* counter(Transform* bar, const char* name, SpriteShape shape, Color color,
     return l;
 }
 
-void topBar(Transform* mainPanel, Hud* hud) {
+Panel* topBar(Transform* mainPanel, Hud* hud) {
     // Pinned to the top edge of the safe area, below the banner; the bar hangs under the pin.
     GameObject* pin = UI::CreateObject("TopAnchor", mainPanel, {480, 0});
     auto* place = pin->AddComponent<UIPosition>();
@@ -80,6 +84,7 @@ void topBar(Transform* mainPanel, Hud* hud) {
     button(t, "SettingsButton", "Settings", {100, 44}, {170, 0}, hud, &Hud::showSettingPanel, "UIMapController.showSettingPanel",
            {0.45f, 0.38f, 0.32f, 1})
         ->textStyle.size = 18;
+    return bar;
 }
 
 // The menu: a round button at the bottom that unfolds four buttons in an arc above the close button.
@@ -168,17 +173,38 @@ Transform* collection(Transform* root, Hud* hud) {
     return c;
 }
 
+// The controls of a computer, as docs/controls.md lists them.
+const std::pair<const char*, const char*> kDesktopControls[] = {
+    {"Walk", "arrow keys or W A S D"},
+    {"Step, turn", "Page Up / Down, Home / End"},
+    {"Tap", "left mouse button"},
+    {"Orbit, zoom", "drag sideways, mouse wheel"},
+    {"Pinch", "right-button drag"},
+    {"Full screen", "F11"},
+};
+
+// Under the counters, which stay readable over its veil.
 void settings(Transform* root, Hud* hud) {
-    Transform* c = popUp(root, "Panel_Setting", "", 380);
+    Transform* c = popUp(root, "Panel_Setting", "", 560, modal_order::kPanel, -20);
     hud->Panel_Setting = c->parent()->gameObject();
-    label(c, "Title", "Settings", {340, 50}, {0, 140}, 32, kBrown)->style.font = FontStyle::Bold;
-    label(c, "MusicText", "Music", {160, 44}, {-90, 70}, 24, kBrown, TextAlign::MiddleLeft);
-    hud->musicToggle = toggle(c, "musicToggle", {100, 70}, hud, &Hud::toggleMusicButton, "UIMapController.toggleMusicButton");
-    label(c, "SoundText", "Sound", {160, 44}, {-90, 10}, 24, kBrown, TextAlign::MiddleLeft);
-    hud->soundToggle = toggle(c, "soundToggle", {100, 10}, hud, &Hud::toggleSoundButton, "UIMapController.toggleSoundButton");
-    button(c, "PrivacyButton", "Privacy policy", {240, 50}, {0, -65}, hud, &Hud::OpenPrivacy, "UIMapController.OpenPrivacy",
+    label(c, "Title", "Settings", {340, 50}, {0, 235}, 32, kBrown)->style.font = FontStyle::Bold;
+    label(c, "MusicText", "Music", {160, 44}, {-90, 180}, 24, kBrown, TextAlign::MiddleLeft);
+    hud->musicToggle = toggle(c, "musicToggle", {100, 180}, hud, &Hud::toggleMusicButton, "UIMapController.toggleMusicButton");
+    label(c, "SoundText", "Sound", {160, 44}, {-90, 128}, 24, kBrown, TextAlign::MiddleLeft);
+    hud->soundToggle = toggle(c, "soundToggle", {100, 128}, hud, &Hud::toggleSoundButton, "UIMapController.toggleSoundButton");
+    label(c, "ControlsTitle", "Controls on a computer", {360, 34}, {0, 78}, 20, kBrown)->style.font = FontStyle::Bold;
+    float y = 48;
+    int i = 0;
+    for (const auto& [what, how] : kDesktopControls) {
+        const std::string n = std::to_string(i++);
+        label(c, ("Control" + n).c_str(), what, {130, 28}, {-115, y}, 17, kBrown, TextAlign::MiddleLeft)->style.font =
+            FontStyle::Bold;
+        label(c, ("Keys" + n).c_str(), how, {230, 28}, {65, y}, 17, kBrown, TextAlign::MiddleLeft);
+        y -= 28;
+    }
+    button(c, "PrivacyButton", "Privacy policy", {240, 50}, {0, -150}, hud, &Hud::OpenPrivacy, "UIMapController.OpenPrivacy",
            {0.40f, 0.62f, 0.90f, 1});
-    button(c, "CloseButton", "Close", {200, 50}, {0, -135}, hud, &Hud::closeSettingPanel, "UIMapController.closeSettingPanel",
+    button(c, "CloseButton", "Close", {200, 50}, {0, -220}, hud, &Hud::closeSettingPanel, "UIMapController.closeSettingPanel",
            {0.45f, 0.38f, 0.32f, 1});
 }
 
@@ -200,38 +226,50 @@ void popUps(Transform* root, Hud* hud) {
     button(full, "OkButton", "OK", {150, 50}, {0, -60}, hud, &Hud::closeItsFull, "UIMapController.closeItsFull");
 
     Transform* warn = popUp(root, "Panel_Warning",
-                            "Stay aware of your surroundings while you play. Never play while driving or crossing a road.", 280);
+                            "Stay aware of your surroundings while you play. Never play while driving or crossing a road.", 280,
+                            modal_order::kSafetyNote);
     hud->Panel_Warning = warn->parent()->gameObject();
     label(warn, "Title", "Before you go", {340, 40}, {0, 100}, 28, kBrown)->style.font = FontStyle::Bold;
     button(warn, "OkButton", "I understand", {220, 54}, {0, -90}, hud, &Hud::ClosePanelWarning, "UIMapController.ClosePanelWarning");
 }
 
-void guide(Transform* root, Hud* hud) {
+// The guide: a veil that a tap anywhere advances, and one card per step beside what it names,
+// with an arrow to it (the avatar, the nearest cat and supply point on the screen, the counters,
+// the menu).
+void guide(Transform* root, Hud* hud, Panel* counters) {
     Button* dim = button(root, "GuidePanel", "", {0, 0}, {0, 0}, hud, &Hud::ClickGuide, "UIMapController.ClickGuide",
                          {0, 0, 0, 0.5f});
     dim->rectTransform()->SetStretch();
+    dim->rectTransform()->fillsWindow = true;
+    dim->gameObject()->AddComponent<Modal>()->order = modal_order::kGuide;
     dim->rounding = 0;
     dim->hoverColor = dim->pressedColor = dim->normalColor;
     hud->GuidePanel = dim->gameObject();
     struct Step {
         const char* text;
-        Vector2 anchor, at;
+        const char* tag;
+        RectTransform* widget;
     };
     const Step steps[] = {
-        {"Walk around: your avatar follows you on the map.", {0.5f, 0.5f}, {0, 120}},
-        {"Tap a cat near your avatar to try to catch it.", {0.5f, 0.5f}, {0, 40}},
-        {"Spin supply points in reach for balls and candy.", {0.5f, 0.5f}, {0, -40}},
-        {"Your coins, magic boots and lures are counted here.", {0.5f, 1}, {0, -140}},
-        {"Open the menu for your cats, the shop, items and the cat park.", {0.5f, 0}, {0, 260}},
+        {"Walk around: your avatar follows you on the map. On a computer, walk with the arrow keys or W A S D.", "Player",
+         nullptr},
+        {"Tap a cat near your avatar to try to catch it.", "Pokemon", nullptr},
+        {"Spin supply points in reach for balls and candy.", "Markers1", nullptr},
+        {"Your coins, magic boots and lures are counted here.", "", counters->rectTransform()},
+        {"Open the menu for your cats, the shop, items and the cat park.", "",
+         hud->mainButton->GetComponent<RectTransform>()},
     };
     int i = 0;
     for (const Step& s : steps) {
         Panel* p = card(dim->transform(), ("GuidePoint" + std::to_string(i++)).c_str(), {400, 130}, {0, 0});
         p->blocksPointer = false;
-        p->rectTransform()->SetAnchor(s.anchor);
-        p->rectTransform()->setAnchoredPosition(s.at);
-        label(p->transform(), "Text", s.text, {360, 70}, {0, 14}, 22, kBrown)->style.wrap = true;
-        label(p->transform(), "Next", "Tap to continue", {360, 30}, {0, -44}, 16, kGrey);
+        label(p->transform(), "Text", s.text, {370, 80}, {0, 14}, 21, kBrown)->style.wrap = true;
+        label(p->transform(), "Next", "Tap to continue", {360, 30}, {0, -46}, 16, kGrey);
+        auto* pointer = UI::Create<GuidePointer>("Pointer", p->transform(), {0, 0});
+        pointer->rectTransform()->SetStretch();
+        pointer->card = p->rectTransform();
+        pointer->targetTag = s.tag;
+        if (s.widget) pointer->targetWidget = s.widget;
         p->gameObject()->SetActive(false);
         hud->GuidePoints.push_back(p->gameObject());
     }
@@ -291,8 +329,7 @@ void notices(Transform* root, Hud* hud) {
 }
 
 // One no-positioning panel, the location source's: the display closes it, and it moves into the
-// display's root so it sits below the top bar and over the guide, where its button can be
-// reached. Linked when the scene wakes, since the location source may be built after the HUD
+// display's root beside the other modals. Linked when the scene wakes, since the location source may be built after the HUD
 // or not be findable while the scene is still being built.
 class NoGpsPanelLink : public Component {
 public:
@@ -306,7 +343,6 @@ public:
         Transform* panel = source->Panel_NoGps->transform();
         if (!panel->GetComponent<RectTransform>()) return;
         panel->SetParent(hud->transform(), false);
-        panel->localPosition = {0, 268, 0};
     }
 };
 }  // namespace
@@ -329,7 +365,7 @@ UIMapController* BuildMapHud(DeviceLocationSource* location) {
     auto* main = UI::CreateObject("mainPanel", root, {0, 0});
     main->GetComponent<RectTransform>()->SetStretch();
     hud->mainPanel = main;
-    topBar(main->transform(), hud);
+    Panel* counters = topBar(main->transform(), hud);
 
     Transform* collectionPanel = collection(root, hud);
     Transform* items = slidingPanel(root, "itemPanel", "Items", {440, 480});
@@ -345,12 +381,16 @@ UIMapController* BuildMapHud(DeviceLocationSource* location) {
     menu(main->transform(), hud, [h, cp] { if (h && cp) h->OpenPanel(cp.get()); }, [h, ip] { if (h && ip) h->OpenPanel(ip.get()); });
     shop(root, hud);
     catchScreen(root, hud);
-    guide(root, hud);
+    guide(root, hud, counters);
     // After the guide, so the warning is on top and read first.
     popUps(root, hud);
     settings(root, hud);
     // Over everything: a refusal may answer a tap in a panel.
     notices(root, hud);
+
+    auto* walk = rootObject->AddComponent<DesktopWalk>();
+    walk->location = location;
+    walk->hud = hud;
 
     auto* link = rootObject->AddComponent<NoGpsPanelLink>();
     link->hud = hud;

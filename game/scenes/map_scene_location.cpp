@@ -10,6 +10,8 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
 #include "game/content/animations.h"
+#include "game/hud/modal_order.h"
+#include "game/scenes/ui_style.h"
 #include "game/content/cat_looks.h"
 #include "game/content/cat_model.h"
 #include "game/map/device_location_source.h"
@@ -125,21 +127,23 @@ ParticleSystem* clickMarker() {
     return ps;
 }
 
+// The notice is a modal like the safety note: a veil with an opaque card in the middle, clear of
+// the counters, in its turn after the note. On a desktop it says how to walk without a position.
 GameObject* noGpsPanel(Transform* root, DeviceLocationSource* source) {
-    auto* panel = UI::Create<Panel>("Panel_NoGps", root, {440, 150}, {0, 300});
-    panel->drawBackground = true;
-    panel->rounding = 14;
-    panel->color = {0.15f, 0.12f, 0.10f, 0.85f};
-    panel->blocksPointer = true;
-    auto* text = UI::Create<Label>("Text", panel->transform(), {410, 70}, {0, 28});
-    text->text = "No location available — showing Vaduz";
-    text->style.size = 22;
+    Panel* veil = ui_style::dimmer(root, "Panel_NoGps", 0.45f, modal_order::kNoPosition);
+    Transform* t = veil->transform();
+    ui_style::card(t, "Card", {400, 250}, {0, 40});
+    Label* text = ui_style::label(t, "Text", "No location available — showing Vaduz", {360, 70}, {0, 115}, 24,
+                                  ui_style::kBrown);
     text->style.wrap = true;
-    auto* ok = UI::Create<Button>("OK", panel->transform(), {120, 44}, {0, -42});
-    ok->text = "OK";
+    text->style.font = FontStyle::Bold;
+    ui_style::label(t, "Hint", "Walk with the arrow keys or W A S D; your real position takes over as soon as one comes.",
+                    {360, 70}, {0, 45}, 19, ui_style::kBrown)
+        ->style.wrap = true;
+    Button* ok = ui_style::button(t, "OK", "OK", {150, 50}, {0, -40});
     ok->onClick.Add(source, &DeviceLocationSource::CloseNoGpsPanel, "DeviceLocationSource.CloseNoGpsPanel");
-    panel->gameObject()->SetActive(false);
-    return panel->gameObject();
+    veil->gameObject()->SetActive(false);
+    return veil->gameObject();
 }
 }  // namespace
 

@@ -27,13 +27,8 @@ Button* button(Transform* parent, const char* name, const std::string& text, Vec
     return b;
 }
 
-Panel* dimmer(Transform* parent, const char* name, float darkness) {
-    auto* p = UI::Create<Panel>(name, parent, {0, 0});
-    p->rectTransform()->SetStretch();
-    p->drawBackground = true;
-    p->color = {0, 0, 0, darkness};
-    p->blocksPointer = true;
-    return p;
+Panel* dimmer(Transform* parent, const char* name, float darkness, int queueOrder) {
+    return UI::CreateVeil(name, parent, darkness, queueOrder);
 }
 
 Panel* topBar(Transform* parent, Vector2 at) {

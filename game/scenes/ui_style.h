@@ -22,8 +22,9 @@ engine::Label* label(engine::Transform* parent, const char* name, const std::str
 // A rounded button in `color`, lighter when hovered and darker when pressed; bind its onClick.
 engine::Button* button(engine::Transform* parent, const char* name, const std::string& text, engine::Vector2 size,
                        engine::Vector2 at, engine::Color color = kOrange);
-// A dark veil over the whole screen that takes the pointer: what stands on it is modal.
-engine::Panel* dimmer(engine::Transform* parent, const char* name, float darkness);
+// A dark veil over the whole window that takes the pointer: what stands on it is modal. With a
+// `queueOrder` (game/hud/modal_order.h) it waits its turn behind the other modals.
+engine::Panel* dimmer(engine::Transform* parent, const char* name, float darkness, int queueOrder = -1);
 // The dark pill along the top of a screen that holds its counters.
 engine::Panel* topBar(engine::Transform* parent, engine::Vector2 at = {0, 0});
 engine::Panel* card(engine::Transform* parent, const char* name, engine::Vector2 size, engine::Vector2 at,

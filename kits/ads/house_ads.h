@@ -1,6 +1,7 @@
 #pragma once
-// The service's own adverts: cards that point the player at other parts of the game. They are
-// handed out in turn, so the service draws no random numbers from the game's generator.
+// The service's own adverts: cards that point the player at other parts of the game, only at
+// what the game has. They are handed out in turn, so the service draws no random numbers from
+// the game's generator.
 #include <string>
 #include <vector>
 

@@ -39,10 +39,10 @@ void GpsdProvider::run() {
         auto connection = GpsdConnection::Open(host_, port_, *wake_);
         if (connection) {
             connected_ = true;
-            if (connections_++ == 0) engine::Log::Infof("Location: gpsd at {}:{}", host_, port_);
-            else engine::Log::Infof("Location: gpsd at {}:{} answers again", host_, port_);
+            if (connections_++ == 0) engine::Log::Statusf("Location: gpsd at {}:{}", host_, port_);
+            else engine::Log::Statusf("Location: gpsd at {}:{} answers again", host_, port_);
         } else if (first && !wake_->rung()) {
-            engine::Log::Infof("Location: no gpsd at {}:{} ({}); trying again in the background", host_, port_,
+            engine::Log::Statusf("Location: no gpsd at {}:{} ({}); trying again in the background", host_, port_,
                                connection.message());
         }
         if (first) {
@@ -57,7 +57,7 @@ void GpsdProvider::run() {
             follow(**connection);
             connected_ = false;
             if (wake_->rung()) break;
-            engine::Log::Infof("Location: gpsd at {}:{} went away", host_, port_);
+            engine::Log::Statusf("Location: gpsd at {}:{} went away", host_, port_);
         }
         // A stop rings through the wait before the next try.
         wake_->Wait(static_cast<int>(kRetrySeconds * 1000));

@@ -98,7 +98,7 @@ void LocationSources::Start() {
     const auto& config = mapkit::Config();
     if (config.fixedLocation) {
         fixedConfigured = true;
-        engine::Log::Infof("Location: fixed at {:.6f}, {:.6f}", config.fixedLocation->latitude,
+        engine::Log::Statusf("Location: fixed at {:.6f}, {:.6f}", config.fixedLocation->latitude,
                            config.fixedLocation->longitude);
         engine::LocationFix fix;
         fix.latitude = config.fixedLocation->latitude;

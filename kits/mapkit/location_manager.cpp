@@ -77,7 +77,7 @@ void LocationManager::AnnounceLocation(GeoCoordinate c) {
 
 void LocationManager::ShowDemoLocation() {
     IsShowMap = true;
-    engine::Log::Info("Location: no position; showing the demo location");
+    engine::Log::Status("Location: no position; showing the demo location");
     SetOriginFrom(kDemoLocation);
     state().showingDemo = true;
 }

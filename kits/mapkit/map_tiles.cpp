@@ -321,7 +321,15 @@ void MapTiles::showAttribution() {
     label->style.align = engine::TextAlign::MiddleRight;
     label->style.color = {0.15f, 0.15f, 0.15f, 0.9f};
     attribution_ = root->gameObject();
+    attribution_->SetActive(!attributionHidden_);
 }
+
+void MapTiles::SetAttributionHidden(bool hidden) {
+    attributionHidden_ = hidden;
+    if (attribution_) attribution_->SetActive(!hidden);
+}
+
+bool MapTiles::attributionShown() const { return attribution_ && attribution_->activeSelf(); }
 
 void MapTiles::Update() {
     checkSettings();

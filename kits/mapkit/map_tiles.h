@@ -113,6 +113,11 @@ public:
     // Whether every tile of the ring is built.
     bool complete() const;
 
+    // The attribution belongs where the map is seen: a screen that covers the map (an encounter)
+    // hides it while it is up.
+    void SetAttributionHidden(bool hidden);
+    bool attributionShown() const;
+
     // The live ring (the first found in the loaded scenes), or null.
     static MapTiles* Find();
 
@@ -148,6 +153,7 @@ private:
     std::string accessToken_;
     bool tokenDrawn_ = false;
     engine::GameObject* attribution_ = nullptr;
+    bool attributionHidden_ = false;
     std::shared_ptr<engine::Material> materials_[kTileLayerCount];
 };
 

@@ -255,7 +255,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     static std::atomic<unsigned> builds{0};  // two threads of one process may index at once
     const fs::path temporary = indexPath.string() + fmt::format(".tmp-{}-{}", ::getpid(), builds++);
     const auto started = std::chrono::steady_clock::now();
-    engine::Log::Infof("map: indexing {} ({:.1f} MB) into {}", file, static_cast<double>(stamp->size) / 1e6, indexDir.string());
+    engine::Log::Statusf("map: indexing {} ({:.1f} MB) into {}", file, static_cast<double>(stamp->size) / 1e6, indexDir.string());
     auto unreadable = [&](const std::string& why) {
         return SourceResult::Fail(fmt::format(
             "map file {} could not be read ({}): give a complete OpenStreetMap extract (.osm.pbf or .osm)", file, why));
@@ -311,7 +311,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     if (opened.state != IndexState::Ok)
         return SourceResult::Fail(fmt::format("tile index of {} unreadable right after writing it: {}", file, opened.why));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    engine::Log::Infof("map: indexed {} in {:.2f} s: {} nodes, {} ways, {} relations, {} features on {} tiles ({} entries){}",
+    engine::Log::Statusf("map: indexed {} in {:.2f} s: {} nodes, {} ways, {} relations, {} features on {} tiles ({} entries){}",
                        file, seconds, built->nodes, built->ways, built->relations, built->features,
                        opened.index->tileCount(), built->references, built->locationsOnDisk ? " (node locations on disk)" : "");
     WarnLeftOut(file, stamp->size, *built);

@@ -2,6 +2,9 @@
 // the entries keep the text as written (expect-log matches it).
 #include "engine/log/log.h"
 
+#include "support/temp_dir.h"
+#include "support/process.h"
+
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -28,6 +31,39 @@ TEST(Log, EntriesKeepTheRawText) {
     Log::SetEcho(true);
     ASSERT_EQ(Log::EntriesSince(from).size(), 1u);
     EXPECT_EQ(Log::EntriesSince(from)[0].text, "name \x1b[31mred");
+}
+
+// A player's terminal gets warnings, errors and status lines; the file gets every line, also those
+// logged before it was opened; verbose prints everything.
+TEST(Log, TheTerminalIsQuietTheFileAndVerboseHaveEverything) {
+    testing_support::TempDir dir;
+    const std::string path = (dir.path() / "purrsuit.log").string();
+    Log::SetEcho(true);
+    Log::SetVerbose(false);
+    ::testing::internal::CaptureStderr();
+    Log::Info("RequestBannerDown");
+    ASSERT_TRUE(Log::OpenFile(path));
+    Log::Debug("Analytics: event");
+    Log::Status("Purrsuit starting");
+    Log::Warning("a tile could not be built");
+    Log::Error("the save failed");
+    Log::SetVerbose(true);
+    Log::Info("h:3.8");
+    Log::SetVerbose(false);
+    Log::Info("h:3.9");
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    Log::CloseFile();
+    Log::SetEcho(false);
+    EXPECT_EQ(terminal,
+              "[info] Purrsuit starting\n[warning] a tile could not be built\n[error] the save failed\n[info] h:3.8\n");
+    const std::string file = testing_support::ReadFile(path);
+    for (const char* line : {"[info] RequestBannerDown\n", "[debug] Analytics: event\n", "[info] Purrsuit starting\n",
+                             "[warning] a tile could not be built\n", "[error] the save failed\n", "[info] h:3.9\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line << file;
+    // A second run keeps the first run's file aside.
+    ASSERT_TRUE(Log::OpenFile(path));
+    Log::CloseFile();
+    EXPECT_NE(testing_support::ReadFile(path + ".previous").find("[info] h:3.9"), std::string::npos);
 }
 
 }  // namespace

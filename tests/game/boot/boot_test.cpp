@@ -208,14 +208,14 @@ TEST(PermissionDialog, AsksEachQuestionOnceAndKeepsTheAnswer) {
     engine::Permission::RequestUserPermission(engine::Permission::FineLocation);
     engine::Permission::RequestUserPermission(engine::Permission::Camera);
     data.scene().step();
-    ASSERT_TRUE(dialog->card->gameObject()->activeSelf());
+    ASSERT_TRUE(dialog->veil->gameObject()->activeSelf());
     EXPECT_EQ(dialog->asking, engine::Permission::FineLocation);
     dialog->Allow();
     data.scene().step();
     EXPECT_EQ(dialog->asking, engine::Permission::Camera) << "the next question follows";
     dialog->Deny();
     data.scene().step();
-    EXPECT_FALSE(dialog->card->gameObject()->activeSelf());
+    EXPECT_FALSE(dialog->veil->gameObject()->activeSelf());
     EXPECT_TRUE(engine::Permission::HasUserAuthorizedPermission(engine::Permission::FineLocation));
     engine::Permission::RequestUserPermission(engine::Permission::Camera);
     EXPECT_TRUE(engine::Permission::PendingRequests().empty()) << "a refusal is not asked again";
