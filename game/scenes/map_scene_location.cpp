@@ -18,6 +18,8 @@
 #include "game/map/player_controller.h"
 #include "game/map/profile_figure.h"
 #include "game/map/supply_camera_controller.h"
+#include "game/scenes/map_scene_view.h"
+#include "engine/render/xray_outline.h"
 #include "kits/mapkit/orbit_camera.h"
 #include "kits/touch/on_screen_stick.h"
 
@@ -33,6 +35,9 @@ constexpr float kMapFigureScale = 8;
 // Where the companion stands and runs to: behind the figure, clear of its feet.
 constexpr Vector3 kCompanionSpot{0, 0, -12};
 constexpr float kClickMarkerHeight = 0.5f;
+// Seen through buildings: the avatar in light blue, the companion like the wild cats.
+constexpr Color kAvatarOutline{0.55f, 0.85f, 1, 0.85f};
+constexpr Color kCompanionOutline{1, 0.85f, 0.35f, 0.85f};
 
 std::string companionPath(int templateId) { return "MapCompanion/Animals" + std::to_string(templateId); }
 
@@ -44,6 +49,8 @@ void registerCompanions() {
             content::BuildCat(o, content::CatLookFor(id));
             o.transform()->localScale = {kMapAnimalScale, kMapAnimalScale, kMapAnimalScale};
             o.AddComponent<Animator>()->SetController(content::CompanionAnimatorController(o));
+            o.AddComponent<XRayOutline>()->color = kCompanionOutline;
+            SetLayerInChildren(&o, kMapAvatarLayer);
         });
     }
 }
@@ -60,6 +67,8 @@ GameObject* figure(const std::string& resource, Transform* root) {
     if (GameObject* model = Instantiate(Resources::Load(resource), {0, 0, 0}, {1, 0, 0, 0}, f->transform())) {
         model->transform()->localScale = {kMapFigureScale, kMapFigureScale, kMapFigureScale};
         model->AddComponent<Animator>()->SetController(content::FigureAnimatorController(*model));
+        model->AddComponent<XRayOutline>()->color = kAvatarOutline;
+        SetLayerInChildren(model, kMapAvatarLayer);
     }
     auto* spot = GameObject::Create("AnimalSpawner", f->transform());
     spot->transform()->localPosition = kCompanionSpot;
@@ -105,6 +114,7 @@ GameObject* supplyCamera(GameObject* mainCamera) {
         cam->farClipPlane = main->farClipPlane;
         cam->clearFlags = main->clearFlags;
     }
+    cam->cullingMask &= ~(1u << kMapAvatarLayer);
     o->AddComponent<SupplyCameraController>()->setEnabled(false);
     o->SetActive(false);
     return o;
