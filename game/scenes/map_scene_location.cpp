@@ -18,6 +18,8 @@
 #include "game/map/player_controller.h"
 #include "game/map/profile_figure.h"
 #include "game/map/supply_camera_controller.h"
+#include "game/map/supply_close_up.h"
+#include "game/scenes/ui_style.h"
 #include "game/scenes/map_scene_view.h"
 #include "engine/render/xray_outline.h"
 #include "kits/mapkit/orbit_camera.h"
@@ -106,6 +108,33 @@ MoveAvatarSimple* avatar(DeviceLocationSource* source) {
     return move;
 }
 
+// The close-up's card (the place's name and what to do) and the close button's face; shown by
+// the close-up while it shows a point.
+void supplyCloseUpUi(GameObject* camera, SupplyCameraController* view) {
+    UIRoot* root = UI::CreateRoot("SupplyCloseUpUI");
+    root->sortingOrder = 2;  // over the map's HUD
+    auto* closeUp = camera->AddComponent<SupplyCloseUp>();
+    closeUp->view = view;
+    closeUp->underPath = "MapUIRoot/mainPanel/TopAnchor/TopBar";
+    Panel* card = ui_style::card(root->transform(), "SupplyCard", {440, 96}, {0, 300});
+    closeUp->card = card->gameObject();
+    closeUp->title = ui_style::label(card->transform(), "Title", "", {410, 40}, {0, 18}, 28, ui_style::kBrown);
+    closeUp->title->style.font = FontStyle::Bold;
+    closeUp->hint = ui_style::label(card->transform(), "Hint", kSupplySpinHint, {410, 30}, {0, -24}, 20, ui_style::kQuiet);
+    Panel* face = UI::Create<Panel>("CloseFace", root->transform(), {140, 56}, {150, 180});
+    face->drawBackground = true;
+    face->rounding = 28;
+    face->color = {0.84f, 0.24f, 0.20f, 1};
+    face->borderColor = Color::white();
+    face->borderWidth = 3;
+    // A look only: the tap goes through to the close button standing behind it.
+    face->blocksPointer = false;
+    ui_style::label(face->transform(), "Text", "X  Close", {130, 50}, {0, 0}, 24)->style.font = FontStyle::Bold;
+    closeUp->closeFace = face->gameObject();
+    card->gameObject()->SetActive(false);
+    face->gameObject()->SetActive(false);
+}
+
 // The close-up camera that flies to an opened supply point; off until then.
 GameObject* supplyCamera(GameObject* mainCamera) {
     auto* o = GameObject::Create("SupplyCam");
@@ -115,7 +144,9 @@ GameObject* supplyCamera(GameObject* mainCamera) {
         cam->clearFlags = main->clearFlags;
     }
     cam->cullingMask &= ~(1u << kMapAvatarLayer);
-    o->AddComponent<SupplyCameraController>()->setEnabled(false);
+    auto* view = o->AddComponent<SupplyCameraController>();
+    view->setEnabled(false);
+    supplyCloseUpUi(o, view);
     o->SetActive(false);
     return o;
 }
