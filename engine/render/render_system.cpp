@@ -79,9 +79,10 @@ std::vector<XRayGroup> markXRayGroups(long pass) {
         if (static_cast<int>(groups.size()) >= XRayOutline::kMaxGroups) break;
         groups.push_back({x->gameObject(), x->color});
         const int group = static_cast<int>(groups.size());
-        for (MeshRenderer* r : x->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+        for (const Ref<MeshRenderer>& ref : x->renderers(pass)) {
+            MeshRenderer* r = ref.get();
             // A renderer under two outlines stays with the first.
-            if (r->xrayFrame_ == pass) continue;
+            if (!r || r->xrayFrame_ == pass) continue;
             r->xrayGroup_ = group;
             r->xrayFrame_ = pass;
         }

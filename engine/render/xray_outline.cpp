@@ -1,6 +1,7 @@
 #include "engine/render/xray_outline.h"
 
 #include "engine/core/game_object.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/script/field_writer.h"
 
 #include <fmt/format.h>
@@ -18,7 +19,17 @@ void remove(XRayOutline* x) {
 }
 }  // namespace
 
+const std::vector<Ref<MeshRenderer>>& XRayOutline::renderers(long renderPass) {
+    if (foundAt_ < 0 || renderPass - foundAt_ >= kRefreshPasses || renderPass < foundAt_) {
+        foundAt_ = renderPass;
+        renderers_.clear();
+        for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>()) renderers_.emplace_back(r);
+    }
+    return renderers_;
+}
+
 void XRayOutline::OnEnable() {
+    foundAt_ = -1;
     remove(this);
     registry().emplace_back(this);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/types.h"
+#include "engine/render/mesh_renderer.h"
 
 #include <vector>
 
@@ -22,8 +23,16 @@ public:
 
     // Enabled outlines on active objects, in the order they were enabled.
     static std::vector<XRayOutline*> Active();
+    // The renderers under the outline, looked up again every kRefreshPasses render passes (a
+    // part added to the figure is outlined within half a second).
+    const std::vector<Ref<MeshRenderer>>& renderers(long renderPass);
+    static constexpr long kRefreshPasses = 30;
     // Groups a frame can tell apart (the stencil's values less the cleared one).
     static constexpr int kMaxGroups = 255;
+
+private:
+    std::vector<Ref<MeshRenderer>> renderers_;
+    long foundAt_ = -1;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/host/application.h"
 #include "engine/script/field_writer.h"
+#include "engine/time/time.h"
 #include "engine/ui/ui_screen.h"
 
 #include <algorithm>
@@ -24,7 +25,9 @@ Rect pixels(const Widget& w) {
 }  // namespace
 
 void MapViewFrame::Update() {
-    for (auto it = belowPaths.begin(); it != belowPaths.end();) {
+    // A search of the whole scene: twice a second is soon enough for a widget that appears.
+    const bool look = engine::Time::frameCount() % 30 == 0;
+    for (auto it = belowPaths.begin(); look && it != belowPaths.end();) {
         engine::GameObject* o = engine::GameObject::Find(*it);
         Widget* w = o ? o->GetComponent<Widget>() : nullptr;
         if (!w) {

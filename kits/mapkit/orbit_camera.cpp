@@ -74,6 +74,10 @@ void OrbitCamera::frame(engine::Camera* cam, Vector3 target) {
         _fit = 0;
         return;
     }
+    const std::array<float, 12> inputs{a.x,   a.y,   a.width,          a.height,         cam->aspect(), cam->fieldOfView,
+                                       cam->nearClipPlane, pitch, keepInViewRadius, keepInViewHeight, minDistance,   maxDistance};
+    if (inputs == _fitFor && _fit > 0) return;
+    _fitFor = inputs;
     // Farther always fits better; the nearest fitting distance is found by halving.
     float nearFails = minDistance, farFits = std::max(maxDistance, minDistance) * 8;
     if (fits(*cam, target, nearFails)) {

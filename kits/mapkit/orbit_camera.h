@@ -12,6 +12,7 @@
 #include "engine/math/types.h"
 
 #include <algorithm>
+#include <array>
 
 namespace engine {
 class Camera;
@@ -57,6 +58,8 @@ private:
     bool fits(const engine::Camera& cam, engine::Vector3 target, float d) const;
     engine::Vector3 offsetAt(float d) const;
     float _fit = 0;
+    // What the fit was worked out for: it depends on neither the yaw nor where the avatar is.
+    std::array<float, 12> _fitFor{};
     float _startYaw = 0, _startDistance = 150;
     bool _pressed = false, _dragging = false, _blocked = false;
     engine::Vector2 _pressAt{0, 0};
