@@ -4,6 +4,7 @@
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_screen.h"
+#include "game/core/game_data_manager.h"
 #include "game/core/simple_supply_point.h"
 #include "game/map/rotate_marker.h"
 #include "game/map/touch_range.h"
@@ -65,7 +66,10 @@ void SupplyCloseUp::LateUpdate() {
         title->style.size = titleSize(title->text);
     }
     const bool spinnable = range && range->rotateMarker && range->rotateMarker->canRotate;
-    if (hint) hint->text = spinnable ? kSupplySpinHint : kSupplyCollectHint;
+    GameDataManager* data = GameDataManager::Instance();
+    const bool itemsLeft = data && std::any_of(data->supplyList.begin(), data->supplyList.end(),
+                                               [](const engine::Ref<GameObject>& item) { return static_cast<bool>(item); });
+    if (hint) hint->text = spinnable ? kSupplySpinHint : itemsLeft ? kSupplyCollectHint : kSupplyDoneHint;
     layOut();
     if (closeShown) standCloseButton(close);
 }

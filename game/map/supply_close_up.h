@@ -1,6 +1,7 @@
 #pragma once
 // What the close-up view of a supply point tells the player: a card under the top bar with the
-// place's name and a one-line hint (spin it; once spun, collect what it released), and the face
+// place's name and a one-line hint (spin it; once spun, collect what it released; then close
+// it), and the face
 // of the close button. The close button itself stays the point's tagged 3D object that a tap in
 // the close-up hits; this component stands it in front of the camera, exactly behind its face,
 // so the tap lands on it wherever the window's shape puts the face.
@@ -15,6 +16,7 @@ namespace game {
 
 inline constexpr const char* kSupplySpinHint = "Swipe sideways to spin it";
 inline constexpr const char* kSupplyCollectHint = "Tap the balls to collect them";
+inline constexpr const char* kSupplyDoneHint = "All collected: close to go back to the map";
 inline constexpr const char* kSupplyPointFallbackTitle = "Supply point";
 
 // The name a player reads for a point: its place's own name, else what kind of place it is

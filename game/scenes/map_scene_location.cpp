@@ -112,7 +112,7 @@ MoveAvatarSimple* avatar(DeviceLocationSource* source) {
 // the close-up while it shows a point.
 void supplyCloseUpUi(GameObject* camera, SupplyCameraController* view) {
     UIRoot* root = UI::CreateRoot("SupplyCloseUpUI");
-    root->sortingOrder = 2;  // over the map's HUD
+    root->sortingOrder = 0;  // under the map's HUD, whose panels and notices may open over it
     auto* closeUp = camera->AddComponent<SupplyCloseUp>();
     closeUp->view = view;
     closeUp->underPath = "MapUIRoot/mainPanel/TopAnchor/TopBar";

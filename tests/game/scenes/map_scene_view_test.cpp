@@ -11,6 +11,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_screen.h"
+#include "game/core/game_data_manager.h"
 #include "game/core/simple_supply_point.h"
 #include "game/game.h"
 #include "game/hud/ui_map_controller.h"
@@ -216,6 +217,24 @@ TEST(MapViewCloseUp, NamesThePlaceSaysToSwipeLeavesTheAvatarOutAndItsCloseButton
             }
         }
         EXPECT_TRUE(drewPoint) << shape;
+
+        // A fast sideways swipe releases the items: the hint turns to collecting them, and to
+        // closing once they are all picked up.
+        Input::Enqueue({InputEvent::Type::MouseMove, 0, {60, 300}});
+        Input::Enqueue({InputEvent::Type::MouseDown, 0, {60, 300}});
+        m.data.scene().step();
+        for (int i = 1; i <= 6; ++i) {
+            Input::Enqueue({InputEvent::Type::MouseMove, 0, {60.0f + 60.0f * static_cast<float>(i), 300}});
+            m.data.scene().step();
+        }
+        Input::Enqueue({InputEvent::Type::MouseUp, 0, {420, 300}});
+        m.data.scene().stepSeconds(1.2);
+        EXPECT_EQ(closeUp->hint->text, "Tap the balls to collect them") << shape;
+        for (auto& item : std::vector<engine::Ref<GameObject>>(game::GameDataManager::Instance()->supplyList))
+            if (item) m.tap(MapView::screenOf(*supplyCam->GetComponent<engine::Camera>(), item->transform()->position()));
+        m.data.scene().step(2);
+        EXPECT_TRUE(game::GameDataManager::Instance()->supplyList.empty()) << shape;
+        EXPECT_EQ(closeUp->hint->text, "All collected: close to go back to the map") << shape;
 
         // A tap on the close button's face closes the view.
         m.tap({closeRect.x + closeRect.width / 2, closeRect.y + closeRect.height / 2});
