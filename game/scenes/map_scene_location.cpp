@@ -7,6 +7,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/xray_outline.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
 #include "game/content/animations.h"
@@ -19,9 +20,8 @@
 #include "game/map/profile_figure.h"
 #include "game/map/supply_camera_controller.h"
 #include "game/map/supply_close_up.h"
-#include "game/scenes/ui_style.h"
 #include "game/scenes/map_scene_view.h"
-#include "engine/render/xray_outline.h"
+#include "game/scenes/ui_style.h"
 #include "kits/mapkit/orbit_camera.h"
 #include "kits/touch/on_screen_stick.h"
 
