@@ -118,11 +118,27 @@ void expectInsideBand(const engine::Camera& cam, GameObject* root, FreeBand band
     EXPECT_GT(parts, 0) << what;
 }
 
+GameObject* townHall() {
+    for (auto* p : engine::FindObjectsOfType<game::SimpleSupplyPoint>())
+        if (p->id == "w28712183:Rathaus Vaduz") return p->gameObject();
+    return nullptr;
+}
+
+// Stands the avatar at the town hall, among buildings and in reach of its supply point.
+void standAtTheTownHall(MapView& m) {
+    GameObject* point = townHall();
+    ASSERT_NE(point, nullptr);
+    auto* place = point->transform()->parent()->gameObject()->GetComponent<mapkit::SupplyPointFeature>();
+    ASSERT_NE(place, nullptr);
+    m.fix(place->coordinate.latitude, place->coordinate.longitude);
+}
+
 class MapViewShapes : public ::testing::TestWithParam<std::pair<int, int>> {};
 
-TEST_P(MapViewShapes, CatsInReachAndTheAvatarStayInTheFreeBandAndShowThroughBuildings) {
+TEST_P(MapViewShapes, CatsAndPointsInReachAndTheAvatarStayInTheFreeBandAndShowThroughBuildings) {
     const auto [w, h] = GetParam();
     MapView m(w, h);
+    standAtTheTownHall(m);
     GameObject* avatar = m.player();
     ASSERT_NE(avatar, nullptr);
     const Vector3 at = avatar->transform()->position();
@@ -138,6 +154,12 @@ TEST_P(MapViewShapes, CatsInReachAndTheAvatarStayInTheFreeBandAndShowThroughBuil
     m.data.scene().step(3);
     for (GameObject* cat : cats) ASSERT_TRUE(cat->GetComponent<game::TouchRange>()->clickAble) << "in reach";
 
+    // And the supply points the avatar stands in reach of.
+    std::vector<GameObject*> points;
+    for (auto* range : engine::FindObjectsOfType<game::TouchRange>())
+        if (range->markerType == game::MarkerType::MARKER && range->clickAble) points.push_back(range->gameObject());
+    ASSERT_FALSE(points.empty());
+
     auto* orbit = m.mainCamera()->GetComponent<mapkit::OrbitCamera>();
     ASSERT_NE(orbit, nullptr);
     const std::string shape = std::to_string(w) + "x" + std::to_string(h);
@@ -151,6 +173,7 @@ TEST_P(MapViewShapes, CatsInReachAndTheAvatarStayInTheFreeBandAndShowThroughBuil
             const std::string when = shape + " yaw " + std::to_string(yaw) + " zoom " + std::to_string(zoom);
             expectInsideBand(*m.mainCamera(), avatar, band, "avatar, " + when);
             for (GameObject* cat : cats) expectInsideBand(*m.mainCamera(), cat, band, cat->name + ", " + when);
+            for (GameObject* point : points) expectInsideBand(*m.mainCamera(), point, band, point->name + ", " + when);
         }
     }
     // Buildings stand low, and the figures are outlined through whatever covers them.
@@ -162,25 +185,18 @@ TEST_P(MapViewShapes, CatsInReachAndTheAvatarStayInTheFreeBandAndShowThroughBuil
             for (auto& x : cam.xray) outlined += x + "\n";
     EXPECT_NE(outlined.find("Player/boy_character/boy_character(Clone)\n"), std::string::npos) << outlined;
     for (GameObject* cat : cats) EXPECT_NE(outlined.find(cat->path() + "\n"), std::string::npos) << outlined;
+    for (GameObject* point : points) EXPECT_NE(outlined.find(point->path() + "\n"), std::string::npos) << outlined;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MapViewShapes, ::testing::Values(std::pair{540, 960}, std::pair{1280, 720}));
-
-GameObject* townHall() {
-    for (auto* p : engine::FindObjectsOfType<game::SimpleSupplyPoint>())
-        if (p->id == "w28712183:Rathaus Vaduz") return p->gameObject();
-    return nullptr;
-}
 
 TEST(MapViewCloseUp, NamesThePlaceSaysToSwipeLeavesTheAvatarOutAndItsCloseButtonCloses) {
     for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
         const std::string shape = std::to_string(w) + "x" + std::to_string(h);
         MapView m(w, h);
+        standAtTheTownHall(m);
         GameObject* point = townHall();
         ASSERT_NE(point, nullptr) << shape;
-        auto* place = point->transform()->parent()->gameObject()->GetComponent<mapkit::SupplyPointFeature>();
-        ASSERT_NE(place, nullptr);
-        m.fix(place->coordinate.latitude, place->coordinate.longitude);
         auto* range = point->GetComponent<game::TouchRange>();
         ASSERT_TRUE(range->clickAble) << shape;
         m.tap(MapView::screenOf(*m.mainCamera(), range->markerPart2->position()));
