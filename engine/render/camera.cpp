@@ -73,12 +73,16 @@ float Camera::aspect() const {
 
 Matrix4 Camera::projectionMatrix() const {
     float n = nearClipPlane, f = std::max(farClipPlane, nearClipPlane + 1e-3f);
+    Matrix4 lens;
     if (orthographic) {
         float h = orthographicSize, w = orthographicSize * aspect();
-        return glm::orthoLH_NO(-w, w, -h, h, n, f);
+        lens = glm::orthoLH_NO(-w, w, -h, h, n, f);
+    } else {
+        float fov = std::clamp(fieldOfView, 1e-3f, 179.0f);
+        lens = glm::perspectiveLH_NO(glm::radians(fov), aspect(), std::max(n, 1e-5f), f);
     }
-    float fov = std::clamp(fieldOfView, 1e-3f, 179.0f);
-    return glm::perspectiveLH_NO(glm::radians(fov), aspect(), std::max(n, 1e-5f), f);
+    if (lensShift == Vector2{0, 0}) return lens;
+    return glm::translate(Matrix4(1), Vector3{lensShift.x, lensShift.y, 0}) * lens;
 }
 
 Matrix4 Camera::cameraToWorldMatrix() const {
@@ -110,7 +114,7 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const { return Viewport
 Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
     float halfH = orthographic ? orthographicSize : v.z * std::tan(glm::radians(fieldOfView) * 0.5f);
     float halfW = halfH * aspect();
-    Vector3 local{(2 * v.x - 1) * halfW, (2 * v.y - 1) * halfH, v.z};
+    Vector3 local{(2 * v.x - 1 - lensShift.x) * halfW, (2 * v.y - 1 - lensShift.y) * halfH, v.z};
     return Vector3(cameraToWorldMatrix() * Vector4(local, 1));
 }
 

@@ -25,6 +25,10 @@ public:
     float depth = 0;
     unsigned cullingMask = ~0u;  // bit n = layer n
     Rect rect{0, 0, 1, 1};
+    // Moves the picture off centre without turning the camera, in normalised device units
+    // (-1 .. 1 across the viewport): (0, 0.5) draws what the camera looks at a quarter of the
+    // viewport's height above its middle. Picking, culling and projection all follow it.
+    Vector2 lensShift{0, 0};
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     // This camera's own sky; null uses RenderSettings::skybox.

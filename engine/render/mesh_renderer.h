@@ -54,6 +54,9 @@ public:
     mutable Ref<MeshFilter> filter_;  // looked up again once it reads empty
     size_t registryIndex_ = 0;
     bool materialOwned_ = false;
+    // The x-ray outline this renderer belongs to in render pass `xrayFrame_` (0: none).
+    int xrayGroup_ = 0;
+    long xrayFrame_ = -1;
 };
 
 // Adds a MeshFilter and a MeshRenderer with `mesh` and `material` to `object`.

@@ -20,12 +20,17 @@ struct DrawItem {
     const Material* material;
     Matrix4 model;
     float distance;  // from the camera, for sorting
+    // The x-ray outline group (1 .. 255) the item belongs to, 0 for none, and its tint.
+    int xrayGroup = 0;
+    Color xrayColor{0, 0, 0, 0};
 };
 
 struct CameraPass {
     const Camera* camera;
     std::vector<DrawItem> opaque;       // queue order, then front to back
     std::vector<DrawItem> transparent;  // queue order, sorting order, then back to front
+    // Opaque items of x-ray outlines, drawn again as silhouettes where something covers them.
+    std::vector<DrawItem> xray;
 };
 
 class RenderBackend {

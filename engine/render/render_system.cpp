@@ -10,6 +10,7 @@
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/xray_outline.h"
 #include "engine/script/script_driver.h"
 #include "engine/time/time.h"
 
@@ -65,6 +66,29 @@ void sendVisibility(GameObject* o, bool visible) {
 }
 
 void defaultGui() { Engine::Get().RunOnGUI(); }
+
+struct XRayGroup {
+    Ref<GameObject> object;
+    Color color;
+};
+
+// Marks the renderers of every x-ray outline with its group for this render pass.
+std::vector<XRayGroup> markXRayGroups(long pass) {
+    std::vector<XRayGroup> groups;
+    for (XRayOutline* x : XRayOutline::Active()) {
+        if (static_cast<int>(groups.size()) >= XRayOutline::kMaxGroups) break;
+        groups.push_back({x->gameObject(), x->color});
+        const int group = static_cast<int>(groups.size());
+        for (const Ref<MeshRenderer>& ref : x->renderers(pass)) {
+            MeshRenderer* r = ref.get();
+            // A renderer under two outlines stays with the first.
+            if (!r || r->xrayFrame_ == pass) continue;
+            r->xrayGroup_ = group;
+            r->xrayFrame_ = pass;
+        }
+    }
+    return groups;
+}
 }  // namespace
 
 void RenderSystem::Cull() {
@@ -138,6 +162,9 @@ void RenderSystem::Render() {
     RenderBackend& backend = RenderBackend::Current();
     s.record = RenderRecord{};
     s.record.frame = Time::frameCount();
+    static long renderPass = 0;
+    const long xrayFrame = ++renderPass;
+    std::vector<XRayGroup> groups = markXRayGroups(xrayFrame);
     backend.BeginFrame();
     for (auto& cv : s.cull) {
         const Camera* cam = cv.camera.get();
@@ -152,7 +179,12 @@ void RenderSystem::Render() {
             const Mesh* mesh = r ? drawnMesh(r) : nullptr;
             if (!mesh) continue;
             float d = glm::dot(r->worldBounds_.center - eye, fwd);
-            items.push_back({r, DrawItem{mesh, r->sharedMaterial.get(), r->localToWorld_, d}});
+            DrawItem item{mesh, r->sharedMaterial.get(), r->localToWorld_, d};
+            if (r->xrayFrame_ == xrayFrame && !item.material->transparent()) {
+                item.xrayGroup = r->xrayGroup_;
+                item.xrayColor = groups[static_cast<size_t>(r->xrayGroup_ - 1)].color;
+            }
+            items.push_back({r, item});
         }
         std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
             const Material *ma = a.second.material, *mb = b.second.material;
@@ -163,11 +195,18 @@ void RenderSystem::Render() {
             }
             return a.second.distance < b.second.distance;
         });
-        RenderRecord::CameraDraw rec{cam->gameObject()->path(), {}};
+        RenderRecord::CameraDraw rec{cam->gameObject()->path(), {}, {}, {}, {}};
+        std::vector<char> outlined(groups.size(), 0);
         for (auto& [r, item] : items) {
             (item.material->transparent() ? pass.transparent : pass.opaque).push_back(item);
+            if (item.xrayGroup > 0) {
+                pass.xray.push_back(item);
+                outlined[static_cast<size_t>(item.xrayGroup - 1)] = 1;
+            }
             rec.objects.emplace_back(r->gameObject());
         }
+        for (size_t g = 0; g < groups.size(); ++g)
+            if (outlined[g]) rec.xrayObjects.push_back(groups[g].object);
         backend.Draw(pass);
         s.record.cameras.push_back(std::move(rec));
     }
@@ -199,6 +238,10 @@ void RenderSystem::FinishFrame() {
 const RenderRecord& RenderSystem::lastRecord() {
     RenderRecord& record = st().record;
     for (auto& cam : record.cameras) {
+        if (cam.xray.size() != cam.xrayObjects.size()) {
+            cam.xray.clear();
+            for (auto& o : cam.xrayObjects) cam.xray.push_back(o ? o->path() : std::string("(destroyed)"));
+        }
         if (cam.drawn.size() == cam.objects.size()) continue;
         cam.drawn.clear();
         for (auto& o : cam.objects) cam.drawn.push_back(o ? o->path() : std::string("(destroyed)"));
@@ -212,6 +255,7 @@ void RenderSystem::DumpRecord(std::ostream& out) {
     for (auto& c : r.cameras) {
         out << "camera " << c.camera << " drew " << c.drawn.size() << "\n";
         for (auto& d : c.drawn) out << "  " << d << "\n";
+        for (auto& x : c.xray) out << "  x-ray " << x << "\n";
     }
 }
 

@@ -24,6 +24,9 @@ struct RenderRecord {
         // The objects themselves; their paths are spelled out when the record is read, so a
         // frame that nobody inspects builds no strings.
         std::vector<Ref<GameObject>> objects;
+        // Objects of x-ray outlines this camera drew, and their paths once read.
+        std::vector<Ref<GameObject>> xrayObjects;
+        std::vector<std::string> xray;
     };
     long frame = -1;
     std::vector<CameraDraw> cameras;

@@ -6,6 +6,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/xray_outline.h"
 #include "engine/resources/resources.h"
 #include "game/content/content.h"
 #include "game/content/shapes.h"
@@ -74,6 +75,8 @@ void BuildMapAnimal(GameObject& root, int templateId) {
     range->markerParticel = sparkle;
     // Template id i is breed i / 3.
     range->dogbarking = Resources::LoadClip(content::CryPath(templateId / 3));
+    // Seen through the buildings and figures in front of it.
+    root.AddComponent<XRayOutline>()->color = {1, 0.85f, 0.35f, 0.85f};
 }
 }  // namespace
 

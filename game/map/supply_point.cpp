@@ -148,7 +148,7 @@ GameObject* CreateSupplyPoint(const mapkit::PointOfInterest& poi, engine::Transf
     GameObject* close = part("CloseButton", t, {1.1f, 3.0f, 0.6f});
     close->setTag("supplyclose");
     close->transform()->localScale = Vector3{0.3f};
-    engine::AddMeshRenderer(close, engine::Primitives::Cube(), content::Lit(content::Rgb(230, 70, 70), "SupplyClose"));
+    // What a tap hits; the close-up view draws its labelled face and stands it behind that face.
     close->AddComponent<engine::BoxCollider>();
     close->SetActive(false);
     range->closeButton = close;

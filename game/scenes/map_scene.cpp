@@ -13,6 +13,7 @@
 #include "game/scenes/map_scene_hud.h"
 #include "game/scenes/map_scene_rewards.h"
 #include "game/scenes/map_scene_tiles.h"
+#include "game/scenes/map_scene_view.h"
 
 namespace game {
 namespace {
@@ -56,6 +57,7 @@ void build(Scene&) {
     AddMeshRenderer(land, Primitives::Plane(), ground);
     AddLandCollider(land);
     mapkit::MapTiles* tiles = AddMapTiles();
+    TuneMapTiles(tiles);
     AddMapAnimals(tiles);
     AddRewardBoxes(tiles);
 
@@ -78,7 +80,7 @@ void build(Scene&) {
     sky->BlackRender = overlayRenderer;
     FollowLocation(tiles, BuildMapLocation(camObject));
     // The display plays the map music itself, at start and after each encounter.
-    BuildMapHud();
+    FrameMapView(camObject, BuildMapHud());
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/xray_outline.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
 #include "game/content/animations.h"
@@ -20,6 +21,9 @@
 #include "game/map/player_controller.h"
 #include "game/map/profile_figure.h"
 #include "game/map/supply_camera_controller.h"
+#include "game/map/supply_close_up.h"
+#include "game/scenes/map_scene_view.h"
+#include "game/scenes/ui_style.h"
 #include "kits/mapkit/orbit_camera.h"
 #include "kits/touch/on_screen_stick.h"
 
@@ -35,6 +39,9 @@ constexpr float kMapFigureScale = 8;
 // Where the companion stands and runs to: behind the figure, clear of its feet.
 constexpr Vector3 kCompanionSpot{0, 0, -12};
 constexpr float kClickMarkerHeight = 0.5f;
+// Seen through buildings: the avatar in light blue, the companion like the wild cats.
+constexpr Color kAvatarOutline{0.55f, 0.85f, 1, 0.85f};
+constexpr Color kCompanionOutline{1, 0.85f, 0.35f, 0.85f};
 
 std::string companionPath(int templateId) { return "MapCompanion/Animals" + std::to_string(templateId); }
 
@@ -46,6 +53,8 @@ void registerCompanions() {
             content::BuildCat(o, content::CatLookFor(id));
             o.transform()->localScale = {kMapAnimalScale, kMapAnimalScale, kMapAnimalScale};
             o.AddComponent<Animator>()->SetController(content::CompanionAnimatorController(o));
+            o.AddComponent<XRayOutline>()->color = kCompanionOutline;
+            SetLayerInChildren(&o, kMapAvatarLayer);
         });
     }
 }
@@ -62,6 +71,8 @@ GameObject* figure(const std::string& resource, Transform* root) {
     if (GameObject* model = Instantiate(Resources::Load(resource), {0, 0, 0}, {1, 0, 0, 0}, f->transform())) {
         model->transform()->localScale = {kMapFigureScale, kMapFigureScale, kMapFigureScale};
         model->AddComponent<Animator>()->SetController(content::FigureAnimatorController(*model));
+        model->AddComponent<XRayOutline>()->color = kAvatarOutline;
+        SetLayerInChildren(model, kMapAvatarLayer);
     }
     auto* spot = GameObject::Create("AnimalSpawner", f->transform());
     spot->transform()->localPosition = kCompanionSpot;
@@ -99,6 +110,33 @@ MoveAvatarSimple* avatar(DeviceLocationSource* source) {
     return move;
 }
 
+// The close-up's card (the place's name and what to do) and the close button's face; shown by
+// the close-up while it shows a point.
+void supplyCloseUpUi(GameObject* camera, SupplyCameraController* view) {
+    UIRoot* root = UI::CreateRoot("SupplyCloseUpUI");
+    root->sortingOrder = 0;  // under the map's HUD, whose panels and notices may open over it
+    auto* closeUp = camera->AddComponent<SupplyCloseUp>();
+    closeUp->view = view;
+    closeUp->underPath = "MapUIRoot/mainPanel/TopAnchor/TopBar";
+    Panel* card = ui_style::card(root->transform(), "SupplyCard", {440, 96}, {0, 300});
+    closeUp->card = card->gameObject();
+    closeUp->title = ui_style::label(card->transform(), "Title", "", {410, 40}, {0, 18}, 28, ui_style::kBrown);
+    closeUp->title->style.font = FontStyle::Bold;
+    closeUp->hint = ui_style::label(card->transform(), "Hint", kSupplySpinHint, {410, 30}, {0, -24}, 20, ui_style::kQuiet);
+    Panel* face = UI::Create<Panel>("CloseFace", root->transform(), {140, 56}, {150, 180});
+    face->drawBackground = true;
+    face->rounding = 28;
+    face->color = {0.84f, 0.24f, 0.20f, 1};
+    face->borderColor = Color::white();
+    face->borderWidth = 3;
+    // A look only: the tap goes through to the close button standing behind it.
+    face->blocksPointer = false;
+    ui_style::label(face->transform(), "Text", "X  Close", {130, 50}, {0, 0}, 24)->style.font = FontStyle::Bold;
+    closeUp->closeFace = face->gameObject();
+    card->gameObject()->SetActive(false);
+    face->gameObject()->SetActive(false);
+}
+
 // The close-up camera that flies to an opened supply point; off until then.
 GameObject* supplyCamera(GameObject* mainCamera) {
     auto* o = GameObject::Create("SupplyCam");
@@ -107,7 +145,10 @@ GameObject* supplyCamera(GameObject* mainCamera) {
         cam->farClipPlane = main->farClipPlane;
         cam->clearFlags = main->clearFlags;
     }
-    o->AddComponent<SupplyCameraController>()->setEnabled(false);
+    cam->cullingMask &= ~(1u << kMapAvatarLayer);
+    auto* view = o->AddComponent<SupplyCameraController>();
+    view->setEnabled(false);
+    supplyCloseUpUi(o, view);
     o->SetActive(false);
     return o;
 }

@@ -5,6 +5,7 @@
 #include "engine/storage/storage.h"
 #include "game/map/animal_records_rebase.h"
 #include "game/map/supply_point.h"
+#include "game/scenes/map_scene_view.h"
 #include "kits/mapkit/map_config.h"
 #include "kits/mapkit/map_source.h"
 
@@ -55,7 +56,9 @@ mapkit::MapTiles* AddMapTiles() {
     tiles->poiTemplate = "Props/SupplyPoint";
     engine::Ref<mapkit::MapTiles> ring = tiles;
     tiles->poiFactory = [ring](const mapkit::PointOfInterest& poi, engine::Transform* parent) {
-        return CreateSupplyPoint(poi, parent, ring ? ring->poiScale : 1.0f);
+        engine::GameObject* point = CreateSupplyPoint(poi, parent, ring ? ring->poiScale : 1.0f);
+        OutlineWhileInReach(point);
+        return point;
     };
     tiles->SetFeed(MapFeed());
     return tiles;

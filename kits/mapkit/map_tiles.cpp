@@ -58,6 +58,11 @@ void checkRange(const char* what, int& value, int lo, int hi) {
     engine::Log::Errorf("MapTiles.{} is {}: it takes {} .. {}", what, value, lo, hi);
     value = std::clamp(value, lo, hi);
 }
+void checkRange(const char* what, float& value, float lo, float hi) {
+    if (value >= lo && value <= hi) return;
+    engine::Log::Errorf("MapTiles.{} is {}: it takes {} .. {}", what, value, lo, hi);
+    value = std::isnan(value) ? hi : std::clamp(value, lo, hi);
+}
 }  // namespace
 
 void MapTile::DumpFields(engine::FieldWriter& w) const {
@@ -101,6 +106,7 @@ void MapTiles::checkSettings() {
     checkRange("applyDelayFrames", applyDelayFrames, 1, kMaxApplyDelay);
     checkRange("tilesPerFrame", tilesPerFrame, 1, kMaxTilesPerFrame);
     checkRange("workerThreads", workerThreads, 1, 8);
+    checkRange("buildingHeightScale", buildingHeightScale, kMinBuildingHeightScale, 1.0f);
 }
 
 void MapTiles::Awake() {
@@ -263,6 +269,7 @@ void MapTiles::apply(TileId id, Entry& e) {
         if (m.layers[i].empty()) continue;
         GameObject* part = GameObject::Create(TileLayerName(layer), object->transform());
         e.layers[i] = engine::AddMeshRenderer(part, toMesh(m.layers[i], id.name() + "/" + TileLayerName(layer)), materials_[i]);
+        if (layer == TileLayer::Buildings) part->transform()->localScale = {1, buildingHeightScale, 1};
     }
     const Vector3 tilePos = object->transform()->localPosition;
     for (const PointOfInterest& p : m.pois) {

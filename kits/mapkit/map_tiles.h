@@ -85,6 +85,10 @@ public:
     PoiFactory poiFactory;
     std::string poiTemplate;
     float poiScale = 8;
+    // Buildings are drawn this share of their height (kMinBuildingHeightScale .. 1): figures at
+    // map scale then stand clear of the roofs around them.
+    float buildingHeightScale = 1;
+    static constexpr float kMinBuildingHeightScale = 0.1f;
     // The wild-animal templates of the map (names of object templates); the game hands them to
     // every tile and to the avatar's spawner.
     std::vector<std::string> Animals;

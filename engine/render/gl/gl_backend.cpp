@@ -22,7 +22,7 @@ using namespace gl;
 
 struct SurfaceUniforms {
     GLint model, normalMatrix, viewProjection, textureST, mainTexture, color, lit, eye, ambient, hasDirectional,
-        lightDirection, lightColor, pointCount, pointPosition, pointColor, pointRange, fogMode, fogColor, fogParams;
+        lightDirection, lightColor, pointCount, pointPosition, pointColor, pointRange, fogMode, fogColor, fogParams, flat;
 };
 
 class GlBackend : public RenderBackend {
@@ -47,7 +47,7 @@ public:
         su_ = {u("u_model"), u("u_normalMatrix"), u("u_viewProjection"), u("u_textureST"), u("u_mainTexture"),
                u("u_color"), u("u_lit"), u("u_eye"), u("u_ambient"), u("u_hasDirectional"), u("u_lightDirection"),
                u("u_lightColor"), u("u_pointCount"), u("u_pointPosition"), u("u_pointColor"), u("u_pointRange"),
-               u("u_fogMode"), u("u_fogColor"), u("u_fogParams")};
+               u("u_fogMode"), u("u_fogColor"), u("u_fogParams"), u("u_flat")};
         glGenVertexArrays(1, &emptyVao_);
         white_ = Texture2D::Create(1, 1);
         white_->Fill(Color::white());
@@ -64,7 +64,9 @@ public:
         glViewport(0, 0, Screen::width(), Screen::height());
         glClearColor(0, 0, 0, 1);
         glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
     void Draw(const CameraPass& pass) override {
@@ -91,7 +93,16 @@ public:
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        for (auto& item : pass.opaque) drawItem(item);
+        // Each x-ray figure leaves its group in the stencil where it is seen, the rest 0.
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        for (auto& item : pass.opaque) {
+            glStencilFunc(GL_ALWAYS, item.xrayGroup, 0xFF);
+            drawItem(item);
+        }
+        drawXRay(pass.xray);
+        glDisable(GL_STENCIL_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -137,14 +148,16 @@ private:
             case CameraClearFlags::Nothing: return;
             case CameraClearFlags::Depth:
                 glDepthMask(GL_TRUE);
-                glClear(GL_DEPTH_BUFFER_BIT);
+                glStencilMask(0xFF);
+                glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 return;
             case CameraClearFlags::SolidColor: break;
             case CameraClearFlags::Skybox: {
                 const Material* sky = cam.skybox ? cam.skybox.get() : RenderSettings::skybox.get();
                 if (!sky) break;
                 glDepthMask(GL_TRUE);
-                glClear(GL_DEPTH_BUFFER_BIT);
+                glStencilMask(0xFF);
+                glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 drawSky(*sky, viewProjection);
                 return;
             }
@@ -152,7 +165,8 @@ private:
         const Color& c = cam.backgroundColor;
         glClearColor(c.r, c.g, c.b, c.a);
         glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glStencilMask(0xFF);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
     void drawSky(const Material& sky, const Matrix4& viewProjection) {
@@ -216,7 +230,26 @@ private:
         glActiveTexture(GL_TEXTURE0);
     }
 
-    void drawItem(const DrawItem& item) {
+    // Where something nearer than a figure's part covers it, and that something is not the
+    // figure itself, the part shows as a silhouette; each pixel takes a figure's tint once.
+    void drawXRay(const std::vector<DrawItem>& items) {
+        if (items.empty()) return;
+        glDepthFunc(GL_GREATER);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1i(su_.flat, 1);
+        for (auto& item : items) {
+            glStencilFunc(GL_NOTEQUAL, item.xrayGroup, 0xFF);
+            drawItem(item, &item.xrayColor);
+        }
+        glUniform1i(su_.flat, 0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+    }
+
+    void drawItem(const DrawItem& item, const Color* tint = nullptr) {
         GpuMesh* mesh = Upload(*item.mesh, alive_);
         if (mesh->indexCount == 0) return;
         const Material& m = *item.material;
@@ -226,7 +259,7 @@ private:
         glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
         glUniformMatrix3fv(su_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4f(su_.textureST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
-        Color c = m.effectiveColor();
+        Color c = tint ? *tint : m.effectiveColor();
         glUniform4f(su_.color, c.r, c.g, c.b, c.a);
         glUniform1i(su_.lit, m.shader == ShaderKind::Lit ? 1 : 0);
         // A mirrored object turns its triangles around.

@@ -114,8 +114,8 @@ GpuTexture* Upload(const Texture& texture, const ContextToken& alive) {
         if (rt->depth() > 0) {
             glGenRenderbuffers(1, &r->depth);
             glBindRenderbuffer(GL_RENDERBUFFER, r->depth);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, rt->width(), rt->height());
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, r->depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, rt->width(), rt->height());
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, r->depth);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }

@@ -46,7 +46,13 @@ uniform float u_pointRange[4];
 uniform int u_fogMode;           // 0 none, 1 linear, 2 exp, 3 exp2
 uniform vec3 u_fogColor;
 uniform vec3 u_fogParams;        // start, end, density
+uniform int u_flat;              // 1: an x-ray silhouette in u_color, strongest at the outline
 void main() {
+    if (u_flat == 1) {
+        float facing = abs(dot(normalize(v_normal), normalize(u_eye - v_world)));
+        o_color = vec4(u_color.rgb, u_color.a * (0.4 + 0.6 * (1.0 - facing)));
+        return;
+    }
     vec4 albedo = texture(u_mainTexture, v_uv) * v_color * u_color;
     vec3 rgb = albedo.rgb;
     if (u_lit == 1) {

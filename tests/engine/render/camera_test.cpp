@@ -83,3 +83,31 @@ TEST(Camera, RenderTextureTargetSetsThePixelRect) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+TEST(Camera, LensShiftMovesThePictureAndPickingFollowsIt) {
+    MediaFixture f(400, 800);
+    Camera* cam = f.camera("Cam", {0, 0, -10});
+    cam->lensShift = {0, 0.5f};
+    // What the camera looks at is drawn a quarter of the height above the middle.
+    expectNear(cam->WorldToScreenPoint({0, 0, 0}), {200, 600, 10});
+    // A ray through any pixel still meets the point drawn there.
+    for (Vector3 p : {Vector3{2, -3, 5}, Vector3{-1, 4, 20}}) {
+        const Vector3 s = cam->WorldToScreenPoint(p);
+        const Ray ray = cam->ScreenPointToRay(s);
+        const Vector3 along = ray.origin + ray.direction * glm::dot(p - ray.origin, ray.direction);
+        expectNear(along, p, 1e-2f);
+        expectNear(cam->ScreenToWorldPoint(s), p, 1e-2f);
+    }
+    // Culling sees the shifted picture: a cube just below the unshifted view's bottom edge is in.
+    MeshRenderer* low = f.cube("Low", {0, -7, 0});
+    cam->lensShift = {0, 0};
+    f.step();
+    EXPECT_FALSE(low->isVisible());
+    cam->lensShift = {0, 0.5f};
+    f.step();
+    EXPECT_TRUE(low->isVisible());
+}
+}  // namespace
+}  // namespace engine

@@ -157,6 +157,20 @@ TEST_F(MapTilesTest, MeshesArriveOnAFixedFrameUnderTheManualClock) {
     EXPECT_NE(dumps[0].find("buildings=1 pois=1"), std::string::npos) << dumps[0];
 }
 
+TEST_F(MapTilesTest, BuildingsStandAtTheirShareOfTheirHeight) {
+    testing_support::SceneFixture fx("MapTilesTest");
+    ring()->buildingHeightScale = 0.5f;
+    ASSERT_TRUE(fx.stepUntil([&] { return ring()->complete(); }, 60));
+    fx.step();
+    GameObject* buildings = GameObject::Find("Map/" + TileId::Containing(kVaduz).name() + "/Buildings");
+    ASSERT_NE(buildings, nullptr);
+    auto* r = buildings->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    // The fixture's building is 12 m tall; its footprint keeps its size.
+    EXPECT_NEAR(r->bounds().max().y, 6, 1e-3);
+    EXPECT_NEAR(r->bounds().size().x, 20 * ring()->projection().scale(), 0.05);
+}
+
 TEST(MapTilesSettings, BadSettingsAreRefusedWithAReason) {
     testing_support::SceneFixture fx;
     auto* tiles = GameObject::Create("Map")->AddComponent<MapTiles>();
@@ -167,6 +181,13 @@ TEST(MapTilesSettings, BadSettingsAreRefusedWithAReason) {
     fx.step();
     EXPECT_EQ(small->ringRadius, MapTiles::kMinRingRadius);
     EXPECT_TRUE(fx.logged("MapTiles.ringRadius is 1: it takes 2 .. 6"));
+    for (float bad : {0.0f, 1.5f, std::nanf("")}) {
+        small->buildingHeightScale = bad;
+        fx.step();
+        EXPECT_GE(small->buildingHeightScale, MapTiles::kMinBuildingHeightScale);
+        EXPECT_LE(small->buildingHeightScale, 1.0f);
+    }
+    EXPECT_TRUE(fx.logged("MapTiles.buildingHeightScale is 0: it takes 0.1 .. 1"));
 }
 
 TEST_F(MapTilesTest, AccessTokenIsDrawnOnlyWhenConfigured) {
