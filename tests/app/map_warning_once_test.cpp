@@ -22,7 +22,7 @@ TEST(MapWarnings, AnUnreadableExtractIsNamedOnceInARunWithTwoOrigins) {
     // The demo location gives the first origin, the fix a second one: the map is chosen twice.
     std::ofstream(dir / "run.script") << "scene MapScene 30\nframes 200\nfix 47.15 9.53\nframes 200\n"
                                          "quit\n";
-    auto r = testing_support::RunCommand(fmt::format("{} --headless --data-dir {} --map {} --script {} 2>&1", PURRSUIT_BINARY,
+    auto r = testing_support::RunCommand(fmt::format("{} --headless --verbose --data-dir {} --map {} --script {} 2>&1", PURRSUIT_BINARY,
                                                      (dir / "data").string(), (dir / "bad.osm").string(),
                                                      (dir / "run.script").string()));
     EXPECT_EQ(r.code, 0) << r.out;
