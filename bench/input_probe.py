@@ -482,12 +482,13 @@ def probe_files(binary, work):
         db = os.path.join(data, "purrsuit.db")
         os.chmod(db, 0o444)
         before = open(db, "rb").read()
-        return lambda out: stat.S_IMODE(os.stat(db).st_mode) == 0o444 and open(db, "rb").read() == before
+        # Made private takes group and other bits only: the owner's read-only save stays unwritten.
+        return lambda out: stat.S_IMODE(os.stat(db).st_mode) == 0o400 and open(db, "rb").read() == before
 
     @case
     def folder_0555(data):
         os.chmod(data, 0o555)
-        return lambda out: stat.S_IMODE(os.stat(data).st_mode) == 0o555
+        return lambda out: stat.S_IMODE(os.stat(data).st_mode) == 0o500
 
     for side in ("-wal", "-shm"):
         def link_side(data, side=side):
@@ -537,15 +538,23 @@ def probe_files(binary, work):
         shutil.rmtree(index_dir)
         os.mkdir(index_dir)
         os.chown(index_dir, 65534, 65534)
-        before = set(os.listdir(tempfile.gettempdir()))
-        return lambda out: len(set(os.listdir(tempfile.gettempdir())) - before) <= 1
+        def index_folders():
+            return [f for f in os.listdir(tempfile.gettempdir()) if f.startswith("purrsuit-map-index")]
+        before = len(index_folders())
+
+        def check(out):
+            # A second start reuses the folder the first one made in the temporary folder.
+            run_game(binary, [*args, "--data-dir", data], 60)
+            return len(index_folders()) <= before + 1
+        return check
 
     @case
     def table_with_quote(data):
         db = os.path.join(data, "purrsuit.db")
         subprocess.run(["sqlite3", db, 'CREATE TABLE "a""b"(x);'], check=True)
-        # A save that cannot be read whole is kept aside like any unreadable save.
-        return lambda out: any(f.startswith("purrsuit.db.unreadable-") for f in os.listdir(data))
+        # The odd name is quoted like any other: the save is played, not lost or set aside.
+        return lambda out: not any(".unreadable-" in f for f in os.listdir(data)) and \
+            'a"b' in subprocess.run(["sqlite3", db, ".tables"], capture_output=True, text=True).stdout
 
     for fn in cases:
         data = fresh_data(binary, work, "files-" + re.sub(r"\W", "_", fn.__name__))

@@ -2,6 +2,10 @@
 
 #include "engine/time/time.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -71,8 +75,15 @@ void Log::Status(std::string text) { append({LogLevel::Info, std::move(text), Ti
 
 bool Log::OpenFile(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, path + ".previous", ec);
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    // Whatever stands at the path (the last run's log, or a link or pipe someone left there) is
+    // kept as the previous log; the new one is made afresh, ours alone, never through a link.
+    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found)
+        std::filesystem::rename(path, path + ".previous", ec);
+    std::FILE* f = nullptr;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = ::fdopen(fd, "w");
+    if (!f && fd >= 0) ::close(fd);
     if (!f) {
         Warningf("The log file {} cannot be written; the log stays in memory", path);
         return false;

@@ -6,6 +6,10 @@
 #include "support/process.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace engine {
 namespace {
@@ -64,6 +68,32 @@ TEST(Log, TheTerminalIsQuietTheFileAndVerboseHaveEverything) {
     ASSERT_TRUE(Log::OpenFile(path));
     Log::CloseFile();
     EXPECT_NE(testing_support::ReadFile(path + ".previous").find("[info] h:3.9"), std::string::npos);
+}
+
+// Whatever someone left at the log's path is kept as the previous log and never written through:
+// a link's target stays as it was, a pipe cannot hold the start up, and the new file is ours alone.
+TEST(Log, TheFileIsMadeAfreshNeverThroughALinkOrAPipe) {
+    testing_support::TempDir dir;
+    const std::string path = (dir.path() / "purrsuit.log").string();
+    const std::string victim = (dir.path() / "victim").string();
+    std::ofstream(victim) << "precious\n";
+    for (bool pipe : {false, true}) {
+        std::filesystem::remove(path + ".previous");
+        std::filesystem::remove(path);
+        if (pipe) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else std::filesystem::create_symlink(victim, path);
+        ASSERT_TRUE(Log::OpenFile(path));
+        Log::Warning("written to the new file");
+        Log::CloseFile();
+        EXPECT_EQ(testing_support::ReadFile(victim), "precious\n");
+        EXPECT_EQ(std::filesystem::symlink_status(path + ".previous").type(),
+                  pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_NE(testing_support::ReadFile(path).find("written to the new file"), std::string::npos);
+    }
 }
 
 }  // namespace
