@@ -490,6 +490,14 @@ def probe_files(binary, work):
         os.chmod(data, 0o555)
         return lambda out: stat.S_IMODE(os.stat(data).st_mode) == 0o500
 
+    @case
+    def link_at_log(data):
+        plant_victim()
+        path = os.path.join(data, "purrsuit.log")
+        os.unlink(path)
+        os.symlink(victim, path)
+        return lambda out: victim_intact()
+
     for side in ("-wal", "-shm"):
         def link_side(data, side=side):
             plant_victim()
@@ -498,7 +506,7 @@ def probe_files(binary, work):
         link_side.__name__ = f"link at {side}"
         cases.append(link_side)
 
-    for name in ("analytics.jsonl", "purrsuit.db-wal"):
+    for name in ("analytics.jsonl", "purrsuit.db-wal", "purrsuit.log"):
         def fifo(data, name=name):
             path = os.path.join(data, name)
             if os.path.lexists(path):
