@@ -1,5 +1,6 @@
 // --location and --gpsd: ranges, error exits, and a fixed location reaching the map.
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -9,8 +10,12 @@
 #include <string>
 
 namespace {
+// Each run keeps its save in a folder of its own: runs of other tests on the default folder
+// would otherwise find it in use.
 testing_support::ProcessResult run(const std::string& args) {
-    return testing_support::RunCommand(fmt::format("{} --headless {} 2>&1", PURRSUIT_BINARY, args));
+    testing_support::TempDir home;
+    return testing_support::RunCommand(
+        fmt::format("XDG_DATA_HOME={} {} --headless {} 2>&1", home.path().string(), PURRSUIT_BINARY, args));
 }
 
 TEST(LocationOptions, OutOfRangeValuesExitWithTwoAndSayWhy) {
