@@ -32,6 +32,7 @@ class GameObject;
 
 namespace mapkit {
 
+class MapLabelLayer;
 class TileJob;
 class TileWorker;
 
@@ -41,6 +42,7 @@ public:
     TileId tile;
     bool built = false;
     TileFeatureCounts counts;
+    std::vector<MapLabel> labels;  // the names this tile writes on the map
     void DumpFields(engine::FieldWriter& w) const override;
 };
 
@@ -85,6 +87,10 @@ public:
     PoiFactory poiFactory;
     std::string poiTemplate;
     float poiScale = 8;
+    // Street and place names over the map (the layer is made when the ring awakes).
+    bool showLabels = true;
+    MapLabelLayer* labelLayer() const;
+
     // The wild-animal templates of the map (names of object templates); the game hands them to
     // every tile and to the avatar's spawner.
     std::vector<std::string> Animals;
@@ -136,6 +142,7 @@ private:
     void hideBeyondFog();
     void drawToken();
     void showAttribution();
+    void makeLabelLayer();
     engine::GameObject* makePoi(const PointOfInterest& poi, engine::Transform* parent, engine::Vector3 local);
 
     std::optional<MapProjection> projection_;
@@ -148,6 +155,7 @@ private:
     std::string accessToken_;
     bool tokenDrawn_ = false;
     engine::GameObject* attribution_ = nullptr;
+    engine::Ref<MapLabelLayer> labelLayer_;
     std::shared_ptr<engine::Material> materials_[kTileLayerCount];
 };
 
@@ -155,7 +163,7 @@ private:
 inline constexpr const char* kOsmAttribution = "\xC2\xA9 OpenStreetMap contributors";
 
 // `dump map`: source, origin, the tiles loaded with their feature counts, the points of interest
-// with their key and name.
+// with their key and name, and every tile's labels (text, world position).
 void DumpMap(std::ostream& out);
 // Registers the map's script commands (idempotent).
 void RegisterMapCommands();

@@ -17,7 +17,7 @@ namespace mapkit {
 namespace fs = std::filesystem;
 namespace {
 constexpr char kMagic[8] = {'P', 'U', 'R', 'R', 'T', 'I', 'D', 'X'};
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;  // 3: building use and roof colour, area names
 constexpr size_t kHeadBytes = 64 * 1024;
 
 struct Header {

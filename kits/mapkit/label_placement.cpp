@@ -1,0 +1,180 @@
+#include "kits/mapkit/label_placement.h"
+
+#include "engine/core/transform.h"
+#include "engine/host/application.h"
+#include "engine/render/camera.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+
+namespace mapkit {
+using engine::Vector2;
+using engine::Vector3;
+
+Vector2 Upright(Vector2 d) {
+    // Screen y points down: reading up the screen is a negative y.
+    if (d.x < 0 || (d.x == 0 && d.y > 0)) return -d;
+    return d;
+}
+
+float UprightAngle(Vector2 d) {
+    const Vector2 u = Upright(d);
+    if (u.x == 0 && u.y == 0) return 0;
+    return std::atan2(u.y, u.x);
+}
+
+namespace {
+Vector2 Axis(float angle) { return {std::cos(angle), std::sin(angle)}; }
+
+// Half the box's extent along `axis`.
+float Reach(const ScreenBox& b, Vector2 axis) {
+    const Vector2 u = Axis(b.angle), v{-u.y, u.x};
+    return b.half.x * std::abs(glm::dot(u, axis)) + b.half.y * std::abs(glm::dot(v, axis));
+}
+
+Vector2 BoundsHalf(const ScreenBox& b) { return {Reach(b, {1, 0}), Reach(b, {0, 1})}; }
+
+// Boxes by the cells of a coarse grid over the screen.
+class Grid {
+public:
+    explicit Grid(float cell) : cell_(cell) {}
+    template <class F>
+    bool any(const ScreenBox& b, F&& hit) const {
+        bool found = false;
+        cells(b, [&](int64_t key) {
+            if (found) return;
+            auto it = cells_.find(key);
+            if (it == cells_.end()) return;
+            for (const ScreenBox* other : it->second)
+                if (hit(*other)) {
+                    found = true;
+                    return;
+                }
+        });
+        return found;
+    }
+    void add(const ScreenBox* b) {
+        cells(*b, [&](int64_t key) { cells_[key].push_back(b); });
+    }
+
+private:
+    template <class F>
+    void cells(const ScreenBox& b, F&& f) const {
+        const Vector2 h = BoundsHalf(b);
+        const auto x0 = static_cast<int64_t>(std::floor((b.centre.x - h.x) / cell_));
+        const auto x1 = static_cast<int64_t>(std::floor((b.centre.x + h.x) / cell_));
+        const auto y0 = static_cast<int64_t>(std::floor((b.centre.y - h.y) / cell_));
+        const auto y1 = static_cast<int64_t>(std::floor((b.centre.y + h.y) / cell_));
+        for (int64_t y = y0; y <= y1; ++y)
+            for (int64_t x = x0; x <= x1; ++x) f(y * 100003 + x);
+    }
+    float cell_;
+    std::unordered_map<int64_t, std::vector<const ScreenBox*>> cells_;
+};
+
+struct Projected {
+    const LabelCandidate* c;
+    Vector2 at;  // GUI pixels
+    float centreDistance;
+};
+}  // namespace
+
+bool Overlap(const ScreenBox& a, const ScreenBox& b) {
+    // Separating axes of two rectangles: the two sides of each.
+    const Vector2 d = b.centre - a.centre;
+    for (float angle : {a.angle, a.angle + std::numbers::pi_v<float> / 2, b.angle, b.angle + std::numbers::pi_v<float> / 2}) {
+        const Vector2 axis = Axis(angle);
+        if (std::abs(glm::dot(d, axis)) > Reach(a, axis) + Reach(b, axis)) return false;
+    }
+    return true;
+}
+
+std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelCandidate>& candidates, const engine::Camera& camera,
+                                     const std::vector<ScreenBox>& keepClear, const LabelSizes& sizes,
+                                     float (*textWidth)(const MapLabel&, float)) {
+    const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
+    auto gui = [&](Vector3 world, float& depth) {
+        const Vector3 s = camera.WorldToScreenPoint(world);
+        depth = s.z;
+        return Vector2{s.x, height - s.y};
+    };
+    const Vector3 eye = camera.transform()->position();
+    const Vector2 middle{width / 2, height / 2};
+
+    std::vector<Projected> order;
+    order.reserve(candidates.size());
+    for (const LabelCandidate& c : candidates) {
+        if (glm::length(c.anchor - eye) > sizes.maxDistance) continue;
+        float depth = 0;
+        const Vector2 at = gui(c.anchor, depth);
+        if (depth <= 0 || at.x < -width * 0.25f || at.x > width * 1.25f || at.y < -height * 0.25f || at.y > height * 1.25f)
+            continue;
+        order.push_back({&c, at, glm::length(at - middle)});
+    }
+    std::sort(order.begin(), order.end(), [](const Projected& a, const Projected& b) {
+        if (a.c->label->priority != b.c->label->priority) return a.c->label->priority > b.c->label->priority;
+        if (a.centreDistance != b.centreDistance) return a.centreDistance < b.centreDistance;
+        return a.c->label->text < b.c->label->text;
+    });
+
+    std::vector<PlacedLabel> placed;
+    std::vector<ScreenBox> boxes;  // padded; stable storage for the grid
+    boxes.reserve(order.size() + keepClear.size());
+    Grid grid(64);
+    for (const ScreenBox& b : keepClear) {
+        boxes.push_back(b);
+        grid.add(&boxes.back());
+    }
+    std::unordered_map<std::string, std::vector<Vector2>> shown;
+    const Vector3 camRight = camera.transform()->right();
+    for (const Projected& p : order) {
+        const MapLabel& l = *p.c->label;
+        const bool street = l.kind == LabelKind::Street;
+        const float sizePx = street ? sizes.streetPx : sizes.placePx;
+        const float textPx = textWidth(l, sizePx);
+        ScreenBox box;
+        float pixelsPerUnit = 0;
+        if (street) {
+            float d0 = 0, d1 = 0;
+            const Vector3 half = l.direction * (l.length * 0.5f);
+            const Vector2 a = gui(p.c->anchor - half, d0), b = gui(p.c->anchor + half, d1);
+            if (d0 <= 0 || d1 <= 0) continue;
+            const float runPx = glm::length(b - a);
+            pixelsPerUnit = l.length > 0 ? runPx / l.length : 0;
+            // The name lies on the street: it must fit on the straight run.
+            if (runPx < textPx + 2 * sizes.padPx) continue;
+            box.angle = UprightAngle(b - a);
+            box.centre = p.at;
+        } else {
+            float d = 0;
+            const Vector2 side = gui(p.c->anchor + camRight * 10.0f, d);
+            pixelsPerUnit = glm::length(side - p.at) / 10.0f;
+            // Below its point: a supply point's marker stands above it.
+            box.centre = {p.at.x, p.at.y + sizePx * 0.5f + 4};
+        }
+        if (pixelsPerUnit < l.minPixelsPerUnit) continue;
+        box.half = {textPx * 0.5f + sizes.padPx, sizePx * 0.5f + sizes.padPx};
+        const Vector2 reach = BoundsHalf(box);
+        if (box.centre.x - reach.x < 0 || box.centre.x + reach.x > width || box.centre.y - reach.y < 0 ||
+            box.centre.y + reach.y > height)
+            continue;
+        if (grid.any(box, [&](const ScreenBox& other) { return Overlap(box, other); })) continue;
+        auto& same = shown[l.text];
+        if (std::any_of(same.begin(), same.end(),
+                        [&](Vector2 q) { return glm::length(q - box.centre) < sizes.repeatDistancePx; }))
+            continue;
+        same.push_back(box.centre);
+        boxes.push_back(box);
+        grid.add(&boxes.back());
+        ScreenBox drawn = box;
+        drawn.half -= Vector2{sizes.padPx, sizes.padPx};
+        placed.push_back({&l, drawn, sizePx});
+    }
+    return placed;
+}
+
+}  // namespace mapkit
