@@ -4,7 +4,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_draw_context.h"
+#include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_screen.h"
 #include "kits/mapkit/geometry/tile_labels.h"
 #include "kits/mapkit/map_tiles.h"
@@ -82,11 +84,19 @@ void MapLabelLayer::Draw(engine::UIDrawContext& ctx) const {
         const Vector3 at = o->transform()->position();
         for (const MapLabel& l : tile->labels) candidates_.push_back({&l, at + l.anchor});
     }
-    for (const std::string& tag : keepClearOfTags)
+    for (const std::string& tag : ring->labelsKeepClearOf)
         for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
             ScreenBox b;
             if (o->activeInHierarchy() && ScreenBoxOf(o, *cam, b)) keptClear_.push_back(b);
         }
+    // Nor under the HUD: every widget drawn over the map, but the panels that fill the screen.
+    const float screenArea = static_cast<float>(engine::Screen::width()) * static_cast<float>(engine::Screen::height());
+    for (const engine::LaidOutWidget& w : engine::UILayout::last()) {
+        if (!w.visible || w.widget == this || w.alpha < 0.05f) continue;
+        const engine::Rect px = engine::UIDraw::ToPixels(w.rect);
+        if (px.width * px.height > 0.4f * screenArea) continue;
+        keptClear_.push_back({{px.x + px.width / 2, px.y + px.height / 2}, {px.width / 2, px.height / 2}, 0});
+    }
     // Sizes for a phone held at arm's length; never smaller than a phone's on a wide window.
     const float k = std::max(1.0f, engine::UIScreen::pixelsPerUnit());
     LabelSizes sizes;

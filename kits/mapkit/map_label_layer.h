@@ -1,7 +1,8 @@
 #pragma once
 // Draws the map's names over the 3D view, under every other widget: each frame the labels of
 // the built tiles are placed on the screen (label_placement.h) and written with the UI font and
-// a light halo. It takes no input, so a tap on a name reaches the map.
+// a light halo, clear of the figures the ring names and of the widgets over the map. It takes no
+// input, so a tap on a name reaches the map.
 #include "engine/core/ref.h"
 #include "engine/ui/widget.h"
 #include "kits/mapkit/label_placement.h"
@@ -17,9 +18,6 @@ class MapLabelLayer : public engine::Widget {
 public:
     // UI root order: under the HUD's roots (0 and up).
     static constexpr int kSortingOrder = -20;
-
-    // Objects with these tags stay clear of names (the avatar, the map's animals).
-    std::vector<std::string> keepClearOfTags{"Player"};
 
     void Draw(engine::UIDrawContext& ctx) const override;
 

@@ -89,6 +89,8 @@ public:
     float poiScale = 8;
     // Street and place names over the map (the layer is made when the ring awakes).
     bool showLabels = true;
+    // Objects with these tags are never covered by a name (the avatar, the map's animals).
+    std::vector<std::string> labelsKeepClearOf{"Player"};
     MapLabelLayer* labelLayer() const;
 
     // The wild-animal templates of the map (names of object templates); the game hands them to
