@@ -16,8 +16,10 @@ using engine::Vector2;
 using engine::Vector3;
 
 Vector2 Upright(Vector2 d) {
-    // Screen y points down: reading up the screen is a negative y.
-    if (d.x < 0 || (d.x == 0 && d.y > 0)) return -d;
+    // Screen y points down: reading up the screen is a negative y. Within a thousandth of
+    // vertical the text reads upwards, so rounding never flips a vertical name.
+    const float vertical = 1e-3f * (std::abs(d.x) + std::abs(d.y));
+    if (d.x < -vertical || (std::abs(d.x) <= vertical && d.y > 0)) return -d;
     return d;
 }
 

@@ -42,9 +42,9 @@ struct Point {
 // Minor ways only when the camera is near enough for their names to fit beside the others.
 float MinPixelsPerUnit(RoadClass c) {
     switch (c) {
-    case RoadClass::Footway: return 3.2f;
+    case RoadClass::Footway: return 4;
     case RoadClass::Service:
-    case RoadClass::Track: return 4.5f;
+    case RoadClass::Track: return 5;
     default: return 0;
     }
 }
