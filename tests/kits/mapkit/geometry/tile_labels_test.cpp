@@ -2,7 +2,9 @@
 // each text once; and the buildings' tones.
 #include "kits/mapkit/geometry/tile_geometry.h"
 #include "kits/mapkit/geometry/tile_labels.h"
+#include "kits/mapkit/map_source.h"
 #include "kits/mapkit/procedural/procedural_town.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +166,32 @@ TEST(BuildingColors, UseAndTaggedRoofColourSetTheToneAndNeighboursDiffer) {
     }
     EXPECT_GE(roofs.size(), 5u);
     EXPECT_GE(walls.size(), 3u);
+}
+
+TEST(TileLabels, VaduzCarriesItsSquaresNamesBuildingUsesAndRoofColoursThroughTheIndex) {
+    testing_support::TempDir dir;
+    ExtractOptions options;
+    options.indexDir = dir.path();
+    auto opened = OpenOsmExtract(ShippedExtractPath(), options);
+    ASSERT_TRUE(opened) << opened.message();
+    const TileId centre = TileId::Containing({47.1410, 9.5209});
+    std::set<BuildingUse> uses;
+    int tagged = 0;
+    std::set<std::string> places;
+    TileGeometryBuilder builder;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy) {
+            auto f = (*opened)->LoadTile({kTileZoom, centre.x + dx, centre.y + dy});
+            ASSERT_TRUE(f) << f.message();
+            for (const Building& b : f->buildings) {
+                uses.insert(b.use);
+                tagged += b.roofColour != kNoRoofColour;
+            }
+            for (const MapLabel& l : builder.Build(*f, 0.68).labels)
+                if (l.kind == LabelKind::Place) places.insert(l.text);
+        }
+    EXPECT_GE(uses.size(), 4u);
+    EXPECT_GE(tagged, 1);
+    EXPECT_TRUE(places.count("Champagner-Platz")) << "a pedestrian square";
+    EXPECT_TRUE(places.count("Familienpark \u00c4ule")) << "a park";
 }
