@@ -3,8 +3,8 @@
 //   walk    headless, frames paced at 60 Hz as the game runs them; the longest frame while the
 //           player crosses tiles (goal: none over 16.6 ms) beside the longest standing still;
 //   window  with a 540×960 window (run under xvfb-run for Mesa's software renderer), frames
-//           back to back; the median map frame (goal: 16.6 ms or less) beside the median of the
-//           same scene without the map.
+//           back to back; the median map frame with its street and place names (goal: 16.6 ms
+//           or less) beside the same map without names and the same scene without the map.
 // Usage: map_frame_bench walk|window [W H]
 #include "engine/app/engine_systems.h"
 #include "engine/app/runtime.h"
@@ -21,6 +21,7 @@
 #include "engine/storage/storage.h"
 #include "game/content/content.h"
 #include "game/scenes/map_scene_tiles.h"
+#include "kits/mapkit/map_label_layer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -155,7 +156,8 @@ int window(int width, int height) {
         std::fprintf(stderr, "no window (%s): run under xvfb-run\n", opened.message().c_str());
         return 1;
     }
-    double medians[2];
+    // Names on and off in alternate frames of one run, so a busy machine slows both alike.
+    double medians[2] = {0, 0};
     for (int pass = 0; pass < 2; ++pass) {
         withMap = pass == 0;
         auto* tiles = boot();
@@ -164,10 +166,14 @@ int window(int width, int height) {
             return 1;
         }
         for (int i = 0; i < 30; ++i) Runtime::Frame();  // meshes uploaded
-        std::vector<double> frames;
-        for (int i = 0; i < 600; ++i) frames.push_back(timedFrame());
-        Stats s = stats(frames);
-        medians[pass] = s.median;
+        std::vector<double> named, bare;
+        size_t names = 0;
+        for (int i = 0; i < 1200; ++i) {
+            const bool on = i % 2 == 0;
+            if (tiles) tiles->showLabels = on;
+            (on ? named : bare).push_back(timedFrame());
+            if (auto* layer = mapkit::MapLabelLayer::Find(); layer && on) names = layer->shown().size();
+        }
         const size_t drawn = RenderSystem::lastRecord().cameras.at(0).drawn.size();
         int hidden = 0;
         if (tiles)
@@ -175,9 +181,19 @@ int window(int width, int height) {
                 for (auto& r : e.layers)
                     if (r && !r->enabled()) ++hidden;
         std::printf("%d tile meshes past the fog\n", hidden);
-        std::printf("%s: %zu frames at %dx%d, %zu draws, median %.2f ms, 99th %.2f ms, longest %.2f ms\n",
-                    withMap ? "map (25 tiles)" : "same scene without the map", s.n, wo.width, wo.height, drawn,
-                    s.median, s.p99, s.max);
+        auto line = [&](const char* what, const std::vector<double>& frames, size_t shown) {
+            Stats s = stats(frames);
+            std::printf("%s: %zu frames at %dx%d, %zu draws, %zu names, median %.2f ms, 99th %.2f ms, longest %.2f ms\n",
+                        what, s.n, wo.width, wo.height, drawn, shown, s.median, s.p99, s.max);
+            return s.median;
+        };
+        if (withMap) {
+            medians[0] = line("map (25 tiles) with names", named, names);
+            line("map (25 tiles) without names", bare, 0);
+        } else {
+            named.insert(named.end(), bare.begin(), bare.end());
+            medians[1] = line("same scene without the map", named, 0);
+        }
         Engine::Reset();
     }
     std::printf("renderer: %s\n", RenderBackend::Current().description().c_str());
