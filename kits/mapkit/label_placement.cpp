@@ -113,7 +113,9 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelCandidate>& candidat
         if (glm::length(c.anchor - eye) > sizes.maxDistance) continue;
         float depth = 0;
         const Vector2 at = gui(c.anchor, depth);
-        if (depth <= 0 || at.x < -width * 0.25f || at.x > width * 1.25f || at.y < -height * 0.25f || at.y > height * 1.25f)
+        const float margin = c.label->kind == LabelKind::Street ? 1.0f : 0.25f;  // a street's name may slide on
+        if (depth <= 0 || at.x < -width * margin || at.x > width * (1 + margin) || at.y < -height * margin ||
+            at.y > height * (1 + margin))
             continue;
         order.push_back({&c, at, glm::length(at - middle)});
     }
@@ -138,33 +140,46 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelCandidate>& candidat
         const bool street = l.kind == LabelKind::Street;
         const float sizePx = street ? sizes.streetPx : sizes.placePx;
         const float textPx = textWidth(l, sizePx);
+        // A street's name may slide along its run, so a street whose middle is off the screen
+        // or taken is still named where it shows; a place's stays on its point.
+        static constexpr float kSlides[] = {0, -0.22f, 0.22f, -0.36f, 0.36f};
+        const int tries = street ? 5 : 1;
         ScreenBox box;
-        float pixelsPerUnit = 0;
-        if (street) {
-            float d0 = 0, d1 = 0;
-            const Vector3 half = l.direction * (l.length * 0.5f);
-            const Vector2 a = gui(p.c->anchor - half, d0), b = gui(p.c->anchor + half, d1);
-            if (d0 <= 0 || d1 <= 0) continue;
-            const float runPx = glm::length(b - a);
-            pixelsPerUnit = l.length > 0 ? runPx / l.length : 0;
-            // The name lies on the street: it must fit on the straight run.
-            if (runPx < textPx + 2 * sizes.padPx) continue;
-            box.angle = UprightAngle(b - a);
-            box.centre = p.at;
-        } else {
-            float d = 0;
-            const Vector2 side = gui(p.c->anchor + camRight * 10.0f, d);
-            pixelsPerUnit = glm::length(side - p.at) / 10.0f;
-            // Below its point: a supply point's marker stands above it.
-            box.centre = {p.at.x, p.at.y + sizePx * 0.5f + 4};
+        bool found = false;
+        for (int t = 0; t < tries && !found; ++t) {
+            float pixelsPerUnit = 0;
+            if (street) {
+                const float slide = kSlides[t];
+                const float room = l.length * (1 - 2 * std::abs(slide));  // run left round the slid centre
+                const Vector3 centre = p.c->anchor + l.direction * (l.length * slide);
+                const Vector3 half = l.direction * (room * 0.5f);
+                float d0 = 0, d1 = 0, dc = 0;
+                const Vector2 a = gui(centre - half, d0), b = gui(centre + half, d1), mid = gui(centre, dc);
+                if (d0 <= 0 || d1 <= 0) continue;
+                const float runPx = glm::length(b - a);
+                pixelsPerUnit = room > 0 ? runPx / room : 0;
+                // The name lies on the street: it must fit on the straight run.
+                if (runPx < textPx + 2 * sizes.padPx) continue;
+                box.angle = UprightAngle(b - a);
+                box.centre = mid;
+            } else {
+                float d = 0;
+                const Vector2 side = gui(p.c->anchor + camRight * 10.0f, d);
+                pixelsPerUnit = glm::length(side - p.at) / 10.0f;
+                // Below its point: a supply point's marker stands above it.
+                box.centre = {p.at.x, p.at.y + sizePx * 0.5f + 4};
+                box.angle = 0;
+            }
+            if (pixelsPerUnit < l.minPixelsPerUnit) continue;
+            box.half = {textPx * 0.5f + sizes.padPx, sizePx * 0.5f + sizes.padPx};
+            const Vector2 reach = BoundsHalf(box);
+            if (box.centre.x - reach.x < 0 || box.centre.x + reach.x > width || box.centre.y - reach.y < 0 ||
+                box.centre.y + reach.y > height)
+                continue;
+            if (grid.any(box, [&](const ScreenBox& other) { return Overlap(box, other); })) continue;
+            found = true;
         }
-        if (pixelsPerUnit < l.minPixelsPerUnit) continue;
-        box.half = {textPx * 0.5f + sizes.padPx, sizePx * 0.5f + sizes.padPx};
-        const Vector2 reach = BoundsHalf(box);
-        if (box.centre.x - reach.x < 0 || box.centre.x + reach.x > width || box.centre.y - reach.y < 0 ||
-            box.centre.y + reach.y > height)
-            continue;
-        if (grid.any(box, [&](const ScreenBox& other) { return Overlap(box, other); })) continue;
+        if (!found) continue;
         auto& same = shown[l.text];
         if (std::any_of(same.begin(), same.end(),
                         [&](Vector2 q) { return glm::length(q - box.centre) < sizes.repeatDistancePx; }))

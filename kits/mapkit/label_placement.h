@@ -1,7 +1,8 @@
 #pragma once
 // Where the map's names go on the screen this frame: each tile's labels projected through the
 // camera, taken by priority (then nearest the screen's centre), a street's name only where it
-// fits along its run and a minor way's only when the camera is near, and a label left out when
+// fits along its run (sliding along it to where it shows) and a minor way's only when the camera
+// is near, and a label left out when
 // its box overlaps one already placed, a box kept clear (the avatar, the cats) or the same name
 // close by. A grid over the screen keeps the overlap test to the few boxes nearby.
 #include "engine/math/types.h"
