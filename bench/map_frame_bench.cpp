@@ -5,7 +5,8 @@
 //   window  with a 540×960 window (run under xvfb-run for Mesa's software renderer), frames
 //           back to back; the median map frame with its street and place names (goal: 16.6 ms
 //           or less) beside the same map without names and the same scene without the map.
-// Usage: map_frame_bench walk|window [W H]
+//   names   headless, the main thread's cost of placing the names: frames with and without.
+// Usage: map_frame_bench walk|names|window [W H]
 #include "engine/app/engine_systems.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
@@ -143,6 +144,32 @@ int walk() {
     return 0;
 }
 
+// Headless, frames back to back with names on and off in turn: what placing and laying out
+// the names costs the main thread.
+int names() {
+    auto* tiles = boot();
+    if (!tiles || !tiles->complete()) {
+        std::fprintf(stderr, "the ring did not load\n");
+        return 1;
+    }
+    std::vector<double> named, bare;
+    size_t shown = 0;
+    for (int i = 0; i < 2400; ++i) {
+        const bool on = i % 2 == 0;
+        tiles->showLabels = on;
+        (on ? named : bare).push_back(timedFrame());
+        if (auto* layer = mapkit::MapLabelLayer::Find(); layer && on) shown = layer->shown().size();
+    }
+    size_t candidates = 0;
+    for (auto& [id, e] : tiles->tiles())
+        if (auto* t = e.object ? e.object->GetComponent<mapkit::MapTile>() : nullptr) candidates += t->labels.size();
+    Stats n = stats(named), b = stats(bare);
+    std::printf("names: %zu of %zu placed; headless frame median %.3f ms with names, %.3f ms without (99th %.3f / %.3f)\n",
+                shown, candidates, n.median, b.median, n.p99, b.p99);
+    Engine::Reset();
+    return 0;
+}
+
 int window(int width, int height) {
     WindowOptions wo;
     wo.width = width;
@@ -205,6 +232,7 @@ int window(int width, int height) {
 int main(int argc, char** argv) {
     InstallEngineSystems();
     if (argc == 2 && std::strcmp(argv[1], "walk") == 0) return walk();
+    if (argc == 2 && std::strcmp(argv[1], "names") == 0) return names();
     if (argc == 2 && std::strcmp(argv[1], "window") == 0) return window(540, 960);
     // Other sizes tell drawing from filling: window W H (each 64 .. 4096).
     if (argc == 4 && std::strcmp(argv[1], "window") == 0) {
@@ -213,6 +241,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window sizes take 64 .. 4096 pixels\n");
         return 2;
     }
-    std::fprintf(stderr, "usage: map_frame_bench walk|window\n");
+    std::fprintf(stderr, "usage: map_frame_bench walk|names|window\n");
     return 2;
 }

@@ -156,13 +156,14 @@ void UIDrawContext::TurnedText(std::string_view text, Vector2 centre, float angl
     const float c = std::cos(angle), s = std::sin(angle);
     const float left = -TextWidth(text, sizePx, style) * 0.5f, top = -sizePx * 0.5f;
     const unsigned fillColour = colour(fill), haloColour = colour(halo);
-    // Offsets of the halo copies, then the text itself on top.
-    static const float rings[9][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-0.7f, -0.7f}, {0.7f, -0.7f}, {-0.7f, 0.7f}, {0.7f, 0.7f}, {0, 0}};
-    const int copies = haloWidth > 0 ? 9 : 1;
+    // Four diagonal copies make the halo (a software renderer pays for every blended pixel),
+    // then the text itself on top.
+    static const float rings[5][2] = {{-0.8f, -0.8f}, {0.8f, -0.8f}, {-0.8f, 0.8f}, {0.8f, 0.8f}, {0, 0}};
+    const int copies = haloWidth > 0 ? 5 : 1;
     list_->PushTextureID(font->ContainerAtlas->TexID);
-    for (int pass = 9 - copies; pass < 9; ++pass) {
+    for (int pass = 5 - copies; pass < 5; ++pass) {
         const float ox = rings[pass][0] * haloWidth, oy = rings[pass][1] * haloWidth;
-        const unsigned col = pass == 8 ? fillColour : haloColour;
+        const unsigned col = pass == 4 ? fillColour : haloColour;
         auto at = [&](float x, float y) { return ImVec2{centre.x + ox + x * c - y * s, centre.y + oy + x * s + y * c}; };
         float x = left;
         for (const char* p = text.data(), *end = p + text.size(); p < end;) {

@@ -87,13 +87,13 @@ TEST(Fonts, TheMapsNamesAreWrittenWithTheirOwnLetters) {
             p += ImTextCharFromUtf8(&c, p, end);
             EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr) << "U+" << std::hex << c;
         }
-    // Turned text draws every glyph with its halo: nine quads a letter.
+    // Turned text draws every glyph with its halo: five quads a letter.
     ImDrawList list(ImGui::GetDrawListSharedData());
     list._ResetForNewFrame();
     list.PushClipRectFullScreen();
     UIDrawContext ctx(&list, 1);
     ctx.TurnedText("St\u00e4dtle", {100, 100}, 0.5f, 18, FontStyle::Regular, Color::black(), Color::white(), 1.5f);
-    EXPECT_EQ(list.VtxBuffer.Size, 7 * 9 * 4);
+    EXPECT_EQ(list.VtxBuffer.Size, 7 * 5 * 4);
     EXPECT_GT(UIDrawContext::TextWidth("St\u00e4dtle", 18, FontStyle::Regular), 40);
 }
 
