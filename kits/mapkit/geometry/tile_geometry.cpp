@@ -63,7 +63,6 @@ using engine::Vector3;
 
 // The land between features.
 constexpr Color kLandColor{0.84f, 0.87f, 0.74f, 1};
-constexpr Color kWallColor{0.95f, 0.93f, 0.89f, 1};
 // Just above the scene's own land plane.
 constexpr float kLandLift = 0.02f;
 constexpr float kWaterLift = 0.40f;
