@@ -1,6 +1,7 @@
 #include "kits/mapkit/map_label_layer.h"
 
 #include "engine/host/application.h"
+#include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
@@ -86,8 +87,11 @@ void MapLabelLayer::Draw(engine::UIDrawContext& ctx) const {
     }
     for (const std::string& tag : ring->labelsKeepClearOf)
         for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
+            if (!o->activeInHierarchy()) continue;
+            // A tagged part that draws nothing (a cat's tap box) stands for the figure it is part of.
             ScreenBox b;
-            if (o->activeInHierarchy() && ScreenBoxOf(o, *cam, b)) keptClear_.push_back(b);
+            engine::Transform* parent = o->transform()->parent();
+            if (ScreenBoxOf(o, *cam, b) || (parent && ScreenBoxOf(parent->gameObject(), *cam, b))) keptClear_.push_back(b);
         }
     // Nor under the HUD: every widget drawn over the map, but the panels that fill the screen.
     const float screenArea = static_cast<float>(engine::Screen::width()) * static_cast<float>(engine::Screen::height());
