@@ -40,10 +40,12 @@ float Reach(const ScreenBox& b, Vector2 axis) {
 
 Vector2 BoundsHalf(const ScreenBox& b) { return {Reach(b, {1, 0}), Reach(b, {0, 1})}; }
 
-// Boxes by the cells of a coarse grid over the screen.
+// Boxes by the cells of a coarse grid over the screen. Only the cells on the screen are kept:
+// a box reaching far off it (a figure beside the camera) fills no more than the screen's cells.
 class Grid {
 public:
-    explicit Grid(float cell) : cell_(cell) {}
+    Grid(float cell, float width, float height)
+        : cell_(cell), maxX_(static_cast<int64_t>(width / cell) + 1), maxY_(static_cast<int64_t>(height / cell) + 1) {}
     template <class F>
     bool any(const ScreenBox& b, F&& hit) const {
         bool found = false;
@@ -67,14 +69,18 @@ private:
     template <class F>
     void cells(const ScreenBox& b, F&& f) const {
         const Vector2 h = BoundsHalf(b);
-        const auto x0 = static_cast<int64_t>(std::floor((b.centre.x - h.x) / cell_));
-        const auto x1 = static_cast<int64_t>(std::floor((b.centre.x + h.x) / cell_));
-        const auto y0 = static_cast<int64_t>(std::floor((b.centre.y - h.y) / cell_));
-        const auto y1 = static_cast<int64_t>(std::floor((b.centre.y + h.y) / cell_));
+        auto cellOf = [&](float v, int64_t hi) {
+            const float c = std::floor(v / cell_);
+            return static_cast<int64_t>(std::clamp(c, 0.0f, static_cast<float>(hi)));  // also NaN-safe bounds
+        };
+        if (!std::isfinite(b.centre.x) || !std::isfinite(b.centre.y) || !std::isfinite(h.x) || !std::isfinite(h.y)) return;
+        const int64_t x0 = cellOf(b.centre.x - h.x, maxX_), x1 = cellOf(b.centre.x + h.x, maxX_);
+        const int64_t y0 = cellOf(b.centre.y - h.y, maxY_), y1 = cellOf(b.centre.y + h.y, maxY_);
         for (int64_t y = y0; y <= y1; ++y)
             for (int64_t x = x0; x <= x1; ++x) f(y * 100003 + x);
     }
     float cell_;
+    int64_t maxX_, maxY_;
     std::unordered_map<int64_t, std::vector<const ScreenBox*>> cells_;
 };
 
@@ -128,7 +134,7 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelCandidate>& candidat
     std::vector<PlacedLabel> placed;
     std::vector<ScreenBox> boxes;  // padded; stable storage for the grid
     boxes.reserve(order.size() + keepClear.size());
-    Grid grid(64);
+    Grid grid(64, width, height);
     for (const ScreenBox& b : keepClear) {
         boxes.push_back(b);
         grid.add(&boxes.back());

@@ -114,6 +114,13 @@ TEST_F(LabelPlacementTest, LabelsNeverOverlapAndTheHigherPriorityWins) {
     const Vector3 s = cam->WorldToScreenPoint({0, 0, 0});
     const ScreenBox avatar{{s.x, static_cast<float>(engine::Screen::height()) - s.y}, {120, 60}, 0};
     for (const auto& p : PlaceLabels(all, *cam, {avatar}, LabelSizes{}, Width)) EXPECT_FALSE(Overlap(p.box, avatar)) << p.label->text;
+
+    // A figure right beside the camera projects to a box far larger than the screen: it hides
+    // every name, in the few cells of the screen's grid (not millions of them).
+    const ScreenBox huge{{1e8f, -3e8f}, {5e8f, 5e8f}, 0};
+    EXPECT_TRUE(PlaceLabels(all, *cam, {huge}, LabelSizes{}, Width).empty());
+    const ScreenBox broken{{NAN, 0}, {INFINITY, 10}, 0};
+    EXPECT_EQ(PlaceLabels(all, *cam, {broken}, LabelSizes{}, Width).size(), placed.size());
 }
 
 TEST_F(LabelPlacementTest, FewerNamesAsTheCameraZoomsOut) {
