@@ -91,6 +91,52 @@ struct Projected {
 };
 }  // namespace
 
+namespace {
+bool Inside(const std::vector<Vector2>& ring, float x, float z) {
+    bool in = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const Vector2 a = ring[i], b = ring[j];
+        if ((a.y > z) != (b.y > z) && x < (b.x - a.x) * (z - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+}  // namespace
+
+bool Occluded(Vector3 eye, Vector3 point, const std::vector<BuildingBox>& occluders, Vector3 origin) {
+    const Vector3 e = eye - origin, d = point - eye;
+    const float length = glm::length(d);
+    if (length <= 0) return false;
+    // The last half metre is the street itself, on the ground beside the walls.
+    const float end = 1 - 0.5f / length;
+    for (const BuildingBox& b : occluders) {
+        // Slabs of the box first, along the segment.
+        float t0 = 0, t1 = end;
+        const float lo[3] = {b.x0, 0, b.z0}, hi[3] = {b.x1, b.top, b.z1};
+        bool miss = false;
+        for (int i = 0; i < 3 && !miss; ++i) {
+            if (std::abs(d[i]) < 1e-6f) {
+                miss = e[i] < lo[i] || e[i] > hi[i];
+                continue;
+            }
+            float a = (lo[i] - e[i]) / d[i], c = (hi[i] - e[i]) / d[i];
+            if (a > c) std::swap(a, c);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, c);
+            miss = t0 > t1;
+        }
+        if (miss) continue;
+        if (b.outline.size() < 3) return true;
+        // Then the footprint itself, about a metre apart along the stretch inside the box.
+        const float span = (t1 - t0) * length;
+        const int samples = std::clamp(static_cast<int>(span) + 2, 2, 24);
+        for (int k = 0; k < samples; ++k) {
+            const float t = t0 + (t1 - t0) * static_cast<float>(k) / static_cast<float>(samples - 1);
+            if (Inside(b.outline, e.x + d.x * t, e.z + d.z * t)) return true;
+        }
+    }
+    return false;
+}
+
 bool Overlap(const ScreenBox& a, const ScreenBox& b) {
     // Separating axes of two rectangles: the two sides of each.
     const Vector2 d = b.centre - a.centre;
@@ -168,6 +214,14 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelCandidate>& candidat
                 if (runPx < textPx + 2 * sizes.padPx) continue;
                 box.angle = UprightAngle(b - a);
                 box.centre = mid;
+                // Both ends of the text and its middle must be in sight.
+                if (p.c->occluders && pixelsPerUnit > 0) {
+                    const Vector3 reach = l.direction * (textPx * 0.5f / pixelsPerUnit);
+                    if (Occluded(eye, centre, *p.c->occluders, p.c->tileOrigin) ||
+                        Occluded(eye, centre - reach, *p.c->occluders, p.c->tileOrigin) ||
+                        Occluded(eye, centre + reach, *p.c->occluders, p.c->tileOrigin))
+                        continue;
+                }
             } else {
                 float d = 0;
                 const Vector2 side = gui(p.c->anchor + camRight * 10.0f, d);

@@ -4,7 +4,8 @@
 // fits along its run (sliding along it to where it shows) and a minor way's only when the camera
 // is near, and a label left out when
 // its box overlaps one already placed, a box kept clear (the avatar, the cats) or the same name
-// close by. A grid over the screen keeps the overlap test to the few boxes nearby.
+// close by, or where a building hides its street from the camera. A grid over the screen keeps
+// the overlap test to the few boxes nearby.
 #include "engine/math/types.h"
 #include "kits/mapkit/geometry/tile_mesh_data.h"
 
@@ -41,7 +42,14 @@ struct LabelSizes {
 struct LabelCandidate {
     const MapLabel* label = nullptr;
     engine::Vector3 anchor{0, 0, 0};  // world position
+    // The label's tile: its buildings' boxes and its world position. A street's name is not
+    // written where a building stands between the camera and the street.
+    const std::vector<BuildingBox>* occluders = nullptr;
+    engine::Vector3 tileOrigin{0, 0, 0};
 };
+
+// Whether a box of `occluders` (about `origin`) stands on the line from `eye` to `point`.
+bool Occluded(engine::Vector3 eye, engine::Vector3 point, const std::vector<BuildingBox>& occluders, engine::Vector3 origin);
 
 // The text's direction on the screen turned so it reads left to right (straight up when
 // vertical): never upside down, whichever way the street was drawn or the camera turned.

@@ -83,7 +83,7 @@ void MapLabelLayer::Draw(engine::UIDrawContext& ctx) const {
         auto* tile = o->GetComponent<MapTile>();
         if (!tile) continue;
         const Vector3 at = o->transform()->position();
-        for (const MapLabel& l : tile->labels) candidates_.push_back({&l, at + l.anchor});
+        for (const MapLabel& l : tile->labels) candidates_.push_back({&l, at + l.anchor, &tile->occluders, at});
     }
     for (const std::string& tag : ring->labelsKeepClearOf)
         for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {

@@ -268,6 +268,7 @@ void MapTiles::apply(TileId id, Entry& e) {
     if (tile) {
         tile->counts = m.counts;
         tile->labels = std::move(m.labels);
+        tile->occluders = std::move(m.occluders);
         tile->built = true;
     }
     if (m.counts.skippedPolygons > 0)

@@ -43,6 +43,7 @@ public:
     bool built = false;
     TileFeatureCounts counts;
     std::vector<MapLabel> labels;  // the names this tile writes on the map
+    std::vector<BuildingBox> occluders;  // what hides a street's name from the camera
     void DumpFields(engine::FieldWriter& w) const override;
 };
 

@@ -369,6 +369,29 @@ struct TileGeometryBuilder::Impl {
         return same(ax, bx, tile.minX) || same(ax, bx, tile.maxX) || same(ay, by, tile.minY) || same(ay, by, tile.maxY);
     }
 
+    // Each part's box and outer ring, for hiding the street names behind the building.
+    void occluder(const GEOSGeometry* g, float top) {
+        if (!g) return;
+        const int parts = GEOSGetNumGeometries_r(h, g);
+        for (int i = 0; i < parts; ++i) {
+            const GEOSGeometry* ringGeom = GEOSGetExteriorRing_r(h, GEOSGetGeometryN_r(h, g, i));
+            const GEOSCoordSequence* seq = ringGeom ? GEOSGeom_getCoordSeq_r(h, ringGeom) : nullptr;
+            unsigned size = 0;
+            if (!seq || !GEOSCoordSeq_getSize_r(h, seq, &size) || size < 4) continue;
+            coords.resize(size * 2);
+            GEOSCoordSeq_copyToBuffer_r(h, seq, coords.data(), 0, 0);
+            BuildingBox box{1e30f, 1e30f, -1e30f, -1e30f, top, {}};
+            box.outline.reserve(size - 1);
+            for (unsigned k = 0; k + 1 < size; ++k) {
+                const Vector3 p = toScene(coords[2 * k], coords[2 * k + 1], 0);
+                box.outline.push_back({p.x, p.z});
+                box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
+                box.z0 = std::min(box.z0, p.z), box.z1 = std::max(box.z1, p.z);
+            }
+            out.occluders.push_back(std::move(box));
+        }
+    }
+
     // A point inside the polygon (repaired if need be), about the tile's centre.
     std::optional<MercatorPoint> innerPoint(const Polygon& p) {
         Box box;
@@ -418,6 +441,7 @@ struct TileGeometryBuilder::Impl {
         const BuildingColors colors = BuildingColorsOf(b);
         Geom g;
         if (!area(b.footprint, mesh, top, colors.roof, &g)) return;
+        occluder(g.get(), top);
         ++out.counts.buildings;
         const int parts = GEOSGetNumGeometries_r(h, g.get());
         for (int i = 0; i < parts; ++i) {

@@ -43,6 +43,14 @@ struct MapLabel {
     float minPixelsPerUnit = 0;
 };
 
+// A building's footprint and box (scene units about the tile's centre, x and z): street names
+// behind it, as the camera sees them, are not written on its walls.
+struct BuildingBox {
+    float x0, z0, x1, z1;
+    float top;
+    std::vector<engine::Vector2> outline;  // the outer ring (x, z)
+};
+
 struct TileFeatureCounts {
     int roads = 0, waterways = 0, areas = 0, buildings = 0, pois = 0, labels = 0;
     // Polygons that stayed untriangulable even after repair (real extracts hold a few).
@@ -56,6 +64,7 @@ struct TileMeshes {
     std::array<MeshData, kTileLayerCount> layers;
     std::vector<PointOfInterest> pois;  // those standing inside the tile
     std::vector<MapLabel> labels;       // each text at most once per tile
+    std::vector<BuildingBox> occluders;
     TileFeatureCounts counts;
     MeshData& layer(TileLayer l) { return layers[static_cast<size_t>(l)]; }
     const MeshData& layer(TileLayer l) const { return layers[static_cast<size_t>(l)]; }

@@ -165,3 +165,17 @@ TEST_F(LabelPlacementTest, FewerNamesAsTheCameraZoomsOut) {
     EXPECT_GT(footwayShareNear, 0);
     EXPECT_LT(footwayShare, footwayShareNear) << footwayShare << " of the footways zoomed out, " << footwayShareNear << " nearer";
 }
+
+TEST(LabelOcclusion, ABuildingBetweenTheCameraAndTheStreetHidesItsNameButNotOneBeside) {
+    // An L-shaped block, 20 m tall: its box covers the notch at (15, 15), its footprint does not.
+    BuildingBox block{0, 0, 20, 20, 20, {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}}};
+    const std::vector<BuildingBox> boxes{block};
+    const Vector3 eye{10, 100, -60}, origin{0, 0, 0};
+    EXPECT_TRUE(Occluded(eye, {5, 0, 25}, boxes, origin)) << "behind the block";
+    EXPECT_FALSE(Occluded(eye, {5, 0, -5}, boxes, origin)) << "in front of it";
+    EXPECT_FALSE(Occluded(eye, {30, 0, 5}, boxes, origin)) << "beside it";
+    EXPECT_FALSE(Occluded({15, 100, 15}, {15, 0, 15}, boxes, origin)) << "in the notch, seen from above";
+    EXPECT_FALSE(Occluded({5, 100, 40}, {5, 0, 20.3f}, boxes, origin)) << "on the pavement at its wall";
+    // The same block in a tile elsewhere: boxes are about their tile.
+    EXPECT_TRUE(Occluded(eye + Vector3{300, 0, 0}, {305, 0, 25}, boxes, {300, 0, 0}));
+}
