@@ -192,19 +192,26 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelCandidate>& candidat
         const bool street = l.kind == LabelKind::Street;
         const float sizePx = street ? sizes.streetPx : sizes.placePx;
         const float textPx = textWidth(l, sizePx);
-        // A street's name may slide along its run, so a street whose middle is off the screen
-        // or taken is still named where it shows; a place's stays on its point.
-        static constexpr float kSlides[] = {0, -0.22f, 0.22f, -0.36f, 0.36f};
-        const int tries = street ? 5 : 1;
+        // A street's name may slide along its run, and on to the street's other runs, so a
+        // street whose middle is off the screen, hidden or taken is still named where it shows;
+        // a place's stays on its point.
+        static constexpr float kSlides[] = {0, -0.15f, 0.15f, -0.28f, 0.28f, -0.38f, 0.38f};
+        constexpr int kSlideCount = 7;
+        const int runs = street ? 1 + static_cast<int>(l.otherRuns.size()) : 1;
+        const int tries = street ? kSlideCount * runs : 1;
         ScreenBox box;
         bool found = false;
         for (int t = 0; t < tries && !found; ++t) {
             float pixelsPerUnit = 0;
             if (street) {
-                const float slide = kSlides[t];
-                const float room = l.length * (1 - 2 * std::abs(slide));  // run left round the slid centre
-                const Vector3 centre = p.c->anchor + l.direction * (l.length * slide);
-                const Vector3 half = l.direction * (room * 0.5f);
+                const int r = t / kSlideCount;
+                const Vector3 runAnchor = r == 0 ? p.c->anchor : p.c->tileOrigin + l.otherRuns[r - 1].anchor;
+                const Vector3 direction = r == 0 ? l.direction : l.otherRuns[r - 1].direction;
+                const float length = r == 0 ? l.length : l.otherRuns[r - 1].length;
+                const float slide = kSlides[t % kSlideCount];
+                const float room = length * (1 - 2 * std::abs(slide));  // run left round the slid centre
+                const Vector3 centre = runAnchor + direction * (length * slide);
+                const Vector3 half = direction * (room * 0.5f);
                 float d0 = 0, d1 = 0, dc = 0;
                 const Vector2 a = gui(centre - half, d0), b = gui(centre + half, d1), mid = gui(centre, dc);
                 if (d0 <= 0 || d1 <= 0) continue;
@@ -214,12 +221,13 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelCandidate>& candidat
                 if (runPx < textPx + 2 * sizes.padPx) continue;
                 box.angle = UprightAngle(b - a);
                 box.centre = mid;
-                // Both ends of the text and its middle must be in sight.
+                // The street under the middle of the text and under one of its ends must be in
+                // sight (a narrow street between tall houses shows only stretches of itself).
                 if (p.c->occluders && pixelsPerUnit > 0) {
-                    const Vector3 reach = l.direction * (textPx * 0.5f / pixelsPerUnit);
+                    const Vector3 reach = direction * (textPx * 0.5f / pixelsPerUnit);
                     if (Occluded(eye, centre, *p.c->occluders, p.c->tileOrigin) ||
-                        Occluded(eye, centre - reach, *p.c->occluders, p.c->tileOrigin) ||
-                        Occluded(eye, centre + reach, *p.c->occluders, p.c->tileOrigin))
+                        (Occluded(eye, centre - reach, *p.c->occluders, p.c->tileOrigin) &&
+                         Occluded(eye, centre + reach, *p.c->occluders, p.c->tileOrigin)))
                         continue;
                 }
             } else {

@@ -178,8 +178,8 @@ std::vector<MapLabel> BuildTileLabels(const LabelInputs& in) {
 
     // Streets: of all the ways of one name, the longest straight run in the tile.
     struct Best {
-        const Road* road = nullptr;
-        Run run;
+        const Road* road = nullptr;  // the way of the longest run
+        std::vector<Run> runs;       // longest first
     };
     std::vector<std::pair<std::string, Best>> streets;  // in the order first met: the same every build
     for (const Road& r : in.features->roads) {
@@ -188,25 +188,36 @@ std::vector<MapLabel> BuildTileLabels(const LabelInputs& in) {
         if (run.length * in.scale < kMinRunLength) continue;
         auto it = std::find_if(streets.begin(), streets.end(), [&](auto& s) { return s.first == r.name; });
         if (it == streets.end()) {
-            streets.push_back({r.name, {&r, std::move(run)}});
-        } else if (run.length > it->second.run.length ||
-                   (run.length == it->second.run.length && r.roadClass > it->second.road->roadClass)) {
-            it->second = {&r, std::move(run)};
+            streets.push_back({r.name, {&r, {}}});
+            it = streets.end() - 1;
         }
+        Best& best = it->second;
+        const bool longest = best.runs.empty() || run.length > best.runs.front().length ||
+                             (run.length == best.runs.front().length && r.roadClass > best.road->roadClass);
+        if (longest) best.road = &r;
+        best.runs.push_back(std::move(run));
+        std::stable_sort(best.runs.begin(), best.runs.end(), [](const Run& a, const Run& b) { return a.length > b.length; });
+        if (best.runs.size() > kRunsPerStreet) best.runs.pop_back();
     }
     std::stable_sort(streets.begin(), streets.end(), [](auto& a, auto& b) {
         return StreetPriority(a.second.road->roadClass) > StreetPriority(b.second.road->roadClass);
     });
-    for (auto& [name, best] : streets) {
+    auto spot = [&](const Run& run) {
         Point at, dir;
-        Middle(best.run, at, dir);
+        Middle(run, at, dir);
+        return StreetRun{scene(at), {static_cast<float>(dir.x), 0, static_cast<float>(dir.y)},
+                         static_cast<float>(run.length * in.scale)};
+    };
+    for (auto& [name, best] : streets) {
+        const StreetRun first = spot(best.runs.front());
         MapLabel l;
         l.text = name;
         l.kind = LabelKind::Street;
-        l.anchor = scene(at);
-        l.direction = {static_cast<float>(dir.x), 0, static_cast<float>(dir.y)};
-        l.length = static_cast<float>(best.run.length * in.scale);
+        l.anchor = first.anchor;
+        l.direction = first.direction;
+        l.length = first.length;
         l.priority = StreetPriority(best.road->roadClass);
+        for (size_t i = 1; i < best.runs.size(); ++i) l.otherRuns.push_back(spot(best.runs[i]));
         l.minPixelsPerUnit = MinPixelsPerUnit(best.road->roadClass);
         add(std::move(l));
     }

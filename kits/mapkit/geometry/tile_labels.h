@@ -5,6 +5,7 @@
 // worker with the meshes.
 #include "kits/mapkit/geometry/tile_mesh_data.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -14,6 +15,8 @@ namespace mapkit {
 inline constexpr double kMaxRunBend = 28;
 // Runs shorter than this (metres on the ground) carry no name.
 inline constexpr double kMinRunLength = 20;
+// Runs kept a street (its longest first, then those of its other ways), for the frame to choose.
+inline constexpr size_t kRunsPerStreet = 3;
 
 struct LabelInputs {
     const TileFeatures* features = nullptr;

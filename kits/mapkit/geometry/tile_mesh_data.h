@@ -27,6 +27,13 @@ struct MeshData {
 
 enum class LabelKind : uint8_t { Street, Place };
 
+// A straight run of a street: its middle, direction and length (scene units, about the tile).
+struct StreetRun {
+    engine::Vector3 anchor{0, 0, 0};
+    engine::Vector3 direction{1, 0, 0};
+    float length = 0;
+};
+
 // A name to write on the map, built with the tile so that a frame only places and draws it.
 struct MapLabel {
     std::string text;
@@ -41,6 +48,8 @@ struct MapLabel {
     int priority = 0;  // placed first when higher: supply points, squares and parks, then roads by class
     // Screen pixels per scene unit below which the label is left out (minor ways zoomed out).
     float minPixelsPerUnit = 0;
+    // Streets: the next longest runs (other ways of the name), tried where the first does not show.
+    std::vector<StreetRun> otherRuns;
 };
 
 // A building's footprint and box (scene units about the tile's centre, x and z): street names

@@ -42,6 +42,7 @@ TEST(TileLabels, AStreetIsNamedOnceOnItsLongestStraightRunInsideTheTile) {
     // sharply; it runs on past the tile's east edge.
     f.roads.push_back({RoadClass::Residential, {at(-120, -40), at(-100, -40)}, "Lindenweg"});
     f.roads.push_back({RoadClass::Residential, {at(-100, -40), at(-60, -41), at(20, -40), at(25, 60)}, "Lindenweg"});
+    f.roads.push_back({RoadClass::Residential, {at(-60, 80), at(-60, 140)}, "Lindenweg"});  // its branch north
     f.roads.push_back({RoadClass::Primary, {at(100, 10), at(400, 10)}, "Äulestrasse"});
     f.roads.push_back({RoadClass::Primary, {at(-50, 100), at(50, 100)}, "Tunnelgasse", 0, true});
     f.roads.push_back({RoadClass::Footway, {at(0, 0), at(10, 0)}, "Kurzer Weg"});  // too short to carry a name
@@ -65,6 +66,11 @@ TEST(TileLabels, AStreetIsNamedOnceOnItsLongestStraightRunInsideTheTile) {
     EXPECT_NEAR(linden->anchor.z, -40.3 * kScale, 1);
     EXPECT_NEAR(std::abs(linden->direction.x), 1, 0.01);
     EXPECT_NEAR(glm::length(linden->direction), 1, 1e-4);
+    // The branch's run is kept for a frame where the first is hidden (the stub is too short).
+    ASSERT_EQ(linden->otherRuns.size(), 1u);
+    EXPECT_NEAR(std::abs(linden->otherRuns[0].direction.z), 1, 0.01);
+    EXPECT_NEAR(linden->otherRuns[0].length, 60 * kScale, 1);
+    EXPECT_NEAR(linden->otherRuns[0].anchor.z, 110 * kScale, 1);
 
     // Clipped to the tile: the run ends at the tile's edge and the name sits inside it.
     const MapLabel* main = find(m.labels, "Äulestrasse");
