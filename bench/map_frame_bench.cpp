@@ -3,9 +3,10 @@
 //   walk    headless, frames paced at 60 Hz as the game runs them; the longest frame while the
 //           player crosses tiles (goal: none over 16.6 ms) beside the longest standing still;
 //   window  with a 540×960 window (run under xvfb-run for Mesa's software renderer), frames
-//           back to back; the median map frame (goal: 16.6 ms or less) beside the median of the
-//           same scene without the map.
-// Usage: map_frame_bench walk|window [W H]
+//           back to back; the median map frame with its street and place names (goal: 16.6 ms
+//           or less) beside the same map without names and the same scene without the map.
+//   names   headless, the main thread's cost of placing the names: frames with and without.
+// Usage: map_frame_bench walk|names|window [W H]
 #include "engine/app/engine_systems.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
@@ -21,6 +22,7 @@
 #include "engine/storage/storage.h"
 #include "game/content/content.h"
 #include "game/scenes/map_scene_tiles.h"
+#include "kits/mapkit/map_label_layer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -142,6 +144,32 @@ int walk() {
     return 0;
 }
 
+// Headless, frames back to back with names on and off in turn: what placing and laying out
+// the names costs the main thread.
+int names() {
+    auto* tiles = boot();
+    if (!tiles || !tiles->complete()) {
+        std::fprintf(stderr, "the ring did not load\n");
+        return 1;
+    }
+    std::vector<double> named, bare;
+    size_t shown = 0;
+    for (int i = 0; i < 2400; ++i) {
+        const bool on = i % 2 == 0;
+        tiles->showLabels = on;
+        (on ? named : bare).push_back(timedFrame());
+        if (auto* layer = mapkit::MapLabelLayer::Find(); layer && on) shown = layer->shown().size();
+    }
+    size_t candidates = 0;
+    for (auto& [id, e] : tiles->tiles())
+        if (auto* t = e.object ? e.object->GetComponent<mapkit::MapTile>() : nullptr) candidates += t->labels.size();
+    Stats n = stats(named), b = stats(bare);
+    std::printf("names: %zu of %zu placed; headless frame median %.3f ms with names, %.3f ms without (99th %.3f / %.3f)\n",
+                shown, candidates, n.median, b.median, n.p99, b.p99);
+    Engine::Reset();
+    return 0;
+}
+
 int window(int width, int height) {
     WindowOptions wo;
     wo.width = width;
@@ -155,7 +183,8 @@ int window(int width, int height) {
         std::fprintf(stderr, "no window (%s): run under xvfb-run\n", opened.message().c_str());
         return 1;
     }
-    double medians[2];
+    // Names on and off in alternate frames of one run, so a busy machine slows both alike.
+    double medians[2] = {0, 0};
     for (int pass = 0; pass < 2; ++pass) {
         withMap = pass == 0;
         auto* tiles = boot();
@@ -164,10 +193,14 @@ int window(int width, int height) {
             return 1;
         }
         for (int i = 0; i < 30; ++i) Runtime::Frame();  // meshes uploaded
-        std::vector<double> frames;
-        for (int i = 0; i < 600; ++i) frames.push_back(timedFrame());
-        Stats s = stats(frames);
-        medians[pass] = s.median;
+        std::vector<double> named, bare;
+        size_t names = 0;
+        for (int i = 0; i < 1200; ++i) {
+            const bool on = i % 2 == 0;
+            if (tiles) tiles->showLabels = on;
+            (on ? named : bare).push_back(timedFrame());
+            if (auto* layer = mapkit::MapLabelLayer::Find(); layer && on) names = layer->shown().size();
+        }
         const size_t drawn = RenderSystem::lastRecord().cameras.at(0).drawn.size();
         int hidden = 0;
         if (tiles)
@@ -175,9 +208,19 @@ int window(int width, int height) {
                 for (auto& r : e.layers)
                     if (r && !r->enabled()) ++hidden;
         std::printf("%d tile meshes past the fog\n", hidden);
-        std::printf("%s: %zu frames at %dx%d, %zu draws, median %.2f ms, 99th %.2f ms, longest %.2f ms\n",
-                    withMap ? "map (25 tiles)" : "same scene without the map", s.n, wo.width, wo.height, drawn,
-                    s.median, s.p99, s.max);
+        auto line = [&](const char* what, const std::vector<double>& frames, size_t shown) {
+            Stats s = stats(frames);
+            std::printf("%s: %zu frames at %dx%d, %zu draws, %zu names, median %.2f ms, 99th %.2f ms, longest %.2f ms\n",
+                        what, s.n, wo.width, wo.height, drawn, shown, s.median, s.p99, s.max);
+            return s.median;
+        };
+        if (withMap) {
+            medians[0] = line("map (25 tiles) with names", named, names);
+            line("map (25 tiles) without names", bare, 0);
+        } else {
+            named.insert(named.end(), bare.begin(), bare.end());
+            medians[1] = line("same scene without the map", named, 0);
+        }
         Engine::Reset();
     }
     std::printf("renderer: %s\n", RenderBackend::Current().description().c_str());
@@ -189,6 +232,7 @@ int window(int width, int height) {
 int main(int argc, char** argv) {
     InstallEngineSystems();
     if (argc == 2 && std::strcmp(argv[1], "walk") == 0) return walk();
+    if (argc == 2 && std::strcmp(argv[1], "names") == 0) return names();
     if (argc == 2 && std::strcmp(argv[1], "window") == 0) return window(540, 960);
     // Other sizes tell drawing from filling: window W H (each 64 .. 4096).
     if (argc == 4 && std::strcmp(argv[1], "window") == 0) {
@@ -197,6 +241,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window sizes take 64 .. 4096 pixels\n");
         return 2;
     }
-    std::fprintf(stderr, "usage: map_frame_bench walk|window\n");
+    std::fprintf(stderr, "usage: map_frame_bench walk|names|window\n");
     return 2;
 }

@@ -3,9 +3,11 @@
 #include "engine/ui/ui_screen.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -139,6 +141,48 @@ void UIDrawContext::Text(std::string_view text, const Rect& ui, const TextStyle&
         list_->AddText(font, sizePx, at, fill, b, e);
         ++primitives_;
     }
+}
+
+float UIDrawContext::TextWidth(std::string_view text, float sizePx, FontStyle style) {
+    ImFont* font = UIFonts::Get(style);
+    return font->CalcTextSizeA(sizePx, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+}
+
+void UIDrawContext::TurnedText(std::string_view text, Vector2 centre, float angle, float sizePx, FontStyle style,
+                               Color fill, Color halo, float haloWidth) {
+    if (text.empty()) return;
+    ImFont* font = UIFonts::Get(style);
+    const float k = sizePx / font->FontSize;
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float left = -TextWidth(text, sizePx, style) * 0.5f, top = -sizePx * 0.5f;
+    const unsigned fillColour = colour(fill), haloColour = colour(halo);
+    // Four diagonal copies make the halo (a software renderer pays for every blended pixel),
+    // then the text itself on top.
+    static const float rings[5][2] = {{-0.8f, -0.8f}, {0.8f, -0.8f}, {-0.8f, 0.8f}, {0.8f, 0.8f}, {0, 0}};
+    const int copies = haloWidth > 0 ? 5 : 1;
+    list_->PushTextureID(font->ContainerAtlas->TexID);
+    for (int pass = 5 - copies; pass < 5; ++pass) {
+        const float ox = rings[pass][0] * haloWidth, oy = rings[pass][1] * haloWidth;
+        const unsigned col = pass == 4 ? fillColour : haloColour;
+        auto at = [&](float x, float y) { return ImVec2{centre.x + ox + x * c - y * s, centre.y + oy + x * s + y * c}; };
+        float x = left;
+        for (const char* p = text.data(), *end = p + text.size(); p < end;) {
+            unsigned int ch = 0;
+            const int n = ImTextCharFromUtf8(&ch, p, end);
+            p += n > 0 ? n : 1;
+            const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(ch));
+            if (!g) continue;
+            if (g->Visible) {
+                const float x0 = x + g->X0 * k, x1 = x + g->X1 * k, y0 = top + g->Y0 * k, y1 = top + g->Y1 * k;
+                list_->PrimReserve(6, 4);
+                list_->PrimQuadUV(at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1), {g->U0, g->V0}, {g->U1, g->V0},
+                                  {g->U1, g->V1}, {g->U0, g->V1}, col);
+            }
+            x += g->AdvanceX * k;
+        }
+    }
+    list_->PopTextureID();
+    ++primitives_;
 }
 
 }  // namespace engine

@@ -55,6 +55,14 @@ public:
     void Image(Texture* texture, const Rect& ui, Vector2 uv0, Vector2 uv1, Color tint);
     void Text(std::string_view text, const Rect& ui, const TextStyle& style);
 
+    // Text laid over the 3D view, in window pixels (origin top left, y down): centred on
+    // `centre`, turned by `angle` radians (clockwise on the screen), with a halo of `haloWidth`
+    // pixels round every glyph so it reads over roofs and roads. Glyphs from the UI font atlas.
+    void TurnedText(std::string_view text, Vector2 centre, float angle, float sizePx, FontStyle font, Color fill,
+                    Color halo, float haloWidth);
+    // Width in pixels of `text` at `sizePx`.
+    static float TextWidth(std::string_view text, float sizePx, FontStyle font);
+
     // Primitives added so far (for tests and benches).
     long primitives() const { return primitives_; }
 

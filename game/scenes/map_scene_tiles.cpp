@@ -54,6 +54,7 @@ mapkit::MapTiles* AddMapTiles() {
     auto* map = engine::GameObject::Create("Map");
     auto* tiles = map->AddComponent<mapkit::MapTiles>();
     tiles->poiTemplate = "Props/SupplyPoint";
+    tiles->labelsKeepClearOf = {"Player", "Pokemon"};
     engine::Ref<mapkit::MapTiles> ring = tiles;
     tiles->poiFactory = [ring](const mapkit::PointOfInterest& poi, engine::Transform* parent) {
         engine::GameObject* point = CreateSupplyPoint(poi, parent, ring ? ring->poiScale : 1.0f);

@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 #include "engine/script/field_writer.h"
 #include "engine/script/script_driver.h"
+#include "kits/mapkit/map_label_layer.h"
 #include "kits/mapkit/map_tiles.h"
 
 #include <fmt/format.h>
@@ -49,6 +50,20 @@ void DumpMap(std::ostream& out) {
         for (auto* f : o->GetComponentsInChildren<SupplyPointFeature>())
             out << fmt::format("poi {} key={} name=\"{}\" category={}\n", id.name(), f->name, f->displayName, f->category);
     }
+    for (auto& [id, e] : ring->tiles()) {
+        engine::GameObject* o = e.object.get();
+        MapTile* t = o ? o->GetComponent<MapTile>() : nullptr;
+        if (!t) continue;
+        const engine::Vector3 at = o->transform()->position();
+        for (const MapLabel& l : t->labels)
+            out << fmt::format("label {} kind={} text=\"{}\" position={} priority={}\n", id.name(),
+                               l.kind == LabelKind::Street ? "street" : "place", l.text,
+                               engine::FormatVector(at + l.anchor, 2), l.priority);
+    }
+    if (MapLabelLayer* layer = ring->labelLayer())
+        for (const auto& s : layer->shown())
+            out << fmt::format("shown text=\"{}\" at={:.0f},{:.0f} angle={:.1f}\n", s.text, s.box.centre.x, s.box.centre.y,
+                               s.box.angle * 57.29578f);
 }
 
 void RegisterMapCommands() {

@@ -38,10 +38,27 @@ struct Polygon {
     std::vector<Ring> holes;
 };
 
+// What a building is used for, by its OSM `building` value: it sets the walls' and roof's tone.
+enum class BuildingUse : uint8_t {
+    Other,       // "yes" and anything unlisted
+    House,       // house, detached, terrace, ...
+    Apartments,  // apartments, residential, dormitory
+    Commercial,  // commercial, retail, office, hotel, supermarket
+    Industrial,  // industrial, warehouse, garage(s), service, shed
+    Civic,       // public, civic, government, school, university, hospital, train station
+    Religious,   // church, chapel, cathedral, ...
+    Farm,        // farm, barn, farm_auxiliary, stable, greenhouse
+};
+
+// A roof colour that was not tagged.
+inline constexpr uint32_t kNoRoofColour = 0xFF000000u;
+
 struct Building {
     Polygon footprint;
     float height = 0;     // metres above ground of the roof
     float minHeight = 0;  // metres above ground of the lowest part (building:part, overhangs)
+    BuildingUse use = BuildingUse::Other;
+    uint32_t roofColour = kNoRoofColour;  // 0xRRGGBB from `roof:colour`
 };
 
 enum class AreaKind : uint8_t {
@@ -57,12 +74,14 @@ enum class AreaKind : uint8_t {
     Sand,        // natural=sand, beach, bare_rock, scree
     Cemetery,    // landuse=cemetery, amenity=grave_yard
     Parking,     // amenity=parking (paved ground; never a point of interest)
+    Square,      // place=square, highway=pedestrian areas (paved, walked on)
 };
 
 struct Area {
     AreaKind kind = AreaKind::Park;
     Polygon shape;
     int8_t layer = 0;
+    std::string name;  // OSM `name` ("" for none): squares and parks are labelled with it
 };
 
 // Linear water (rivers, streams, canals) drawn as ribbons like roads.

@@ -15,6 +15,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/ui.h"
 #include "kits/mapkit/map_config.h"
+#include "kits/mapkit/map_label_layer.h"
 #include "kits/mapkit/tile_worker.h"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ void MapTile::DumpFields(engine::FieldWriter& w) const {
     w.Field("areas", counts.areas);
     w.Field("buildings", counts.buildings);
     w.Field("pois", counts.pois);
+    w.Field("labels", counts.labels);
 }
 
 void SupplyPointFeature::DumpFields(engine::FieldWriter& w) const {
@@ -121,6 +123,18 @@ void MapTiles::Awake() {
         materials_[i]->renderQueue = engine::RenderQueue::Geometry - kTileLayerCount + kDrawRank[i];
     }
     if (feed_ && feed_->openStreetMap()) showAttribution();
+    makeLabelLayer();
+}
+
+MapLabelLayer* MapTiles::labelLayer() const { return labelLayer_.get(); }
+
+void MapTiles::makeLabelLayer() {
+    if (labelLayer_) return;
+    engine::UIRoot* root = engine::UI::CreateRoot("MapLabels");
+    root->sortingOrder = MapLabelLayer::kSortingOrder;
+    // The names go anywhere on the window; the rectangle only has to be on screen to be drawn.
+    labelLayer_ = engine::UI::Create<MapLabelLayer>("Names", root->transform(), {480, 480});
+    labelLayer_->tiles_ = this;
 }
 
 void MapTiles::OnDestroy() {
@@ -259,6 +273,8 @@ void MapTiles::apply(TileId id, Entry& e) {
     auto* tile = object->GetComponent<MapTile>();
     if (tile) {
         tile->counts = m.counts;
+        tile->labels = std::move(m.labels);
+        tile->occluders = std::move(m.occluders);
         tile->built = true;
     }
     if (m.counts.skippedPolygons > 0)

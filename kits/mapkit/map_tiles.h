@@ -32,6 +32,7 @@ class GameObject;
 
 namespace mapkit {
 
+class MapLabelLayer;
 class TileJob;
 class TileWorker;
 
@@ -41,6 +42,8 @@ public:
     TileId tile;
     bool built = false;
     TileFeatureCounts counts;
+    std::vector<MapLabel> labels;  // the names this tile writes on the map
+    std::vector<BuildingBox> occluders;  // what hides a street's name from the camera
     void DumpFields(engine::FieldWriter& w) const override;
 };
 
@@ -89,6 +92,12 @@ public:
     // map scale then stand clear of the roofs around them.
     float buildingHeightScale = 1;
     static constexpr float kMinBuildingHeightScale = 0.1f;
+    // Street and place names over the map (the layer is made when the ring awakes).
+    bool showLabels = true;
+    // Objects with these tags are never covered by a name (the avatar, the map's animals).
+    std::vector<std::string> labelsKeepClearOf{"Player"};
+    MapLabelLayer* labelLayer() const;
+
     // The wild-animal templates of the map (names of object templates); the game hands them to
     // every tile and to the avatar's spawner.
     std::vector<std::string> Animals;
@@ -145,6 +154,7 @@ private:
     void hideBeyondFog();
     void drawToken();
     void showAttribution();
+    void makeLabelLayer();
     engine::GameObject* makePoi(const PointOfInterest& poi, engine::Transform* parent, engine::Vector3 local);
 
     std::optional<MapProjection> projection_;
@@ -158,6 +168,7 @@ private:
     bool tokenDrawn_ = false;
     engine::GameObject* attribution_ = nullptr;
     bool attributionHidden_ = false;
+    engine::Ref<MapLabelLayer> labelLayer_;
     std::shared_ptr<engine::Material> materials_[kTileLayerCount];
 };
 
@@ -165,7 +176,7 @@ private:
 inline constexpr const char* kOsmAttribution = "\xC2\xA9 OpenStreetMap contributors";
 
 // `dump map`: source, origin, the tiles loaded with their feature counts, the points of interest
-// with their key and name.
+// with their key and name, and every tile's labels (text, world position).
 void DumpMap(std::ostream& out);
 // Registers the map's script commands (idempotent).
 void RegisterMapCommands();

@@ -21,7 +21,7 @@ namespace mapkit {
 namespace fs = std::filesystem;
 namespace {
 constexpr char kMagic[8] = {'P', 'U', 'R', 'R', 'T', 'I', 'D', 'X'};
-constexpr uint32_t kVersion = 3;  // 3: a check per record and per tile's references
+constexpr uint32_t kVersion = 4;  // 3: a check per record and per tile's references; 4: building use, roof colour, area names
 constexpr size_t kHeadBytes = 64 * 1024;
 
 struct Header {

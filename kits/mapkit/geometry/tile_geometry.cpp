@@ -1,11 +1,14 @@
 #include "kits/mapkit/geometry/tile_geometry.h"
 
+#include "kits/mapkit/geometry/tile_labels.h"
+
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -49,6 +52,7 @@ engine::Color AreaColor(AreaKind k) {
     case AreaKind::Sand: return {0.95f, 0.90f, 0.70f, 1};
     case AreaKind::Cemetery: return {0.63f, 0.75f, 0.59f, 1};
     case AreaKind::Parking: return {0.80f, 0.80f, 0.82f, 1};
+    case AreaKind::Square: return {0.88f, 0.85f, 0.80f, 1};
     }
     return {0.8f, 0.8f, 0.8f, 1};
 }
@@ -59,8 +63,6 @@ using engine::Vector3;
 
 // The land between features.
 constexpr Color kLandColor{0.84f, 0.87f, 0.74f, 1};
-constexpr Color kWallColor{0.95f, 0.93f, 0.89f, 1};
-constexpr Color kRoofColor{0.72f, 0.47f, 0.40f, 1};
 // Just above the scene's own land plane.
 constexpr float kLandLift = 0.02f;
 constexpr float kWaterLift = 0.40f;
@@ -82,12 +84,59 @@ float AreaLift(AreaKind k) {
     case AreaKind::Sand: return 0.28f;
     case AreaKind::Parking: return 0.31f;
     case AreaKind::Pitch: return 0.34f;
+    case AreaKind::Square: return 0.37f;
     case AreaKind::Water: return kWaterLift;
     }
     return 0.1f;
 }
 
 void silentHandler(const char*, void*) {}
+
+Color Scaled(Color c, float k) { return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), 1}; }
+
+// The same number for the same building every run: from its first corner.
+uint64_t BuildingHash(const Building& b) {
+    const MercatorPoint p = b.footprint.outer.empty() ? MercatorPoint{} : b.footprint.outer.front();
+    uint64_t z = static_cast<uint64_t>(std::llround(p.x * 10)) * 0x9E3779B97F4A7C15ull ^
+                 static_cast<uint64_t>(std::llround(p.y * 10));
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+}  // namespace
+
+BuildingColors BuildingColorsOf(const Building& b) {
+    // Plastered walls of a few tones; roofs of tile, slate and flat grey, as an Alpine town.
+    static constexpr Color kWalls[] = {{0.96f, 0.93f, 0.87f, 1}, {0.94f, 0.91f, 0.84f, 1}, {0.92f, 0.92f, 0.90f, 1},
+                                       {0.95f, 0.89f, 0.80f, 1}};
+    static constexpr Color kTiles[] = {{0.72f, 0.45f, 0.38f, 1}, {0.64f, 0.40f, 0.34f, 1}, {0.58f, 0.44f, 0.38f, 1},
+                                       {0.76f, 0.52f, 0.42f, 1}};
+    static constexpr Color kFlat[] = {{0.62f, 0.62f, 0.63f, 1}, {0.56f, 0.57f, 0.58f, 1}, {0.68f, 0.66f, 0.63f, 1}};
+    const uint64_t h = BuildingHash(b);
+    const float shade = 0.94f + 0.06f * static_cast<float>((h >> 40) % 1000) / 1000.0f;
+    Color wall = kWalls[h % 4], roof = kTiles[(h >> 8) % 4];
+    switch (b.use) {
+    case BuildingUse::House: break;
+    case BuildingUse::Farm: wall = {0.86f, 0.76f, 0.62f, 1}; break;  // timber
+    case BuildingUse::Apartments: roof = (h >> 16) % 2 ? kFlat[(h >> 8) % 3] : roof; break;
+    case BuildingUse::Commercial: wall = {0.90f, 0.91f, 0.93f, 1}, roof = kFlat[(h >> 8) % 3]; break;
+    case BuildingUse::Industrial: wall = {0.82f, 0.82f, 0.84f, 1}, roof = {0.55f, 0.58f, 0.62f, 1}; break;
+    case BuildingUse::Civic: wall = {0.95f, 0.89f, 0.76f, 1}, roof = {0.42f, 0.55f, 0.52f, 1}; break;  // copper
+    case BuildingUse::Religious: wall = {0.93f, 0.91f, 0.86f, 1}, roof = {0.38f, 0.40f, 0.45f, 1}; break;  // slate
+    case BuildingUse::Other:
+        if ((h >> 16) % 3 == 0) roof = kFlat[(h >> 8) % 3];  // town-centre blocks: many flat roofs
+        break;
+    }
+    if (b.roofColour != kNoRoofColour) {
+        // As tagged, a little towards grey so a pure colour does not glare on the map.
+        const auto channel = [&](int shift) { return static_cast<float>((b.roofColour >> shift) & 0xFF) / 255.0f; };
+        const Color tagged{channel(16), channel(8), channel(0), 1};
+        roof = {tagged.r * 0.85f + 0.08f, tagged.g * 0.85f + 0.08f, tagged.b * 0.85f + 0.08f, 1};
+    }
+    return {Scaled(wall, 0.97f + 0.03f * shade), Scaled(roof, shade)};
+}
+
+namespace {
 
 struct Box {
     double minX, minY, maxX, maxY;
@@ -320,6 +369,49 @@ struct TileGeometryBuilder::Impl {
         return same(ax, bx, tile.minX) || same(ax, bx, tile.maxX) || same(ay, by, tile.minY) || same(ay, by, tile.maxY);
     }
 
+    // Each part's box and outer ring, for hiding the street names behind the building.
+    void occluder(const GEOSGeometry* g, float top) {
+        if (!g) return;
+        const int parts = GEOSGetNumGeometries_r(h, g);
+        for (int i = 0; i < parts; ++i) {
+            const GEOSGeometry* ringGeom = GEOSGetExteriorRing_r(h, GEOSGetGeometryN_r(h, g, i));
+            const GEOSCoordSequence* seq = ringGeom ? GEOSGeom_getCoordSeq_r(h, ringGeom) : nullptr;
+            unsigned size = 0;
+            if (!seq || !GEOSCoordSeq_getSize_r(h, seq, &size) || size < 4) continue;
+            coords.resize(size * 2);
+            GEOSCoordSeq_copyToBuffer_r(h, seq, coords.data(), 0, 0);
+            BuildingBox box{1e30f, 1e30f, -1e30f, -1e30f, top, {}};
+            box.outline.reserve(size - 1);
+            for (unsigned k = 0; k + 1 < size; ++k) {
+                const Vector3 p = toScene(coords[2 * k], coords[2 * k + 1], 0);
+                box.outline.push_back({p.x, p.z});
+                box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
+                box.z0 = std::min(box.z0, p.z), box.z1 = std::max(box.z1, p.z);
+            }
+            out.occluders.push_back(std::move(box));
+        }
+    }
+
+    // A point inside the polygon (repaired if need be), about the tile's centre.
+    std::optional<MercatorPoint> innerPoint(const Polygon& p) {
+        Box box;
+        GEOSGeometry* shell = ring(p.outer, box);
+        if (!shell) return std::nullopt;
+        std::vector<GEOSGeometry*> holes;
+        for (const auto& hole : p.holes) {
+            Box hb;
+            if (auto* g = ring(hole, hb)) holes.push_back(g);
+        }
+        Geom g(h, GEOSGeom_createPolygon_r(h, shell, holes.data(), static_cast<unsigned>(holes.size())));
+        if (g && GEOSisValid_r(h, g.get()) != 1) g = Geom(h, GEOSMakeValid_r(h, g.get()));
+        if (!g) return std::nullopt;
+        Geom pt(h, GEOSPointOnSurface_r(h, g.get()));
+        double x = 0, y = 0;
+        if (!pt || GEOSisEmpty_r(h, pt.get()) == 1 || !GEOSGeomGetX_r(h, pt.get(), &x) || !GEOSGeomGetY_r(h, pt.get(), &y))
+            return std::nullopt;
+        return MercatorPoint{x, y};
+    }
+
     void walls(const GEOSGeometry* ringGeom, bool hole, float bottom, float top, MeshData& mesh, Color color) {
         const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(h, ringGeom);
         unsigned size = 0;
@@ -346,19 +438,17 @@ struct TileGeometryBuilder::Impl {
     void building(const Building& b, MeshData& mesh) {
         float bottom = std::max(0.0f, b.minHeight);
         float top = b.height > bottom ? b.height : bottom + kDefaultBuildingHeight;
-        // A little variety between neighbouring roofs, the same every run.
-        const auto& first = b.footprint.outer.empty() ? MercatorPoint{} : b.footprint.outer.front();
-        float shade = 0.92f + 0.08f * static_cast<float>(std::fmod(std::abs(first.x * 7.3 + first.y * 3.1), 1.0));
-        Color roof{kRoofColor.r * shade, kRoofColor.g * shade, kRoofColor.b * shade, 1};
+        const BuildingColors colors = BuildingColorsOf(b);
         Geom g;
-        if (!area(b.footprint, mesh, top, roof, &g)) return;
+        if (!area(b.footprint, mesh, top, colors.roof, &g)) return;
+        occluder(g.get(), top);
         ++out.counts.buildings;
         const int parts = GEOSGetNumGeometries_r(h, g.get());
         for (int i = 0; i < parts; ++i) {
             const GEOSGeometry* poly = GEOSGetGeometryN_r(h, g.get(), i);
-            walls(GEOSGetExteriorRing_r(h, poly), false, bottom, top, mesh, kWallColor);
+            walls(GEOSGetExteriorRing_r(h, poly), false, bottom, top, mesh, colors.wall);
             const int holes = GEOSGetNumInteriorRings_r(h, poly);
-            for (int k = 0; k < holes; ++k) walls(GEOSGetInteriorRingN_r(h, poly, k), true, bottom, top, mesh, kWallColor);
+            for (int k = 0; k < holes; ++k) walls(GEOSGetInteriorRingN_r(h, poly, k), true, bottom, top, mesh, colors.wall);
         }
     }
 
@@ -403,6 +493,17 @@ struct TileGeometryBuilder::Impl {
             if (x >= tile.minX && x < tile.maxX && y >= tile.minY && y < tile.maxY) out.pois.push_back(p);
         }
         out.counts.pois = static_cast<int>(out.pois.size());
+
+        LabelInputs labels;
+        labels.features = &features;
+        labels.pois = &out.pois;
+        labels.scale = scale;
+        labels.centreX = cx;
+        labels.centreY = cy;
+        labels.halfSize = size / 2;
+        labels.innerPoint = [this](const Polygon& p) { return innerPoint(p); };
+        out.labels = BuildTileLabels(labels);
+        out.counts.labels = static_cast<int>(out.labels.size());
 
         MeshData& ground = out.layer(TileLayer::Ground);
         const Vector3 up{0, 1, 0};

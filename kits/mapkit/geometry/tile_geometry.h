@@ -17,6 +17,12 @@ struct RoadStyle {
 };
 RoadStyle StyleOf(RoadClass roadClass);
 engine::Color AreaColor(AreaKind kind);
+struct BuildingColors {
+    engine::Color wall, roof;
+};
+// Walls and roof by the building's use and tagged roof colour, varied a little between
+// neighbours (the same every run).
+BuildingColors BuildingColorsOf(const Building& building);
 // Default height of a building without one: two storeys.
 inline constexpr float kDefaultBuildingHeight = 7;
 

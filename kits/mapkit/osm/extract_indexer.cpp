@@ -214,7 +214,9 @@ public:
         for (const auto& outer : area.outer_rings()) {
             FeatureRecord r;
             r.kind = building ? RecordKind::Building : RecordKind::Area;
-            r.subKind = kind ? static_cast<uint8_t>(*kind) : 0;
+            r.subKind = building ? static_cast<uint8_t>(BuildingUseOf(tags)) : static_cast<uint8_t>(kind.value_or(AreaKind{}));
+            if (building) r.colour = RoofColourOf(tags).value_or(kNoRoofColour);
+            if (const char* name = tags["name"]; !building && name) r.name = name;
             r.layer = LayerOf(tags);
             r.a = height.height;
             r.b = height.minHeight;
@@ -337,6 +339,8 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
         for (const char* key : {"building", "landuse", "natural", "leisure", "amenity", "waterway", "water", "tourism",
                                 "historic", "shop"})
             filter.add_rule(true, osmium::TagMatcher{key});
+        filter.add_rule(true, osmium::TagMatcher{"place", "square"});
+        filter.add_rule(true, osmium::TagMatcher{"highway", "pedestrian"});
         osmium::area::MultipolygonManager<osmium::area::Assembler> multipolygons{assemblerConfig, filter};
         // Decoding threads each hold a block being built and keep a heap arena of their own:
         // past four the reading gets no faster here, only bigger.

@@ -50,6 +50,7 @@ void Encode(const FeatureRecord& r, std::string& out) {
     Put(out, r.a);
     Put(out, r.b);
     Put(out, r.poiRank);
+    Put(out, r.colour);
     PutText(out, r.name);
     PutText(out, r.category);
     PutText(out, r.key);
@@ -70,11 +71,12 @@ engine::Result<FeatureRecord> Decode(std::string_view bytes) {
     uint8_t kind = 0, tunnel = 0;
     uint32_t rings = 0;
     if (!c.Get(kind) || !c.Get(r.subKind) || !c.Get(r.layer) || !c.Get(tunnel) || !c.Get(r.a) || !c.Get(r.b) ||
-        !c.Get(r.poiRank) || !c.GetText(r.name) || !c.GetText(r.category) || !c.GetText(r.key) || !c.Get(rings))
+        !c.Get(r.poiRank) || !c.Get(r.colour) || !c.GetText(r.name) || !c.GetText(r.category) || !c.GetText(r.key) || !c.Get(rings))
         return damaged();
     if (kind < static_cast<uint8_t>(RecordKind::Road) || kind > static_cast<uint8_t>(RecordKind::Poi)) return damaged();
     if ((kind == static_cast<uint8_t>(RecordKind::Road) && r.subKind > static_cast<uint8_t>(RoadClass::Railway)) ||
-        ((kind == static_cast<uint8_t>(RecordKind::Area)) && r.subKind > static_cast<uint8_t>(AreaKind::Parking)))
+        ((kind == static_cast<uint8_t>(RecordKind::Area)) && r.subKind > static_cast<uint8_t>(AreaKind::Square)) ||
+        (kind == static_cast<uint8_t>(RecordKind::Building) && r.subKind > static_cast<uint8_t>(BuildingUse::Farm)))
         return damaged();
     r.kind = static_cast<RecordKind>(kind);
     r.tunnel = tunnel != 0;

@@ -21,12 +21,13 @@ struct FixedPoint {
 
 struct FeatureRecord {
     RecordKind kind = RecordKind::Road;
-    uint8_t subKind = 0;  // RoadClass or AreaKind
+    uint8_t subKind = 0;  // RoadClass, AreaKind or BuildingUse
     int8_t layer = 0;
     bool tunnel = false;
     float a = 0;  // building height, waterway width
     float b = 0;  // building minimum height
     uint8_t poiRank = 0;  // lower ranks are kept first when a tile has too many places
+    uint32_t colour = kNoRoofColour;  // building: roof colour 0xRRGGBB
     std::string name;
     std::string category;
     std::string key;

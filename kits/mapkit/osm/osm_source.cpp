@@ -86,8 +86,12 @@ public:
                     f.roads.push_back({static_cast<RoadClass>(r.subKind), ToLine(r.rings.front()), std::move(r.name), r.layer, r.tunnel});
                     break;
                 case osm::RecordKind::Waterway: f.waterways.push_back({ToLine(r.rings.front()), r.a}); break;
-                case osm::RecordKind::Area: f.areas.push_back({static_cast<AreaKind>(r.subKind), ToPolygon(r), r.layer}); break;
-                case osm::RecordKind::Building: f.buildings.push_back({ToPolygon(r), r.a, r.b}); break;
+                case osm::RecordKind::Area:
+                    f.areas.push_back({static_cast<AreaKind>(r.subKind), ToPolygon(r), r.layer, std::move(r.name)});
+                    break;
+                case osm::RecordKind::Building:
+                    f.buildings.push_back({ToPolygon(r), r.a, r.b, static_cast<BuildingUse>(r.subKind), r.colour});
+                    break;
                 case osm::RecordKind::Poi:
                     pois.push_back({r.poiRank, {std::move(r.key), std::move(r.name), std::move(r.category),
                                                 osm::ToMercator(r.rings.front().front())}});

@@ -68,6 +68,8 @@ std::optional<AreaKind> AreaKindOf(const osmium::TagList& tags) {
     if (Is(landuse, {"farmland", "orchard", "vineyard", "allotments"})) return AreaKind::Farmland;
     if (Is(landuse, {"cemetery"}) || Is(amenity, {"grave_yard"})) return AreaKind::Cemetery;
     if (Is(amenity, {"parking"})) return AreaKind::Parking;
+    if (Is(tags["place"], {"square"}) || (Is(tags["highway"], {"pedestrian"}) && Is(tags["area"], {"yes"})))
+        return AreaKind::Square;
     if (Is(natural, {"sand", "beach", "bare_rock", "scree"})) return AreaKind::Sand;
     if (Is(landuse, {"residential"})) return AreaKind::Residential;
     if (Is(landuse, {"commercial", "retail"})) return AreaKind::Commercial;
@@ -125,6 +127,58 @@ std::optional<PoiClass> PoiClassOf(const osmium::TagList& tags) {
                                                     "slipway", "garden", "nature_reserve", "outdoor_seating",
                                                     "bleachers", "fitness_station", "common", "bandstand"}))
         return PoiClass{std::string("leisure=") + v, 2};
+    return std::nullopt;
+}
+
+BuildingUse BuildingUseOf(const osmium::TagList& tags) {
+    const char* b = tags["building"];
+    if (Is(b, {"house", "detached", "semidetached_house", "terrace", "bungalow", "cabin", "hut"})) return BuildingUse::House;
+    if (Is(b, {"apartments", "residential", "dormitory"})) return BuildingUse::Apartments;
+    if (Is(b, {"commercial", "retail", "office", "hotel", "supermarket", "kiosk"})) return BuildingUse::Commercial;
+    if (Is(b, {"industrial", "warehouse", "garage", "garages", "service", "shed", "carport", "roof", "parking"}))
+        return BuildingUse::Industrial;
+    if (Is(b, {"public", "civic", "government", "school", "university", "college", "kindergarten", "hospital",
+               "train_station", "transportation", "museum", "sports_hall"}))
+        return BuildingUse::Civic;
+    if (Is(b, {"church", "chapel", "cathedral", "religious", "monastery", "shrine"})) return BuildingUse::Religious;
+    if (Is(b, {"farm", "barn", "farm_auxiliary", "stable", "greenhouse", "cowshed"})) return BuildingUse::Farm;
+    return BuildingUse::Other;
+}
+
+std::optional<uint32_t> RoofColourOf(const osmium::TagList& tags) {
+    const char* v = tags["roof:colour"];
+    if (!v || !*v) return std::nullopt;
+    const std::string_view s(v);
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    if (s.front() == '#' && (s.size() == 7 || s.size() == 4)) {
+        uint32_t rgb = 0;
+        for (char c : s.substr(1)) {
+            const int d = hex(c);
+            if (d < 0) return std::nullopt;
+            rgb = rgb << (s.size() == 4 ? 8 : 4) | static_cast<uint32_t>(s.size() == 4 ? d * 17 : d);
+        }
+        return rgb;
+    }
+    struct Named {
+        std::string_view name;
+        uint32_t rgb;
+    };
+    static constexpr Named kNames[] = {
+        {"red", 0xB04A3A},       {"darkred", 0x8B2A20},   {"brown", 0x8B5A3C},    {"maroon", 0x7A2E28},
+        {"orange", 0xD07A3A},    {"grey", 0x8A8A8A},      {"gray", 0x8A8A8A},     {"darkgrey", 0x606060},
+        {"darkgray", 0x606060},  {"dimgrey", 0x696969},   {"dimgray", 0x696969},  {"lightgrey", 0xC0C0C0},
+        {"lightgray", 0xC0C0C0}, {"silver", 0xB8B8B8},    {"black", 0x3A3A3A},    {"white", 0xEEEEEE},
+        {"beige", 0xE0D6B8},     {"khaki", 0xC8BC82},     {"tan", 0xC8A07A},      {"green", 0x4E7A4A},
+        {"darkgreen", 0x335A30}, {"blue", 0x4A6A9A},      {"darkslategray", 0x2F4F4F},
+        {"darkslategrey", 0x2F4F4F},
+    };
+    for (const Named& n : kNames)
+        if (n.name == s) return n.rgb;
     return std::nullopt;
 }
 

@@ -29,6 +29,10 @@ struct PoiClass {
 // parking) or unnamed objects.
 std::optional<PoiClass> PoiClassOf(const osmium::TagList& tags);
 
+BuildingUse BuildingUseOf(const osmium::TagList& tags);
+// `roof:colour` as 0xRRGGBB ("#rrggbb", "#rgb" or a colour name); nothing when untagged or unknown.
+std::optional<uint32_t> RoofColourOf(const osmium::TagList& tags);
+
 int8_t LayerOf(const osmium::TagList& tags);
 
 // A number at the start of a tag value ("12", "12.5 m"); nothing when it is not one or lies

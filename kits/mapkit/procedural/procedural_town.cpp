@@ -210,7 +210,8 @@ private:
         int index = 0;
         auto building = [&](Polygon footprint, MercatorPoint centre) {
             const float height = levels() * 3.0f + 1.0f;
-            _out.buildings.push_back({std::move(footprint), height, 0});
+            const BuildingUse use = commercial ? BuildingUse::Commercial : height > 10 ? BuildingUse::Apartments : BuildingUse::House;
+            _out.buildings.push_back({std::move(footprint), height, 0, use});
             const int i = index++;
             if (rng.below(9) == 0) {
                 const Place& place = kPlaces[rng.below(kPlaces.size())];

@@ -5,6 +5,7 @@
 #include "ui_fixture.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,26 @@ TEST(Fonts, TheShippedFontsCarryTheLettersOfPlayerNames) {
     for (ImFont* font : {UIFonts::Get(FontStyle::Regular), UIFonts::Get(FontStyle::Bold), UIFonts::Gui()})
         for (ImWchar c : {ImWchar('A'), ImWchar(0xEB), ImWchar(0x141), ImWchar(0x151), ImWchar(0x219), ImWchar(0x2014), ImWchar(0x20AC)})
             EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << "U+" << std::hex << c;
+}
+
+TEST(Fonts, TheMapsNamesAreWrittenWithTheirOwnLetters) {
+    ASSERT_TRUE(UIFonts::shipped()) << "install fonts-dejavu-core";
+    // Street and place names of real towns, as the map writes them (regular and bold).
+    const std::string names = "St\u00e4dtle \u00c4ulestrasse Caf\u00e9 Gro\u00dfe Stra\u00dfe \u00d6hri \u00dcberg \u00fc \u00f6";
+    for (ImFont* font : {UIFonts::Get(FontStyle::Regular), UIFonts::Get(FontStyle::Bold)})
+        for (const char* p = names.data(), *end = p + names.size(); p < end;) {
+            unsigned int c = 0;
+            p += ImTextCharFromUtf8(&c, p, end);
+            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr) << "U+" << std::hex << c;
+        }
+    // Turned text draws every glyph with its halo: five quads a letter.
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRectFullScreen();
+    UIDrawContext ctx(&list, 1);
+    ctx.TurnedText("St\u00e4dtle", {100, 100}, 0.5f, 18, FontStyle::Regular, Color::black(), Color::white(), 1.5f);
+    EXPECT_EQ(list.VtxBuffer.Size, 7 * 5 * 4);
+    EXPECT_GT(UIDrawContext::TextWidth("St\u00e4dtle", 18, FontStyle::Regular), 40);
 }
 
 TEST(Drawing, RecordsWhatWasDrawnAndSkipsHiddenWidgets) {

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -268,10 +269,41 @@ TEST(MapTilesOnRealData, VaduzHoldsItsStreetsBuildingsAndPlaces) {
         EXPECT_NE(dump.find(std::string("name=\"") + place + "\""), std::string::npos) << place;
 }
 
+TEST(MapTilesOnRealData, VaduzNamesItsStreetsAndPlacesOnceATile) {
+    testing_support::TempDir dir;
+    ExtractOptions options;
+    options.indexDir = dir.path();
+    auto opened = OpenOsmExtract(ShippedExtractPath(), options);
+    ASSERT_TRUE(opened) << opened.message();
+    const std::string dump = dumpRealMap(kVaduz, *opened);
+    const std::string centre = TileId::Containing(kVaduz).name();
+    // label TILE kind=K text="T" position=(x, y, z) priority=P
+    std::map<std::string, std::set<std::string>> byTile;
+    std::map<std::string, std::string> kindOf;
+    int labels = 0;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("label ")) continue;
+        ++labels;
+        const std::string tile = line.substr(6, line.find(' ', 6) - 6);
+        const size_t t = line.find("text=\"") + 6;
+        const std::string text = line.substr(t, line.find('"', t) - t);
+        EXPECT_TRUE(byTile[tile].insert(text).second) << text << " twice in " << tile;
+        if (tile == centre) kindOf[text] = line.substr(line.find("kind=") + 5, line.find(' ', line.find("kind=")) - line.find("kind=") - 5);
+        EXPECT_NE(line.find(" position=("), std::string::npos) << line;
+    }
+    EXPECT_GE(labels, 100);
+    // The old town's pedestrian street, the main road past it, the town hall (a supply point).
+    EXPECT_EQ(kindOf["St\u00e4dtle"], "street") << dump;
+    EXPECT_EQ(kindOf["\u00c4ulestrasse"], "street");
+    EXPECT_EQ(kindOf["Rathaus Vaduz"], "place");
+}
+
 TEST(MapTilesOnRealData, TheProceduralTownIsTheSameEveryRun) {
     const GeoCoordinate paris{48.8566, 2.3522};
     const std::string first = dumpRealMap(paris, MakeProceduralSource());
     EXPECT_NE(first.find("map source=procedural osm=false"), std::string::npos) << first;
     EXPECT_NE(first.find("poi "), std::string::npos);
+    EXPECT_NE(first.find(" kind=street text="), std::string::npos) << "the town names its streets";
     EXPECT_EQ(first, dumpRealMap(paris, MakeProceduralSource()));
 }

@@ -98,5 +98,22 @@ TEST(OsmTags, RoadClassesAndAreas) {
     EXPECT_EQ(LayerOf(Tagged(Tags{{"layer", "99"}}).tags()), 0);
 }
 
+TEST(OsmTags, SquaresBuildingUsesAndRoofColours) {
+    EXPECT_EQ(AreaKindOf(Tagged(Tags{{"highway", "pedestrian"}, {"area", "yes"}}).tags()), AreaKind::Square);
+    EXPECT_EQ(AreaKindOf(Tagged(Tags{{"place", "square"}}).tags()), AreaKind::Square);
+    EXPECT_EQ(AreaKindOf(Tagged(Tags{{"highway", "pedestrian"}}).tags()), std::nullopt) << "a pedestrian street";
+    EXPECT_EQ(BuildingUseOf(Tagged(Tags{{"building", "church"}}).tags()), BuildingUse::Religious);
+    EXPECT_EQ(BuildingUseOf(Tagged(Tags{{"building", "detached"}}).tags()), BuildingUse::House);
+    EXPECT_EQ(BuildingUseOf(Tagged(Tags{{"building", "retail"}}).tags()), BuildingUse::Commercial);
+    EXPECT_EQ(BuildingUseOf(Tagged(Tags{{"building", "yes"}}).tags()), BuildingUse::Other);
+    const std::vector<std::pair<std::string, std::optional<uint32_t>>> roofs{
+        {"#f5f5dc", 0xF5F5DC}, {"#FFF", 0xFFFFFF}, {"#12345", std::nullopt}, {"#gg0000", std::nullopt},
+        {"red", 0xB04A3A},     {"dimgray", 0x696969}, {"purple-ish", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [value, rgb] : roofs)
+        EXPECT_EQ(RoofColourOf(Tagged(Tags{{"building", "yes"}, {"roof:colour", value}}).tags()), rgb) << value;
+    EXPECT_EQ(RoofColourOf(Tagged(Tags{{"building", "yes"}}).tags()), std::nullopt);
+}
+
 }  // namespace
 }  // namespace mapkit::osm
