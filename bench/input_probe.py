@@ -326,13 +326,10 @@ def near_vaduz(origin):
     return origin is None or (abs(origin[0] - VADUZ[0]) < 0.01 and abs(origin[1] - VADUZ[1]) < 0.01)
 
 
-gpsd_template = None  # a data folder whose map index is built, so the map comes up at once
-
-
 def game_on_gpsd(binary, work, port, seconds=3, extra=()):
-    global gpsd_template
-    if gpsd_template is None:
-        gpsd_template = os.path.join(work, "gpsd-template")
+    # A data folder whose map index is built, so the map comes up at once.
+    gpsd_template = os.path.join(work, "gpsd-template")
+    if not os.path.isdir(gpsd_template):
         run_game(binary, ["--location", "47.14,9.52", "--quit-on-scene", "MapScene", "--frames", "3000",
                           "--data-dir", gpsd_template], 300)
     data = tempfile.mkdtemp(dir=work)
@@ -641,6 +638,8 @@ def main():
         print(f"== {key}", flush=True)
         try:
             probe(work)
+        except Exception as e:  # a fault of the probe itself: say so, keep the other figures
+            record(key, "probe failed", f"{type(e).__name__}: {e}")
         finally:
             subprocess.run(["chmod", "-R", "u+rwx", work], stderr=subprocess.DEVNULL)
             shutil.rmtree(work, ignore_errors=True)
