@@ -2,7 +2,10 @@
 
 #include "engine/log/log.h"
 #include "engine/storage/save_status.h"
+#include "engine/time/time.h"
+#include "engine/ui/modal.h"
 #include "engine/ui/ui.h"
+#include "game/core/prefs_key.h"
 
 namespace game {
 using namespace engine;
@@ -39,19 +42,47 @@ std::string SaveNotice::TextForStatus() {
 void SaveNotice::Update() {
     uint64_t problems = SaveStatus::problems();
     if (problems < shownProblems_) shownProblems_ = 0;  // a new run of the storage
-    if (problems == shownProblems_) return;
-    shownProblems_ = problems;
-    std::string text = TextForStatus();
-    if (text.empty()) return;  // over before it was shown
-    ++raised_;
-    Log::Warning("Notice: " + text);
-    if (message) message->text = text;
-    if (card) card->Show();
-    CancelInvoke(&SaveNotice::Hide);
-    Invoke(&SaveNotice::Hide, kShowSeconds);
+    if (problems != shownProblems_) {
+        shownProblems_ = problems;
+        std::string text = TextForStatus();
+        if (!text.empty()) {  // empty: over before it was shown
+            ++raised_;
+            Log::Warning("Notice: " + text);
+            if (message) message->text = text;
+            secondsLeft_ = kShowSeconds;
+        }
+    }
+    if (!card) return;
+    if (secondsLeft_ <= 0) {
+        if (card->gameObject()->activeSelf()) Hide();
+        return;
+    }
+    // A modal card has the screen: the notice waits for it rather than cover its buttons.
+    const bool seen = Modal::Presented() == nullptr;
+    if (seen) {
+        place();
+        secondsLeft_ -= Time::unscaledDeltaTime();
+    }
+    if (seen != card->gameObject()->activeSelf()) {
+        if (seen) card->Show();
+        else card->Hide();
+    }
+}
+
+void SaveNotice::place() {
+    RectTransform* rect = card->rectTransform();
+    const float half = rect->sizeDelta.y / 2;
+    if (keepBelow && keepBelow->gameObject()->activeInHierarchy()) {
+        rect->SetAnchor({0.5f, 0.5f});
+        rect->setAnchoredPosition({0, keepBelow->worldRect().y - kMargin - half});
+    } else {
+        rect->SetAnchor({0.5f, 1});
+        rect->setAnchoredPosition({0, -PrefsKey::BannerHeight - kMargin - half});
+    }
 }
 
 void SaveNotice::Hide() {
+    secondsLeft_ = 0;
     if (card) card->Hide();
 }
 
@@ -60,13 +91,14 @@ SaveNotice* SaveNotice::Ensure() {
     UIRoot* root = UI::CreateRoot("SaveNoticeRoot");
     root->sortingOrder = 90;
     auto* notice = root->gameObject()->AddComponent<SaveNotice>();
-    auto* card = UI::Create<Panel>("SaveNoticeCard", root->transform(), {440, 120}, {0, 300});
+    auto* card = UI::Create<Panel>("SaveNoticeCard", root->transform(), {440, 110});
+    card->blocksPointer = false;  // a tap meant for what lies under it still reaches it
     card->drawBackground = true;
     card->rounding = 14;
     card->color = {0.55f, 0.12f, 0.1f, 0.92f};
-    auto* text = UI::Create<Label>("SaveNoticeText", card->transform(), {410, 104});
+    auto* text = UI::Create<Label>("SaveNoticeText", card->transform(), {410, 96});
     text->style.wrap = true;
-    text->style.size = 20;
+    text->style.size = 19;
     text->style.color = {1, 0.97f, 0.92f, 1};
     notice->card = card;
     notice->message = text;

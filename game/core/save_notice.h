@@ -1,6 +1,8 @@
 #pragma once
-// Tells the player, once per problem, that progress cannot be saved: a card at the top of the
-// screen for a few seconds, and the same words in the log. Lives in the persistent scene.
+// Tells the player, once per problem, that progress cannot be saved: a card under the top bar
+// for a few seconds, and the same words in the log. Lives in the persistent scene. It waits
+// while a modal card is up (its seconds count only while it is seen) and lets taps through, so
+// it hides neither the counters nor a card's buttons.
 #include "engine/core/engine.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -16,6 +18,11 @@ public:
 
     engine::Ref<engine::Panel> card;
     engine::Ref<engine::Label> message;
+    // The scene's bar along the top (the map's counters): the card hangs under it while it is
+    // shown; without one, under the banner.
+    engine::Ref<engine::Widget> keepBelow;
+
+    static constexpr float kMargin = 12;  // UI units between the card and what it keeps clear of
 
     void Update() override;
     void Hide();
@@ -27,8 +34,11 @@ public:
     static std::string TextForStatus();
 
 private:
+    void place();
+
     uint64_t shownProblems_ = 0;
     int raised_ = 0;
+    float secondsLeft_ = 0;
 };
 
 }  // namespace game

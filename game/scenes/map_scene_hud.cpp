@@ -4,6 +4,7 @@
 #include "engine/ui/ui.h"
 #include "game/catch/drop_pokemon_ball.h"
 #include "game/catch/ui_catch_controller.h"
+#include "game/core/save_notice.h"
 #include "game/core/toggle_scripte.h"
 #include "game/hud/desktop_walk.h"
 #include "game/hud/guide_pointer.h"
@@ -366,6 +367,7 @@ UIMapController* BuildMapHud(DeviceLocationSource* location) {
     main->GetComponent<RectTransform>()->SetStretch();
     hud->mainPanel = main;
     Panel* counters = topBar(main->transform(), hud);
+    SaveNotice::Ensure()->keepBelow = counters;
 
     Transform* collectionPanel = collection(root, hud);
     Transform* items = slidingPanel(root, "itemPanel", "Items", {440, 480});
@@ -379,8 +381,9 @@ UIMapController* BuildMapHud(DeviceLocationSource* location) {
     button(collectionPanel, "CloseButton", "Close", {200, 56}, {0, -260}, nullptr, nullptr, "", {0.45f, 0.38f, 0.32f, 1})
         ->onClick.Add([h, cp, collectionRest] { if (h && cp) h->ClosePanel(cp.get(), collectionRest); }, "close collection");
     menu(main->transform(), hud, [h, cp] { if (h && cp) h->OpenPanel(cp.get()); }, [h, ip] { if (h && ip) h->OpenPanel(ip.get()); });
-    shop(root, hud);
     catchScreen(root, hud);
+    // Over the catch screen and the detail panel: their pop-ups' Shop opens it over them.
+    shop(root, hud);
     guide(root, hud, counters);
     // After the guide, so the warning is on top and read first.
     popUps(root, hud);
