@@ -204,6 +204,8 @@ void settings(Transform* root, Hud* hud) {
     }
     button(c, "PrivacyButton", "Privacy policy", {240, 50}, {0, -150}, hud, &Hud::OpenPrivacy, "UIMapController.OpenPrivacy",
            {0.40f, 0.62f, 0.90f, 1});
+    hud->privacyAddressLabel = label(c, "PrivacyAddress", "", {440, 20}, {0, -185}, 16, kBrown);
+    hud->privacyAddressLabel->gameObject()->SetActive(false);
     button(c, "CloseButton", "Close", {200, 50}, {0, -220}, hud, &Hud::closeSettingPanel, "UIMapController.closeSettingPanel",
            {0.45f, 0.38f, 0.32f, 1});
 }
@@ -290,7 +292,7 @@ void catchScreen(Transform* root, Hud* hud) {
             bool caught = false;
             if (stageRef)
                 if (auto* ball = stageRef->GetComponentInChildren<DropPokemonBall>(true)) {
-                    caught = ball->isCatchFinished;
+                    caught = ball->isCatchFinished();
                     ball->abandonCapture();
                 }
             if (c) {
