@@ -1,6 +1,8 @@
 #include "game/game.h"
 
+#include "engine/app/object_commands.h"
 #include "game/content/content.h"
+#include "game/core/scene_tags.h"
 #include "game/core/profile_dump.h"
 #include "game/core/run_statics.h"
 #include "game/scenes/boot_scenes.h"
@@ -10,6 +12,8 @@
 namespace game {
 void RegisterGame() {
     InstallStaticResets();
+    // Scripts' `tag:` picks the object nearest the avatar.
+    engine::SetScriptAnchorTag(kPlayerTag);
     RegisterBootScenes();
     RegisterMapScene();
     RegisterSceneNames();

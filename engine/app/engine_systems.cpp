@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/input/sensors.h"
+#include "engine/platform/offscreen_backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/script/script_driver.h"
@@ -23,6 +24,7 @@ void InstallEngineSystems() {
     RegisterObjectCommands();
     InstallTweens();
     RenderSystem::Register();
+    HandOffscreenBackend();
     AudioSystem::Register();
     Sensors::Register();
     InstallPhysics();

@@ -23,6 +23,14 @@
 #include <limits>
 
 namespace engine {
+namespace {
+std::string& anchorTag() {
+    static std::string tag;
+    return tag;
+}
+}  // namespace
+
+void SetScriptAnchorTag(std::string tag) { anchorTag() = std::move(tag); }
 
 GameObject* FindObjectForScript(const std::string& what) {
     if (what.rfind("component:", 0) == 0) {
@@ -48,9 +56,9 @@ GameObject* FindObjectForScript(const std::string& what) {
     }
     if (what.rfind("tag:", 0) == 0) {
         const std::string tag = what.substr(4);
-        GameObject* player = GameObject::FindWithTag("Player");
+        GameObject* anchor = anchorTag().empty() ? nullptr : GameObject::FindWithTag(anchorTag());
         Camera* cam = Camera::main();
-        Vector3 from = player ? player->transform()->position()
+        Vector3 from = anchor ? anchor->transform()->position()
                               : (cam ? cam->transform()->position() : Vector3{0, 0, 0});
         GameObject* best = nullptr;
         float bestDistance = std::numeric_limits<float>::max();

@@ -1,6 +1,7 @@
 #include "engine/host/application.h"
 
 #include "engine/core/engine.h"
+#include "engine/host/url_launcher.h"
 #include "engine/log/log.h"
 
 #include <optional>
@@ -13,6 +14,21 @@ int screenW = 540, screenH = 960;
 float screenDpi = 160;
 std::optional<Rect> safe;
 SleepTimeout sleep = SleepTimeout::SystemSetting;
+
+std::unique_ptr<URLLauncher>& launcher() {
+    static std::unique_ptr<URLLauncher> l = std::make_unique<DesktopURLLauncher>();
+    return l;
+}
+std::function<void()> noBrowserReport;
+bool watching = false;  // the opener is polled at the end of this engine's frames
+
+void watchOpener() {
+    if (std::optional<bool> opened = launcher()->Poll(); opened && !*opened && noBrowserReport) {
+        auto report = std::move(noBrowserReport);
+        noBrowserReport = {};
+        report();
+    }
+}
 }  // namespace
 
 void Application::Quit() { Engine::Get().RequestQuit(); }
@@ -24,17 +40,37 @@ const std::string& Application::version() {
     return v;
 }
 
-bool Application::OpenURL(const std::string& url) {
-    // Only web pages: anything else could start a program on the player's machine.
+bool Application::OpenURL(const std::string& url, std::function<void()> noBrowser) {
+    noBrowserReport = {};
     if (url.rfind("https://", 0) != 0) {
         Log::Warningf("OpenURL refused (not an https address): {}", url);
+        if (noBrowser) noBrowser();
+        return false;
+    }
+    Log::Infof("Open URL: {}", url);
+    if (!launcher()->Start(url)) {
+        if (noBrowser) noBrowser();
         return false;
     }
     openedURL = url;
-    Log::Infof("Open URL: {}", url);
+    noBrowserReport = std::move(noBrowser);
+    if (!watching) {
+        Engine& e = Engine::Get();
+        e.AddStage(Stage::EndOfFrame, watchOpener);
+        e.AddResetHook([] {
+            watching = false;
+            noBrowserReport = {};
+        });
+        watching = true;
+    }
     return true;
 }
 const std::string& Application::lastOpenedURL() { return openedURL; }
+bool Application::openingURL() { return launcher()->running(); }
+void Application::SetURLLauncher(std::unique_ptr<URLLauncher> l) {
+    launcher() = l ? std::move(l) : std::make_unique<DesktopURLLauncher>();
+    noBrowserReport = {};
+}
 
 int Screen::width() { return screenW; }
 int Screen::height() { return screenH; }

@@ -7,7 +7,6 @@
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/frustum.h"
-#include "engine/render/gl/gl_backend.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/xray_outline.h"
@@ -265,9 +264,19 @@ void RenderSystem::RequestScreenshot(const std::string& path, ScreenshotDone don
     st().screenshots.push_back({path, std::move(done)});
 }
 
+namespace {
+RenderSystem::BackendMaker& offscreenMaker() {
+    static RenderSystem::BackendMaker make;
+    return make;
+}
+}  // namespace
+
+void RenderSystem::SetOffscreenBackend(BackendMaker make) { offscreenMaker() = std::move(make); }
+
 Result<> RenderSystem::EnsurePixels() {
     if (RenderBackend::Current().drawsPixels()) return {};
-    auto gl = CreateOffscreenGlBackend();
+    if (!offscreenMaker()) return Result<>::Fail("no offscreen GL context for a screenshot: none was handed to the renderer");
+    auto gl = offscreenMaker()();
     if (!gl) return Result<>::Fail("no offscreen GL context for a screenshot: " + gl.message());
     Log::Infof("Offscreen GL context: {}", (*gl)->description());
     RenderBackend::Install(std::move(*gl));

@@ -54,8 +54,11 @@ public:
     // Writes a PNG of this frame's screen at the end of the frame. Headless, an offscreen GL
     // context is made for it; when none can be had, `done` gets the reason.
     static void RequestScreenshot(const std::string& path, ScreenshotDone done);
-    // Tries to switch the null backend to an offscreen GL one; a failure says why not.
+    // Tries to switch the null backend to an offscreen one; a failure says why not.
     static Result<> EnsurePixels();
+    // How EnsurePixels makes that backend: the platform hands the renderer one at start-up.
+    using BackendMaker = std::function<Result<std::unique_ptr<RenderBackend>>()>;
+    static void SetOffscreenBackend(BackendMaker make);
 };
 
 // Writes RGBA rows (bottom row first) as a PNG.

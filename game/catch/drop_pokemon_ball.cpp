@@ -31,9 +31,9 @@ void DropPokemonBall::Start() {
 void DropPokemonBall::OnEnable() {
     if (renderer) renderer->SetActive(true);
     if (!started()) return;
-    isColliction = false;
-    inFlight_ = false;
-    pressed_ = false;
+    // Without a ball to return, a ball that left the hand lies where it is.
+    if (state_ == State::Held) state_ = State::Rest;
+    if (state_ != State::Rest) state_ = State::Missed;
     PokemonTrans = nullptr;
     CancelInvoke();
     resetPokemonBall();
@@ -59,8 +59,8 @@ void DropPokemonBall::Press(const engine::Vector2& at) {
     // A ball in the air, or lying where a capture left it, is not picked up again: a second
     // flick would pay another ball and could capture the same animal twice.
     engine::Camera* cam = engine::Camera::main();
-    if (!cam || !atRest_) return;
-    pressed_ = true;
+    if (!cam || !atRest()) return;
+    state_ = State::Held;
     startTime = engine::Time::time();
     pressDepth_ = transform()->position().z - cam->transform()->position().z;
     startPos = screenToWorld(at);
@@ -69,10 +69,10 @@ void DropPokemonBall::Press(const engine::Vector2& at) {
 }
 
 void DropPokemonBall::Release(const engine::Vector2& at) {
-    if (!pressed_) return;
-    pressed_ = false;
+    if (state_ != State::Held) return;
+    state_ = State::Rest;
     throwFrom(at);
-    if (!inFlight_)
+    if (state_ != State::Flying)
         if (CatchScreen* s = screen()) s->ShowUI();
 }
 
@@ -87,7 +87,6 @@ void DropPokemonBall::throwFrom(const engine::Vector2& releasePoint) {
         if (CatchScreen* s = screen()) s->showNomorePokmeonBall();
         return;
     }
-    isColliction = false;
     const float seconds = std::max(engine::Time::time() - startTime, kMinDragSeconds);
     Vector3 velocity = Vector3{v.x, v.y, length} / seconds;
     if (myRigidbody) {
@@ -99,8 +98,7 @@ void DropPokemonBall::throwFrom(const engine::Vector2& releasePoint) {
     if (CatchScreen* s = screen()) s->setBoneCount();
     gdm.Save();
     ++throws_;
-    inFlight_ = true;
-    atRest_ = false;
+    state_ = State::Flying;
     Invoke(&DropPokemonBall::isCollictionBall, kMissSeconds);
 }
 
@@ -116,9 +114,14 @@ void DropPokemonBall::holdBall() {
     stopBall();
 }
 
+bool DropPokemonBall::isColliction() const {
+    return state_ == State::DrawingIn || state_ == State::Captured || state_ == State::Settled;
+}
+
 void DropPokemonBall::isCollictionBall() {
-    inFlight_ = false;
-    if (isColliction) return;
+    if (isColliction()) return;
+    // Missed: back to rest, or left lying when no ball is left.
+    if (state_ == State::Flying) state_ = State::Missed;
     resetPokemonBall();
     if (CatchScreen* s = screen()) s->ShowUI();
 }
@@ -128,9 +131,7 @@ void DropPokemonBall::resetPokemonBall() {
         if (CatchScreen* s = screen()) s->showNomorePokmeonBall();
         return;
     }
-    isCatchFinished = false;
-    waitUpdate = false;
-    atRest_ = true;
+    state_ = State::Rest;
     transform()->setEulerAngles({0, 0, 0});
     transform()->localPosition = defaultPos;
     holdBall();
@@ -148,13 +149,12 @@ void DropPokemonBall::touchRing(engine::GameObject* ring) {
     // The first touch of a throw in flight decides it: the ring captures; the ground or the
     // animal's own collider make it a miss, so a ball that lands short and rolls on does not
     // capture. A bounce on the ring, or a touch after the miss check, starts nothing.
-    if (!inFlight_ || contactThrow_ == throws_ || missedThrow_ == throws_) return;
+    if (state_ != State::Flying) return;
     if (!ring->CompareTag(CatchRange::kTag)) {
-        missedThrow_ = throws_;
+        state_ = State::Missed;
         return;
     }
-    contactThrow_ = throws_;
-    isColliction = true;
+    state_ = State::DrawingIn;
     // The animal the ring placed for this encounter (map animals carry the "Pokemon" tag too).
     if (!PokemonTrans && catchRange && catchRange->Animals) PokemonTrans = catchRange->Animals;
     if (!PokemonTrans) PokemonTrans = ring->transform();
@@ -197,14 +197,14 @@ void DropPokemonBall::catchFinished() {
 }
 
 void DropPokemonBall::setCatchFinished() {
-    isCatchFinished = true;
+    state_ = State::Captured;
     isCatchsuccess();
 }
 
 void DropPokemonBall::isCatchsuccess() {
     // Both the capture sequence and the ball's animation event land here; the rewards and the
     // record belong to the throw that touched the ring, once.
-    if (contactThrow_ == 0 || contactThrow_ != throws_ || capturedThrow_ == throws_) return;
+    if (!isColliction() || capturedThrow_ == throws_) return;
     capturedThrow_ = throws_;
     stopBall();
     play(win);
@@ -219,7 +219,7 @@ void DropPokemonBall::savePokemonInfo() {
 }
 
 void DropPokemonBall::abandonCapture() {
-    if (isCatchFinished) return;
+    if (isCatchFinished()) return;
     CancelInvoke(&DropPokemonBall::pausePokemonBall);
     CancelInvoke(&DropPokemonBall::setCatchFinished);
     if (PokemonTrans) engine::Tween::KillTweensOf(PokemonTrans.get());
@@ -231,9 +231,9 @@ void DropPokemonBall::DestroyParticle() {
 
 void DropPokemonBall::Update() {
     if (engine::Time::frameCount() % 2 != 0 || !myRigidbody) return;
-    if (myRigidbody->velocity == Vector3{0} && myRigidbody->angularVelocity == Vector3{0} && isCatchFinished &&
-        !waitUpdate) {
-        waitUpdate = true;
+    if (state_ == State::Captured && myRigidbody->velocity == Vector3{0} &&
+        myRigidbody->angularVelocity == Vector3{0}) {
+        state_ = State::Settled;
         transform()->setEulerAngles({0, 0, 0});
     }
 }
@@ -244,7 +244,7 @@ void DropPokemonBall::ResetBall() {
         return;
     }
     transform()->localPosition = defaultPos;
-    atRest_ = true;
+    state_ = State::Rest;
     stopBall();
     if (PokemonTrans) {
         PokemonTrans->setPosition(pokemonDefaultPos);
@@ -269,12 +269,12 @@ void DropPokemonBall::CatchFailureAnimation() {
 
 void DropPokemonBall::DumpFields(engine::FieldWriter& w) const {
     w.Field("factor", factor);
-    w.Field("isColliction", isColliction);
-    w.Field("isCatchFinished", isCatchFinished);
+    w.Field("isColliction", isColliction());
+    w.Field("isCatchFinished", isCatchFinished());
     w.Field("throws", throws_);
     w.Field("capturedThrow", capturedThrow_);
-    w.Field("inFlight", inFlight_);
-    w.Field("atRest", atRest_);
+    w.Field("inFlight", inFlight());
+    w.Field("atRest", atRest());
 }
 
 }  // namespace game

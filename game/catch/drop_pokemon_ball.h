@@ -2,6 +2,9 @@
 // The ball of the catch encounter: pressed, dragged and let go, it flies under physics; touching
 // the catch ring within kMissSeconds draws the animal in and captures it, with its rewards and
 // the collection record. Every capture is granted once per throw, whichever caller reports it.
+// Its life is one state: at rest in the hand -> held -> flying -> either missed (back to rest
+// after the miss check, or left lying with no balls) or drawing the animal in -> captured ->
+// settled (stood upright once still); ResetBall and each opening return it to rest.
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -20,6 +23,8 @@ class CatchScreen;
 
 class DropPokemonBall : public engine::Component {
 public:
+    enum class State { Rest, Held, Flying, Missed, DrawingIn, Captured, Settled };
+
     static constexpr float kMissSeconds = 3;
     static constexpr float kCaptureDelaySeconds = 0.4f;
     static constexpr float kParticleSeconds = 5;
@@ -42,9 +47,6 @@ public:
     engine::Ref<engine::Transform> PokemonTrans;
     engine::Vector3 pokemonDefaultPos{0, 0, 0};
     engine::Vector3 pokemonDefaultScare{1, 1, 1};
-    bool isColliction = false;
-    bool isCatchFinished = false;
-    bool waitUpdate = false;
     engine::Ref<engine::GameObject> currentCatchParticle;
 
     void Start() override;
@@ -76,8 +78,15 @@ public:
     // Throws counted since start; which one was granted its capture (0: none yet).
     int throws() const { return throws_; }
     int capturedThrow() const { return capturedThrow_; }
-    bool inFlight() const { return inFlight_; }
-    bool atRest() const { return atRest_; }
+    State state() const { return state_; }
+    // The throw touched the ring (and the capture runs or is done).
+    bool isColliction() const;
+    // The capture animation ended.
+    bool isCatchFinished() const { return state_ == State::Captured || state_ == State::Settled; }
+    // The throw's miss check is still to come.
+    bool inFlight() const { return IsInvoking(&DropPokemonBall::isCollictionBall); }
+    // In the hand (also while held): only then does a press start a throw.
+    bool atRest() const { return state_ == State::Rest || state_ == State::Held; }
     void DumpFields(engine::FieldWriter& w) const override;
 
 private:
@@ -88,13 +97,9 @@ private:
     engine::Vector3 screenToWorld(const engine::Vector2& point) const;
     CatchScreen* screen() const;
     void play(const std::shared_ptr<engine::AudioClip>& clip) const;
-    bool pressed_ = false;
-    bool atRest_ = true;  // in the hand: only then does a press start a throw
-    bool inFlight_ = false;
+    State state_ = State::Rest;
     float pressDepth_ = 0;
     int throws_ = 0;
-    int contactThrow_ = 0;
-    int missedThrow_ = 0;
     int capturedThrow_ = 0;
 };
 

@@ -80,7 +80,6 @@ void UIMapController::endBootsOfAnEarlierVisit() {
 
 void UIMapController::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) engine::Application::Quit();
-    if (std::optional<bool> opened = browser_.Poll(); opened && !*opened) showTryLater(kNoBrowserNotice);
 }
 
 void UIMapController::OnDestroy() { Tween::KillTweensOf(this); }
@@ -425,13 +424,15 @@ void UIMapController::GotoCatPark() {
 
 void UIMapController::OpenPrivacy() {
     playEfx(actionButtonEFX);
-    // Only a web page: another kind of address could make the opener start a program.
-    if (privacyPolicyUrl.rfind("https://", 0) != 0) {
-        engine::Log::Warningf("Privacy policy address is not an https address: {}", privacyPolicyUrl);
-        showTryLater(kNoBrowserNotice);
-        return;
-    }
-    if (!browser_.Start(privacyPolicyUrl)) showTryLater(kNoBrowserNotice);
+    engine::Application::OpenURL(privacyPolicyUrl, [self = engine::Ref<UIMapController>(this)] {
+        if (!self) return;
+        self->showTryLater(kNoBrowserNotice);
+        // Only a web page's address is worth reading out.
+        if (self->privacyAddressLabel && self->privacyPolicyUrl.rfind("https://", 0) == 0) {
+            SetLabelText(self->privacyAddressLabel, self->privacyPolicyUrl);
+            self->privacyAddressLabel->gameObject()->SetActive(true);
+        }
+    });
 }
 
 void UIMapController::DumpFields(engine::FieldWriter& w) const {

@@ -11,7 +11,6 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "game/core/records/records.h"
-#include "game/hud/browser_launch.h"
 #include "game/hud/hud_config.h"
 #include "game/core/toggle_scripte.h"
 #include "game/map/map_hud.h"
@@ -52,6 +51,8 @@ public:
     // --- sounds ---
     Clip BGM, actionButtonEFX, ConfrimButtonEFX, CancleButtonEfX, SpawnPlayer, BuyProps;
     std::string privacyPolicyUrl = hud_config::PrivacyPolicyUrl;
+    // Under the privacy button, hidden until no browser answered: the address itself.
+    engine::Ref<engine::Label> privacyAddressLabel;
 
     // --- run-time state (the map state, IsCatch and playercontrol are the MapHud's) ---
     engine::Ref<engine::GameObject> CatchAnimal;
@@ -108,9 +109,9 @@ public:
     void ShowGuide();
     void GotoCatPark();
     void ShowRewardedAd();
+    // Opens the privacy policy; when no browser answers, the notice says so and the settings
+    // panel shows the address, to be read or typed elsewhere.
     void OpenPrivacy();
-    // The browser opener started by OpenPrivacy has not exited yet.
-    bool OpenPrivacyRunning() const { return browser_.running(); }
 
     // --- shared with the item operations ---
     // Folds the main menu without a sound.
@@ -134,7 +135,6 @@ private:
     void showXP();
     void resetXP();
 
-    BrowserLaunch browser_;
 };
 
 }  // namespace game

@@ -4,7 +4,7 @@
 // the animal objects that outlive the tiles move to the same place on the ground under the new
 // origin, so a cat never stands where another place's cat stood, and never blocks the spawner
 // there.
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 
 namespace game {
 

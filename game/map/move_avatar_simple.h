@@ -9,7 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/sched/coroutine.h"
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 #include "kits/mapkit/location_manager.h"
 #include "kits/mapkit/map_tiles.h"
 

@@ -3,7 +3,7 @@
 // advert. A share of the map's tiles holds one, at a spot of its own away from the tile's cat.
 #include "engine/core/game_object.h"
 #include "engine/math/types.h"
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 
 #include <optional>
 

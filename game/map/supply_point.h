@@ -2,7 +2,7 @@
 // The supply point as the map places it at a point of interest: the marker model at map scale
 // with its reach trigger, cool-down, spin and identity, and the ball and candy items it releases.
 #include "engine/core/game_object.h"
-#include "kits/mapkit/map_features.h"
+#include "kits/mapkit/features/map_features.h"
 
 #include <string>
 

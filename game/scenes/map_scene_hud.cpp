@@ -203,6 +203,9 @@ void settings(Transform* root, Hud* hud) {
         label(c, ("Keys" + n).c_str(), how, {230, 28}, {65, y}, 17, kBrown, TextAlign::MiddleLeft);
         y -= 28;
     }
+    // The address shows above the button when no browser answered, clear of the notices below.
+    hud->privacyAddressLabel = label(c, "PrivacyAddress", "", {440, 18}, {0, -116}, 15, kBrown);
+    hud->privacyAddressLabel->gameObject()->SetActive(false);
     button(c, "PrivacyButton", "Privacy policy", {240, 50}, {0, -150}, hud, &Hud::OpenPrivacy, "UIMapController.OpenPrivacy",
            {0.40f, 0.62f, 0.90f, 1});
     button(c, "CloseButton", "Close", {200, 50}, {0, -220}, hud, &Hud::closeSettingPanel, "UIMapController.closeSettingPanel",
@@ -291,7 +294,7 @@ void catchScreen(Transform* root, Hud* hud) {
             bool caught = false;
             if (stageRef)
                 if (auto* ball = stageRef->GetComponentInChildren<DropPokemonBall>(true)) {
-                    caught = ball->isCatchFinished;
+                    caught = ball->isCatchFinished();
                     ball->abandonCapture();
                 }
             if (c) {

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/storage/storage.h"
+#include "game/core/scene_tags.h"
 #include "game/map/animal_records_rebase.h"
 #include "game/map/supply_point.h"
 #include "game/scenes/map_scene_view.h"
@@ -54,7 +55,8 @@ mapkit::MapTiles* AddMapTiles() {
     auto* map = engine::GameObject::Create("Map");
     auto* tiles = map->AddComponent<mapkit::MapTiles>();
     tiles->poiTemplate = "Props/SupplyPoint";
-    tiles->labelsKeepClearOf = {"Player", "Pokemon"};
+    tiles->followTag = kPlayerTag;
+    tiles->labelsKeepClearOf = {kPlayerTag, "Pokemon"};
     engine::Ref<mapkit::MapTiles> ring = tiles;
     tiles->poiFactory = [ring](const mapkit::PointOfInterest& poi, engine::Transform* parent) {
         engine::GameObject* point = CreateSupplyPoint(poi, parent, ring ? ring->poiScale : 1.0f);

@@ -2,7 +2,7 @@
 
 #include "engine/log/log.h"
 #include "engine/time/time.h"
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 
 #include <algorithm>
 #include <cmath>

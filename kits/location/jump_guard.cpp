@@ -1,6 +1,6 @@
 #include "kits/location/jump_guard.h"
 
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // runs on the real clock; a script run talks to gpsd only when told to, so it stays
 // repeatable). The script's `fix` posts to the engine's location service directly.
 #include "engine/core/result.h"
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 
 #include <string>
 #include <utility>

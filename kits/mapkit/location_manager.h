@@ -8,7 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/location/location.h"
 #include "engine/math/types.h"
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 
 #include <functional>
 #include <optional>

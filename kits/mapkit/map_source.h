@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/core/result.h"
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 #include "kits/mapkit/map_config.h"
-#include "kits/mapkit/map_features.h"
+#include "kits/mapkit/features/map_features.h"
 
 namespace mapkit {
 

@@ -180,7 +180,8 @@ bool MapTiles::complete() const {
 
 Vector3 MapTiles::followPoint() const {
     if (follow) return follow->position();
-    if (auto* player = GameObject::FindWithTag("Player")) return player->transform()->position();
+    if (!followTag.empty())
+        if (auto* avatar = GameObject::FindWithTag(followTag)) return avatar->transform()->position();
     if (auto* cam = engine::Camera::main()) return groundPoint(*cam);
     return {0, 0, 0};
 }

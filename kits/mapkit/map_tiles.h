@@ -14,7 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 #include "kits/mapkit/geometry/tile_mesh_data.h"
 #include "kits/mapkit/tile_feed.h"
 
@@ -78,9 +78,10 @@ public:
     // Worker threads (1 .. 8); read when the component awakes.
     int workerThreads = 2;
 
-    // What the ring centres on; unset: an object tagged "Player", else the main camera's
-    // ground point.
+    // What the ring centres on; unset: the object tagged `followTag` (the game's avatar), else
+    // the main camera's ground point.
     engine::Ref<engine::Transform> follow;
+    std::string followTag;
     // Run in step 1 of every tile's sequence, in order.
     std::vector<TileHook> onTilePrepared;
     // The look of a point of interest: the factory if set, else a copy of the template at
@@ -95,7 +96,7 @@ public:
     // Street and place names over the map (the layer is made when the ring awakes).
     bool showLabels = true;
     // Objects with these tags are never covered by a name (the avatar, the map's animals).
-    std::vector<std::string> labelsKeepClearOf{"Player"};
+    std::vector<std::string> labelsKeepClearOf;
     MapLabelLayer* labelLayer() const;
 
     // The wild-animal templates of the map (names of object templates); the game hands them to

@@ -2,7 +2,7 @@
 // Where the tile ring gets a tile's features: a map source behind a small interface, so the
 // ring runs on the shipped extract, a procedural town or a hand-made test fixture alike.
 // `Load` runs on the tile workers, several tiles at a time: it must be thread-safe.
-#include "kits/mapkit/map_features.h"
+#include "kits/mapkit/features/map_features.h"
 
 #include <functional>
 #include <memory>

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/core/result.h"
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 
 namespace mapkit {
 

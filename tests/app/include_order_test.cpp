@@ -1,12 +1,15 @@
 // Every include of the source tree against the layer and folder order written in
-// docs/architecture.md: the build checks the layering, not a reviewer's memory.
+// docs/architecture.md: the build checks the layering, not a reviewer's memory. One folder
+// deeper, a folder's root files and its sub-folders include each other in no cycle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +82,55 @@ std::string Check(const Order& order, const std::string& from, const std::string
     return {};
 }
 
+// One folder deeper than Place: "kits/mapkit/geometry" for kits/mapkit/geometry/tile_mesh_data.h,
+// "kits/mapkit" for kits/mapkit/map_tiles.h; "" for a layer's root files.
+std::string SubPlaceOf(const std::string& path) {
+    std::vector<std::string> parts;
+    std::istringstream in(path);
+    for (std::string p; std::getline(in, p, '/');) parts.push_back(p);
+    if (parts.size() < 3) return {};
+    return parts[0] + "/" + parts[1] + (parts.size() > 3 ? "/" + parts[2] : "");
+}
+std::string FolderOf(const std::string& subPlace) {
+    auto second = subPlace.find('/', subPlace.find('/') + 1);
+    return subPlace.substr(0, second);
+}
+
+struct Include {
+    std::string from, to, where;  // `where`: "file:line" of the include
+};
+
+// Each cycle among the sub-places of one folder, with the includes that make it.
+std::vector<std::string> SubFolderCycles(const std::vector<Include>& includes) {
+    std::map<std::string, std::map<std::string, std::string>> edges;  // from → to → first include
+    for (const Include& i : includes) {
+        std::string a = SubPlaceOf(i.from), b = SubPlaceOf(i.to);
+        if (a.empty() || b.empty() || a == b || FolderOf(a) != FolderOf(b)) continue;
+        edges[a].emplace(b, i.where + " includes " + i.to);
+    }
+    std::vector<std::string> cycles;
+    std::set<std::string> done;
+    std::vector<std::string> path;
+    std::function<void(const std::string&)> visit = [&](const std::string& at) {
+        if (auto on = std::find(path.begin(), path.end(), at); on != path.end()) {
+            std::string text = "sub-folder cycle: ", why;
+            for (auto it = on; it != path.end(); ++it) {
+                const std::string& next = it + 1 == path.end() ? at : *(it + 1);
+                text += *it + " -> ";
+                why += (why.empty() ? "" : "; ") + edges[*it][next];
+            }
+            cycles.push_back(text + at + " (" + why + ")");
+            return;
+        }
+        if (!done.insert(at).second) return;
+        path.push_back(at);
+        for (const auto& [to, _] : edges[at]) visit(to);
+        path.pop_back();
+    };
+    for (const auto& [from, _] : edges) visit(from);
+    return cycles;
+}
+
 Order ReadProjectOrder() {
     std::ifstream in(fs::path(PURRSUIT_SOURCE_DIR) / "docs" / "architecture.md");
     Order order;
@@ -115,12 +167,41 @@ TEST(IncludeOrder, TheRulesRead) {
     EXPECT_FALSE(ReadOrder(none, empty, error));
 }
 
+TEST(IncludeOrder, ASubFolderCycleIsFoundWithTheIncludesThatMakeIt) {
+    std::vector<Include> includes = {
+        {"kits/mapkit/tiles.cpp", "kits/mapkit/geometry/mesh.h", "kits/mapkit/tiles.cpp:3"},
+        {"kits/mapkit/geometry/mesh.h", "kits/mapkit/features/geo.h", "kits/mapkit/geometry/mesh.h:5"},
+        {"kits/mapkit/osm/source.cpp", "kits/mapkit/tiles.h", "kits/mapkit/osm/source.cpp:2"},
+        {"kits/mapkit/osm/source.cpp", "kits/store/store.h", "kits/mapkit/osm/source.cpp:4"},
+        {"engine/render/gl/backend.cpp", "engine/render/mesh.h", "engine/render/gl/backend.cpp:8"},
+        {"engine/ui/present.cpp", "engine/render/gl/backend.h", "engine/ui/present.cpp:4"},  // another folder
+    };
+    EXPECT_TRUE(SubFolderCycles(includes).empty());
+    includes.push_back({"kits/mapkit/geometry/mesh.cpp", "kits/mapkit/tiles.h", "kits/mapkit/geometry/mesh.cpp:2"});
+    includes.push_back({"engine/render/system.cpp", "engine/render/gl/backend.h", "engine/render/system.cpp:10"});
+    const std::vector<std::string> cycles = SubFolderCycles(includes);
+    EXPECT_EQ(cycles, (std::vector<std::string>{
+                          "sub-folder cycle: engine/render -> engine/render/gl -> engine/render (engine/render/system.cpp:10 "
+                          "includes engine/render/gl/backend.h; engine/render/gl/backend.cpp:8 includes engine/render/mesh.h)",
+                          "sub-folder cycle: kits/mapkit -> kits/mapkit/geometry -> kits/mapkit (kits/mapkit/tiles.cpp:3 "
+                          "includes kits/mapkit/geometry/mesh.h; kits/mapkit/geometry/mesh.cpp:2 includes kits/mapkit/tiles.h)",
+                      }));
+    // Three sub-places round: one cycle, named once.
+    std::vector<Include> round = {
+        {"game/map/a/x.h", "game/map/b/y.h", "game/map/a/x.h:1"},
+        {"game/map/b/y.h", "game/map/c/z.h", "game/map/b/y.h:1"},
+        {"game/map/c/z.h", "game/map/a/x.h", "game/map/c/z.h:1"},
+    };
+    EXPECT_EQ(SubFolderCycles(round).size(), 1u);
+}
+
 TEST(IncludeOrder, EveryIncludeOfTheTreeFollowsIt) {
     Order order = ReadProjectOrder();
     ASSERT_FALSE(order.layers.empty());
     const fs::path root(PURRSUIT_SOURCE_DIR);
     const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::vector<std::string> problems;
+    std::vector<Include> includes;
     int files = 0;
     for (const auto& layer : order.layers) {
         if (!fs::exists(root / layer)) continue;
@@ -136,12 +217,14 @@ TEST(IncludeOrder, EveryIncludeOfTheTreeFollowsIt) {
                 ++number;
                 std::smatch m;
                 if (!std::regex_search(line, m, include)) continue;
+                includes.push_back({from, m[1], from + ":" + std::to_string(number)});
                 if (std::string why = Check(order, from, m[1]); !why.empty())
                     problems.push_back(from + ":" + std::to_string(number) + ": includes " + m[1].str() + " (" + why + ")");
             }
         }
     }
     EXPECT_GT(files, 100);
+    for (const std::string& cycle : SubFolderCycles(includes)) problems.push_back(cycle);
     std::string all;
     for (const auto& p : problems) all += p + "\n";
     EXPECT_TRUE(problems.empty()) << "against the order in docs/architecture.md:\n" << all;

@@ -3,7 +3,7 @@
 // units relative to the tile's centre (the tile object's pivot), plus the tile's points of
 // interest and counts for the map dump. No scene objects: built on a worker thread.
 #include "engine/math/types.h"
-#include "kits/mapkit/map_features.h"
+#include "kits/mapkit/features/map_features.h"
 
 #include <array>
 #include <cstdint>

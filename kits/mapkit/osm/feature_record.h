@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/result.h"
-#include "kits/mapkit/map_features.h"
+#include "kits/mapkit/features/map_features.h"
 
 namespace mapkit::osm {
 

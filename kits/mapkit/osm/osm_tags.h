@@ -5,7 +5,7 @@
 
 #include <osmium/osm/tag.hpp>
 
-#include "kits/mapkit/map_features.h"
+#include "kits/mapkit/features/map_features.h"
 
 namespace mapkit::osm {
 

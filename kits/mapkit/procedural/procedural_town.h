@@ -6,7 +6,7 @@
 // segment touching it, so neighbouring tiles hand the builder the same features.
 #include <cstdint>
 
-#include "kits/mapkit/map_features.h"
+#include "kits/mapkit/features/map_features.h"
 
 namespace mapkit::procedural {
 

@@ -10,6 +10,15 @@ namespace engine {
 namespace {
 using test::MediaFixture;
 
+TEST(GlReadBack, WithoutAnOffscreenBackendHandedInTheRendererSaysWhyThereAreNoPixels) {
+    MediaFixture f(64, 64);
+    RenderSystem::SetOffscreenBackend(nullptr);
+    auto pixels = RenderSystem::EnsurePixels();
+    HandOffscreenBackend();
+    ASSERT_FALSE(pixels);
+    EXPECT_EQ(pixels.message(), "no offscreen GL context for a screenshot: none was handed to the renderer");
+}
+
 TEST(GlReadBack, RenderTextureOnAQuadReadsBackFromTheScreen) {
     MediaFixture f(64, 64);
     if (auto pixels = RenderSystem::EnsurePixels(); !pixels) GTEST_SKIP() << pixels.message();

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/input/sensors.h"
+#include "engine/platform/offscreen_backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
@@ -18,6 +19,7 @@ namespace engine::test {
 struct MediaFixture {
     explicit MediaFixture(int width = 540, int height = 960) {
         RenderSystem::Register();
+        HandOffscreenBackend();  // as the platform does at start-up
         AudioSystem::Register();
         Sensors::Register();
         RuntimeOptions o;

@@ -60,6 +60,55 @@ TEST(BallCapture, OnlyTheRingTouchedFirstWithinThreeSecondsCaptures) {
     }
 }
 
+// One state carries the ball through its life; the dump's flags read from it.
+TEST(BallCapture, TheBallGoesFromRestThroughAThrowToAMissOrACapture) {
+    using State = game::DropPokemonBall::State;
+    CatchFixture f;
+    auto* ball = f.ball();
+    auto* ground = GameObject::Find("CatchSceneRoot/Ground")->GetComponent<engine::Collider>();
+    auto* ring = f.ring()->GetComponent<engine::Collider>();
+    EXPECT_EQ(ball->state(), State::Rest);
+    ball->Press(f.ballOnScreen());
+    EXPECT_EQ(ball->state(), State::Held);
+    EXPECT_TRUE(ball->atRest());
+    ball->Release(f.ballOnScreen());
+    EXPECT_EQ(ball->state(), State::Rest) << "no drag, no throw";
+
+    throwAndHold(f);
+    EXPECT_EQ(ball->state(), State::Flying);
+    EXPECT_TRUE(ball->inFlight());
+    EXPECT_FALSE(ball->atRest());
+    ball->OnTriggerEnter(ground);
+    ball->OnTriggerEnter(ring);
+    EXPECT_EQ(ball->state(), State::Missed) << "the ground came first";
+    EXPECT_TRUE(ball->inFlight()) << "until the miss check";
+    f.stepSeconds(3.1);
+    EXPECT_EQ(ball->state(), State::Rest);
+    EXPECT_FALSE(ball->inFlight());
+
+    throwAndHold(f);
+    ball->OnTriggerEnter(ring);
+    EXPECT_EQ(ball->state(), State::DrawingIn);
+    EXPECT_TRUE(ball->isColliction());
+    EXPECT_FALSE(ball->isCatchFinished());
+    ASSERT_TRUE(f.data.scene().stepUntil([&] { return ball->isCatchFinished(); }, 300));
+    EXPECT_EQ(ball->state(), State::Captured);
+    f.step(2);
+    EXPECT_EQ(ball->state(), State::Settled);
+    EXPECT_EQ(ball->transform()->eulerAngles(), engine::Vector3(0, 0, 0));
+    ball->Press(f.ballOnScreen());
+    EXPECT_EQ(ball->state(), State::Settled) << "the ball that captured is not picked up";
+
+    // The last ball missed: it lies where it fell, and is not picked up again.
+    f.reopen(nullptr, 1);
+    EXPECT_EQ(ball->state(), State::Rest);
+    throwAndHold(f);
+    f.stepSeconds(3.1);
+    EXPECT_EQ(ball->state(), State::Missed);
+    EXPECT_FALSE(ball->atRest());
+    EXPECT_FALSE(ball->inFlight());
+}
+
 TEST(BallCapture, ABriskFlickCapturesOnceThoughBothCallersReportIt) {
     CatchFixture f(4, 1);  // the last ball still captures
     GameDataManager& g = f.gdm();

@@ -25,7 +25,7 @@ bool lands(CatchFixture& f, const Flick& k) {
     bool hit = false;
     for (int i = 0; i < 170 && !hit; ++i) {
         f.step();
-        hit = f.ball()->isColliction;
+        hit = f.ball()->isColliction();
     }
     f.ring()->Exit();
     f.root->SetActive(false);

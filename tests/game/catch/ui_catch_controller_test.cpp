@@ -236,6 +236,21 @@ TEST(UICatchController, TheExperiencePanelIsOverTheDetailPanelAndItsOkLeavesIt) 
     EXPECT_FALSE(f.active(f.screen->showXPPanel));
 }
 
+// The flick the stage is tuned for: half the screen's height up in a quarter second.
+void flickAtTheRing(ScreenFixture& f, DropPokemonBall* ball) {
+    using T = engine::InputEvent::Type;
+    engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(ball->transform()->position());
+    const engine::Vector2 from{p.x, p.y}, by{0, static_cast<float>(engine::Screen::height()) * 0.5f};
+    engine::Input::Enqueue({T::MouseMove, 0, from});
+    engine::Input::Enqueue({T::MouseDown, 0, from});
+    f.step();
+    for (int i = 1; i <= 15; ++i) {
+        engine::Input::Enqueue({T::MouseMove, 0, from + by * (static_cast<float>(i) / 15)});
+        f.step();
+    }
+    engine::Input::Enqueue({T::MouseUp, 0, from + by});
+}
+
 TEST(UICatchController, TheBackButtonReturnsToTheMapWithOrWithoutACapture) {
     for (bool captured : {false, true}) {
         ScreenFixture f;
@@ -244,10 +259,13 @@ TEST(UICatchController, TheBackButtonReturnsToTheMapWithOrWithoutACapture) {
         CatchRange* ring = f.hud->CatchScene->GetComponentInChildren<CatchRange>(true);
         ASSERT_TRUE(ring->Animals);
         if (captured) {
-            // What the ball's capture leaves behind; the banner and the detail panel are up.
-            f.hud->CatchScene->GetComponentInChildren<DropPokemonBall>(true)->isCatchFinished = true;
-            f.screen->showCatchLabel(ring->pokemonInfo, 500);
+            // A capture by the ball; then the banner and the detail panel are up.
+            auto* ball = f.hud->CatchScene->GetComponentInChildren<DropPokemonBall>(true);
+            flickAtTheRing(f, ball);
+            for (int i = 0; i < 240 && !ball->isCatchFinished(); ++i) f.step();
+            ASSERT_EQ(ball->state(), DropPokemonBall::State::Captured);
             f.stepSeconds(3.2);
+            EXPECT_EQ(ball->state(), DropPokemonBall::State::Settled) << "stood upright once still";
             ASSERT_TRUE(f.active(f.screen->PokemonInfoPanel));
         }
         f.screen->showNomorePokmeonBall();
@@ -273,20 +291,9 @@ TEST(UICatchController, LeavingWhileTheBallDrawsTheAnimalInGrantsNothingAndLeave
     engine::Ref<GameObject> cat(f.open());
     auto* ball = f.hud->CatchScene->GetComponentInChildren<DropPokemonBall>(true);
     const int xp = f.gdm().getUser().User_total_XP.get();
-    // The flick the stage is tuned for: half the screen's height up in a quarter second.
-    using T = engine::InputEvent::Type;
-    engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(ball->transform()->position());
-    const engine::Vector2 from{p.x, p.y}, by{0, static_cast<float>(engine::Screen::height()) * 0.5f};
-    engine::Input::Enqueue({T::MouseMove, 0, from});
-    engine::Input::Enqueue({T::MouseDown, 0, from});
-    f.step();
-    for (int i = 1; i <= 15; ++i) {
-        engine::Input::Enqueue({T::MouseMove, 0, from + by * (static_cast<float>(i) / 15)});
-        f.step();
-    }
-    engine::Input::Enqueue({T::MouseUp, 0, from + by});
-    for (int i = 0; i < 120 && !ball->isColliction; ++i) f.step();
-    ASSERT_TRUE(ball->isColliction) << "the flick reaches the ring";
+    flickAtTheRing(f, ball);
+    for (int i = 0; i < 120 && !ball->isColliction(); ++i) f.step();
+    ASSERT_TRUE(ball->isColliction()) << "the flick reaches the ring";
     f.tap("BackButton");
     f.stepSeconds(5);
     EXPECT_EQ(ball->capturedThrow(), 0);

@@ -2,6 +2,7 @@
 // notices' timeline, coins from adverts, the way to the cat park, the guide, the privacy page.
 #include "engine/audio/audio_source.h"
 #include "engine/host/application.h"
+#include "engine/host/url_launcher.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/ambience/sound_manager.h"
@@ -391,71 +392,52 @@ TEST(UIMapController, SettingsSwitchesStoreTheMuteChoices) {
 }
 
 namespace {
-// PATH set to one folder for the test's length.
-struct PathOnly {
-    explicit PathOnly(const std::filesystem::path& dir) : old_(std::getenv("PATH") ? std::getenv("PATH") : "") {
-        setenv("PATH", dir.c_str(), 1);
+// An opener that records the address and exits as it is told; no browser starts.
+struct FailingLauncher : URLLauncher {
+    std::vector<std::string>* started;
+    bool runs = false;
+    explicit FailingLauncher(std::vector<std::string>* s) : started(s) {}
+    bool Start(const std::string& url) override {
+        started->push_back(url);
+        return runs = true;
     }
-    ~PathOnly() { setenv("PATH", old_.c_str(), 1); }
-    std::string old_;
+    bool running() const override { return runs; }
+    std::optional<bool> Poll() override {
+        if (!runs) return std::nullopt;
+        runs = false;
+        return false;
+    }
 };
-
-void writeOpener(const std::filesystem::path& dir, const std::string& body) {
-    const auto path = dir / "xdg-open";
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-}
-
-// Steps frames (on the wall clock too) until the opener has exited.
-void waitForOpener(SceneFixture& scene, UIMapController& hud) {
-    for (int i = 0; i < 500; ++i) {
-        scene.step();
-        if (!hud.OpenPrivacyRunning()) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    FAIL() << "the opener did not exit";
-}
 }  // namespace
 
-TEST(UIMapController, PrivacyPageOpensWithTheAddressAsOneArgument) {
+// Without a browser the player still gets the address: the notice says why, and the settings
+// panel shows the address under the button.
+TEST(UIMapController, ThePrivacyButtonOpensThePageOrShowsItsAddressWhenNoBrowserAnswers) {
     GameDataFixture data;
     UIMapController& hud = loadHud(data.scene());
-    testing_support::TempDir bin;
-    const std::string record = (bin / "args").string();
-    writeOpener(bin.path(), "printf '%s\\n' \"$#\" \"$@\" > '" + record + "'\n");
-    PathOnly path(bin.path());
+    std::vector<std::string> started;
+    Application::SetURLLauncher(std::make_unique<FailingLauncher>(&started));
+    hud.showSettingPanel();
+    data.scene().step();
+    ASSERT_TRUE(hud.privacyAddressLabel);
+    EXPECT_FALSE(hud.privacyAddressLabel->gameObject()->activeInHierarchy());
 
-    hud.privacyPolicyUrl = "https://purrsuit.example/privacy policy?a=1;touch /tmp/x&b=$(id)";
     hud.OpenPrivacy();
-    waitForOpener(data.scene(), hud);
-    std::ifstream in(record);
-    std::string count, arg;
-    std::getline(in, count);
-    std::getline(in, arg);
-    EXPECT_EQ(count, "1");
-    EXPECT_EQ(arg, hud.privacyPolicyUrl);
-    EXPECT_NE(hud.alertLabel->text, UIMapController::kNoBrowserNotice);
-
-    // An opener that fails, then none at all, then an address that is not a web page: the notice.
-    writeOpener(bin.path(), "exit 3\n");
-    hud.privacyPolicyUrl = "https://purrsuit.example/privacy";
-    hud.OpenPrivacy();
-    waitForOpener(data.scene(), hud);
-    EXPECT_EQ(hud.alertLabel->text, UIMapController::kNoBrowserNotice);
+    EXPECT_EQ(started, std::vector<std::string>{"https://purrsuit.example/privacy"});
+    data.scene().step();
+    EXPECT_EQ(hud.alertLabel->text, "No web browser found to open the privacy policy.");
     data.scene().stepSeconds(0.6);
     EXPECT_GT(alphaOf(hud.tryLaterObj), 0);
+    EXPECT_TRUE(hud.privacyAddressLabel->gameObject()->activeInHierarchy());
+    EXPECT_EQ(hud.privacyAddressLabel->text, "https://purrsuit.example/privacy");
 
-    std::filesystem::remove(bin / "xdg-open");
-    hud.alertLabel->text.clear();
-    hud.OpenPrivacy();
-    waitForOpener(data.scene(), hud);
-    EXPECT_EQ(hud.alertLabel->text, UIMapController::kNoBrowserNotice);
-
-    writeOpener(bin.path(), "printf x > '" + record + "2'\n");
+    // An address that is not a web page never reaches the opener, and is not shown either.
+    hud.privacyAddressLabel->gameObject()->SetActive(false);
     hud.alertLabel->text.clear();
     hud.privacyPolicyUrl = "/etc/passwd";
     hud.OpenPrivacy();
-    waitForOpener(data.scene(), hud);
-    EXPECT_EQ(hud.alertLabel->text, UIMapController::kNoBrowserNotice);
-    EXPECT_FALSE(std::filesystem::exists(record + "2"));
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(hud.alertLabel->text, "No web browser found to open the privacy policy.");
+    EXPECT_FALSE(hud.privacyAddressLabel->gameObject()->activeSelf());
+    Application::SetURLLauncher(nullptr);
 }

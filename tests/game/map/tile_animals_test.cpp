@@ -30,6 +30,7 @@ constexpr mapkit::GeoCoordinate kVaduz{47.1410, 9.5209};
 void buildRingScene(engine::Scene&) {
     GameObject::Create("Player")->setTag("Player");
     auto* tiles = GameObject::Create("Map")->AddComponent<mapkit::MapTiles>();
+    tiles->followTag = "Player";
     tiles->SetFeed(mapkit::MakeTileFeed("empty", false, [](mapkit::TileId t) {
         mapkit::TileFeatures f;
         f.tile = t;

@@ -1,3 +1,4 @@
+#include "engine/app/object_commands.h"
 #include "engine/script/script_driver.h"
 #include "kits/location/location_kit.h"
 #include "kits/mapkit/location_manager.h"
@@ -13,6 +14,7 @@ using testing_support::SceneFixture;
 struct FixObjectFixture {
     FixObjectFixture() {
         kits::location::RegisterLocationKit();
+        engine::SetScriptAnchorTag("Player");  // as the game hands down its avatar's tag
         manager = engine::GameObject::Create("LocationManager")->AddComponent<mapkit::LocationManager>();
         manager->updateEvery = 0;
         auto* player = engine::GameObject::Create("Player");
@@ -37,6 +39,7 @@ struct FixObjectFixture {
         return script.failed() ? script.failure() : "";
     }
     engine::Vector3 current() const { return manager->ToScene(manager->currentLocation()); }
+    ~FixObjectFixture() { engine::SetScriptAnchorTag(""); }
     SceneFixture f;
     mapkit::LocationManager* manager = nullptr;
 };

@@ -1,5 +1,5 @@
 // Tile naming, the tile grid and the coordinate <-> scene conversion.
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 
 #include <gtest/gtest.h>
 

@@ -58,6 +58,7 @@ void buildScene(engine::Scene&) {
     player->setTag("Player");
     auto* map = GameObject::Create("Map");
     auto* tiles = map->AddComponent<MapTiles>();
+    tiles->followTag = "Player";
     tiles->SetFeed(MakeTileFeed("fixture", true, fixture));
     tiles->SetOrigin(kVaduz);
     tiles->onTilePrepared.push_back([](GameObject* tile, TileId id) {

@@ -1,4 +1,4 @@
-#include "game/hud/browser_launch.h"
+#include "engine/host/url_launcher.h"
 
 #include "engine/log/log.h"
 
@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace game {
+namespace engine {
 namespace {
 // Openers no launch waits for any more; reaped as they exit so none is left a zombie.
 std::mutex orphansLock;
@@ -30,11 +30,11 @@ void reapOrphans() {
 }
 }  // namespace
 
-BrowserLaunch::~BrowserLaunch() {
+DesktopURLLauncher::~DesktopURLLauncher() {
     if (pid_ > 0 && !Poll()) adopt(pid_);
 }
 
-bool BrowserLaunch::Start(const std::string& url) {
+bool DesktopURLLauncher::Start(const std::string& url) {
     reapOrphans();
     if (pid_ > 0 && !Poll()) adopt(pid_);
     pid_ = -1;
@@ -44,14 +44,14 @@ bool BrowserLaunch::Start(const std::string& url) {
     pid_t pid = -1;
     const int err = posix_spawnp(&pid, kOpener, nullptr, nullptr, argv, environ);
     if (err != 0) {
-        engine::Log::Warningf("{} could not start: {}", kOpener, std::strerror(err));
+        Log::Warningf("{} could not start: {}", kOpener, std::strerror(err));
         return false;
     }
     pid_ = pid;
     return true;
 }
 
-std::optional<bool> BrowserLaunch::Poll() {
+std::optional<bool> DesktopURLLauncher::Poll() {
     if (pid_ <= 0) return std::nullopt;
     int status = 0;
     const pid_t r = waitpid(pid_, &status, WNOHANG);
@@ -60,8 +60,8 @@ std::optional<bool> BrowserLaunch::Poll() {
     if (r < 0) return false;
     // 127: the spawned child could not execute the opener.
     const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok) engine::Log::Warningf("{} failed (status {})", kOpener, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    if (!ok) Log::Warningf("{} failed (status {})", kOpener, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return ok;
 }
 
-}  // namespace game
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kits/mapkit/geo.h"
+#include "kits/mapkit/features/geo.h"
 
 namespace mapkit {
 
