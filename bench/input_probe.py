@@ -171,6 +171,10 @@ def bad_maps(folder, rng):
 def probe_bad_maps(binary, work, rng):
     folder = os.path.join(work, "maps")
     os.mkdir(folder)
+    # What the shipped map costs in this build (the sanitizers multiply memory): the yardstick.
+    run_game(binary, ["--location", "47.14,9.52", "--quit-on-scene", "MapScene", "--frames", "3000",
+                      "--map", SHIPPED, "--data-dir", os.path.join(work, "data-shipped")], 300)
+    peak_limit = 2 * last_peak_mb + 100
     for name, path in bad_maps(folder, rng):
         data = os.path.join(work, "data-" + name)
         code, seconds, out = run_game(binary, ["--location", "47.14,9.52", "--quit-on-scene", "MapScene",
@@ -180,12 +184,12 @@ def probe_bad_maps(binary, work, rng):
 
         peak = last_peak_mb
 
-        def check(out, name=name, index_mb=index_mb, seconds=seconds, peak=peak):
+        def check(out, name=name, index_mb=index_mb, seconds=seconds, peak=peak, peak_limit=peak_limit):
             # Nothing a bad file holds costs more than the shipped map would; a file of two nodes
             # a few metres apart in Vaduz never spreads over more than a few tiles.
             tiles = re.search(re.escape(name) + r" in [\d.]+ s: .* on (\d+) tiles", out)
             spread = name.startswith(("lat_", "lon_")) and tiles is not None and int(tiles.group(1)) > 4
-            return index_mb < 64 and seconds < 30 and peak < 400 and not spread
+            return index_mb < 64 and seconds < 30 and peak < peak_limit and not spread
         judge("bad map files", name, code, out, 0, check)
         shutil.rmtree(data, ignore_errors=True)
 
@@ -491,7 +495,8 @@ def probe_files(binary, work):
     def link_at_log(data):
         plant_victim()
         path = os.path.join(data, "purrsuit.log")
-        os.unlink(path)
+        if os.path.lexists(path):
+            os.unlink(path)
         os.symlink(victim, path)
         return lambda out: victim_intact()
 
