@@ -325,7 +325,7 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
     using R = engine::Result<IndexBuildStats>;
     IndexBuildStats stats;
     const fs::path& indexPath = writer.path();
-    if (auto checked = CheckExtractInput(extract); !checked) return R(checked);
+    if (auto checked = CheckExtractInput(extract, options.stop); !checked) return R(checked);
     const IndexCaps caps = CapsFor(stamp.size);
     const std::string name = extract.filename().string();
     auto report = [&](double f, const char* stage) {
