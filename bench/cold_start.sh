@@ -24,6 +24,9 @@ pin=""
 [ -n "${CORES:-}" ] && pin="taskset -c $CORES " && echo "== on cores $CORES"
 # hyperfine arguments for the baseline beside the game, or nothing.
 baseline() { [ -n "${BASELINE:-}" ] && printf '%s\0' -n "baseline, $1" "$pin$BASELINE $2" || true; }
+# hyperfine prints means; the figures we compare are medians.
+medians() { python3 -c 'import json, sys
+for r in json.load(open(sys.argv[1]))["results"]: print("  median %-36s %8.1f ms" % (r["command"] if len(r["command"]) < 37 else r["command"][:33] + "...", r["median"] * 1000))' "$1"; }
 
 echo "== headless, first frame of the splash"
 $pin$game --headless --frames 1 --data-dir "$work/existing" >/dev/null 2>&1
@@ -31,7 +34,8 @@ mapfile -d '' before < <(baseline "existing data folder" "--headless --frames 1 
 hyperfine -N --warmup 3 --runs 30 \
   --prepare "rm -rf $work/fresh" -n "fresh data folder" "$pin$game --headless --frames 1 --data-dir $work/fresh" \
   -n "existing data folder" "$pin$game --headless --frames 1 --data-dir $work/existing" "${before[@]}" \
-  -n "floor: --version" "$pin$game --version"
+  -n "floor: --version" "$pin$game --version" --export-json "$work/headless.json"
+medians "$work/headless.json"
 
 # One run: milliseconds from launch to the "First frame presented (... wall clock T)" line both
 # programs print, and the peak resident memory in MB.
@@ -80,4 +84,5 @@ unset DISPLAY
 echo "== real clock: process start to MapScene active"
 mapfile -d '' before < <(baseline "to MapScene" "--headless --quit-on-scene MapScene --data-dir $work/existing")
 hyperfine -N --warmup 2 --runs 10 -n "to MapScene" "$pin$game --headless --quit-on-scene MapScene --data-dir $work/existing" \
-  "${before[@]}"
+  "${before[@]}" --export-json "$work/mapscene.json"
+medians "$work/mapscene.json"
