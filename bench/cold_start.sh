@@ -4,7 +4,10 @@
 #  2. in a window under Xvfb: launch to the first presented frame and peak memory, the game against
 #     a bare SDL2 + GL program presenting one frame, in alternating pairs of runs, with the ratios;
 #  3. real clock, process start to "MapScene" active (hyperfine).
-# Usage: bench/cold_start.sh [BUILD_DIR] [PAIRS]   (default build/normal, 20 pairs)
+# Usage: [CORES=LIST] [BASELINE=BINARY] bench/cold_start.sh [BUILD_DIR] [PAIRS]   (default build/normal, 20 pairs)
+#   CORES: run every program on these cores only (taskset -c, e.g. 2,3) on a shared machine;
+#   BASELINE: another purrsuit (an older build, say) timed in the same headless runs, for a
+#   before/after under the same load. `purrsuit --version` (loading the libraries) is the floor.
 set -euo pipefail
 export LC_ALL=C  # EPOCHREALTIME and awk both with a decimal point
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,18 +20,29 @@ command -v Xvfb >/dev/null || apt-get install -y -q xvfb >/dev/null
 [ -x /usr/bin/time ] || apt-get install -y -q time >/dev/null
 work=$(mktemp -d)
 trap 'kill ${xvfb:-0} 2>/dev/null || true; rm -rf "$work"' EXIT
+pin=""
+[ -n "${CORES:-}" ] && pin="taskset -c $CORES " && echo "== on cores $CORES"
+# hyperfine arguments for the baseline beside the game, or nothing.
+baseline() { [ -n "${BASELINE:-}" ] && printf '%s\0' -n "baseline, $1" "$pin$BASELINE $2" || true; }
+# hyperfine prints means; the figures we compare are medians.
+medians() { python3 -c 'import json, sys
+for r in json.load(open(sys.argv[1]))["results"]: print("  median %-36s %8.1f ms" % (r["command"] if len(r["command"]) < 37 else r["command"][:33] + "...", r["median"] * 1000))' "$1"; }
 
 echo "== headless, first frame of the splash"
+$pin$game --headless --frames 1 --data-dir "$work/existing" >/dev/null 2>&1
+mapfile -d '' before < <(baseline "existing data folder" "--headless --frames 1 --data-dir $work/existing")
 hyperfine -N --warmup 3 --runs 30 \
-  --prepare "rm -rf $work/fresh" -n "fresh data folder" "$game --headless --frames 1 --data-dir $work/fresh" \
-  -n "existing data folder" "$game --headless --frames 1 --data-dir $work/existing"
+  --prepare "rm -rf $work/fresh" -n "fresh data folder" "$pin$game --headless --frames 1 --data-dir $work/fresh" \
+  -n "existing data folder" "$pin$game --headless --frames 1 --data-dir $work/existing" "${before[@]}" \
+  -n "floor: --version" "$pin$game --version" --export-json "$work/headless.json"
+medians "$work/headless.json"
 
 # One run: milliseconds from launch to the "First frame presented (... wall clock T)" line both
 # programs print, and the peak resident memory in MB.
 first_frame() {
   local t0 wall
   t0=$EPOCHREALTIME
-  if ! /usr/bin/time -f "%M" -o "$work/rss" "$@" >"$work/out" 2>&1; then
+  if ! /usr/bin/time -f "%M" -o "$work/rss" $pin "$@" >"$work/out" 2>&1; then
     echo "failed: $*" >&2
     tail -5 "$work/out" >&2
     exit 1
@@ -68,4 +82,7 @@ kill $xvfb 2>/dev/null || true
 unset DISPLAY
 
 echo "== real clock: process start to MapScene active"
-hyperfine -N --warmup 2 --runs 10 -n "to MapScene" "$game --headless --quit-on-scene MapScene --data-dir $work/existing"
+mapfile -d '' before < <(baseline "to MapScene" "--headless --quit-on-scene MapScene --data-dir $work/existing")
+hyperfine -N --warmup 2 --runs 10 -n "to MapScene" "$pin$game --headless --quit-on-scene MapScene --data-dir $work/existing" \
+  "${before[@]}" --export-json "$work/mapscene.json"
+medians "$work/mapscene.json"

@@ -16,17 +16,31 @@ GpsdProvider::GpsdProvider(std::string host, int port) : host_(std::move(host)),
 
 GpsdProvider::~GpsdProvider() { Stop(); }
 
-bool GpsdProvider::Start() {
-    if (thread_.joinable()) return connected();
+void GpsdProvider::Launch() {
+    if (thread_.joinable() || stopped_) return;
     wake_ = std::make_unique<Wakeup>();
-    tried_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        tried_ = false;
+    }
     thread_ = std::thread([this] { run(); });
+}
+
+bool GpsdProvider::AwaitFirstTry(double seconds) {
+    Launch();
     std::unique_lock lock(mutex_);
-    firstTried_.wait_for(lock, std::chrono::duration<double>(kFirstAnswerSeconds), [&] { return tried_; });
+    firstTried_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return tried_ || stopped_; });
     return connected();
 }
 
+bool GpsdProvider::Start() { return AwaitFirstTry(kFirstAnswerSeconds); }
+
 void GpsdProvider::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    firstTried_.notify_all();
     if (!thread_.joinable()) return;
     wake_->Ring();
     thread_.join();

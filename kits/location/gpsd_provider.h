@@ -4,6 +4,7 @@
 // thread; it reconnects when gpsd goes away and comes back. Reports with malformed numbers are
 // refused, and a jump no traveller can make is held until the next report agrees.
 // Stop rings the reader awake wherever it waits and joins it: it never waits for gpsd.
+// Nothing of it runs on the caller's thread but the launch.
 #include "engine/location/location.h"
 #include "kits/location/gpsd_connection.h"
 #include "kits/location/gpsd_report.h"
@@ -23,10 +24,16 @@ public:
     ~GpsdProvider() override;
 
     const char* name() const override { return "gpsd"; }
-    // Starts the reader and waits up to kFirstAnswerSeconds for its first try (true when gpsd
-    // answered). The reader keeps trying either way, so a gpsd started later is picked up.
+    // Starts the reader and returns at once: the name lookup and the connect happen on it, never
+    // on the caller's thread. It keeps trying, so a gpsd started later is picked up. Idempotent.
+    void Launch();
+    // Launches if need be and waits up to `seconds` for the reader's first try; true when gpsd
+    // answered. Returns at once when the first try is over (or the reader was stopped).
+    bool AwaitFirstTry(double seconds);
+    // Launch, then AwaitFirstTry(kFirstAnswerSeconds).
     bool Start() override;
-    // Stops and joins the reader at once, whatever it was waiting for.
+    // Stops and joins the reader at once, whatever it was waiting for; a stopped provider stays
+    // stopped (each boot makes its own).
     void Stop() override;
 
     bool connected() const { return connected_; }
@@ -58,7 +65,8 @@ private:
     std::atomic<long> held_{0};
     std::mutex mutex_;
     std::condition_variable firstTried_;
-    bool tried_ = false;
+    bool tried_ = false;    // the first try is over (or the reader was stopped)
+    bool stopped_ = false;  // Stop ran: nothing launches again
     JumpGuard guard_;  // reader thread only
 };
 

@@ -20,6 +20,7 @@ namespace kits::location {
 namespace {
 std::unique_ptr<GpsdProvider> gpsdProvider;
 bool fixedConfigured = false;
+bool launchAfterFrame = false;  // the gpsd reader waits for the end of the first frame
 
 bool parseNumber(const std::string& s, double& out) {
     if (s.empty() || std::isspace(static_cast<unsigned char>(s.front()))) return false;
@@ -109,18 +110,34 @@ void LocationSources::Start() {
         return;
     }
     if (config.gpsdGiven || !engine::Runtime::manualClock()) {
+        // Nothing of gpsd on the way to the first frame: its reader starts once that is out (or
+        // when someone asks whether it answers, whichever comes first).
         gpsdProvider = std::make_unique<GpsdProvider>(config.gpsdHost, config.gpsdPort);
-        gpsdProvider->Start();
+        launchAfterFrame = true;
+        engine::Engine::Get().AddStage(engine::Stage::EndOfFrame, [] {
+            if (!launchAfterFrame) return;
+            launchAfterFrame = false;
+            if (gpsdProvider) gpsdProvider->Launch();
+        });
     }
 }
 
 void LocationSources::Stop() {
+    launchAfterFrame = false;
     if (gpsdProvider) gpsdProvider->Stop();
     gpsdProvider.reset();
     fixedConfigured = false;
 }
 
-bool LocationSources::ServicesEnabled() { return fixedConfigured || (gpsdProvider && gpsdProvider->connected()); }
+bool LocationSources::ServicesEnabled() {
+    if (fixedConfigured) return true;
+    if (!gpsdProvider) return false;
+    // The map asks this at its start, long after the reader began on the real clock; a scripted
+    // run may ask within frames, so the first try's answer is awaited (a local gpsd answers or
+    // refuses in a millisecond; an unreachable host costs at most kFirstAnswerSeconds).
+    launchAfterFrame = false;
+    return gpsdProvider->AwaitFirstTry(GpsdProvider::kFirstAnswerSeconds);
+}
 
 GpsdProvider* LocationSources::gpsd() { return gpsdProvider.get(); }
 

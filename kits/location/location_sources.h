@@ -27,11 +27,13 @@ class LocationSources {
 public:
     // Installs the boot and reset hooks that start and stop the sources. Idempotent.
     static void Install();
-    // Starts the configured sources now (the boot hook calls it).
+    // Starts the configured sources (the boot hook calls it); the gpsd reader itself starts at
+    // the end of the first frame.
     static void Start();
     static void Stop();
     // Location services count as switched on when a source is configured and answering:
-    // a fixed location, or a gpsd that is connected.
+    // a fixed location, or a gpsd that is connected. Waits for the gpsd reader's first try
+    // when that is not over yet (see ServicesEnabled in the source).
     static bool ServicesEnabled();
     static GpsdProvider* gpsd();
 };

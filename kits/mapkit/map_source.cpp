@@ -11,6 +11,7 @@
 #include <set>
 #include <system_error>
 
+#include "engine/host/boot_hooks.h"
 #include "engine/log/log.h"
 
 namespace mapkit {
@@ -55,6 +56,18 @@ std::vector<fs::path> ExtractCandidates(const MapConfig& config, const fs::path&
 }
 
 namespace {
+std::atomic<bool> readingStopped{false};
+// Each boot is a run of its own: a quit of the one before does not stop it.
+[[maybe_unused]] const bool kStopClearedAtBoot = [] {
+    engine::BootHooks::Add([] { readingStopped = false; });
+    return true;
+}();
+}  // namespace
+
+void StopMapReading() { readingStopped = true; }
+bool MapReadingStopped() { return readingStopped; }
+
+namespace {
 // The map is chosen again for every new origin (the first real fix after the demo location is
 // one), and an unreadable extract stays unreadable: each line goes to the log once per run.
 bool FirstTimeSaid(const std::string& line) {
@@ -76,8 +89,9 @@ MapSourceChoice ChooseMapSource(GeoCoordinate position, const MapConfig& config,
     ExtractOptions options;
     options.indexDir = dataDir.empty() ? fs::path() : MapIndexDir(dataDir);
     options.disk = config.indexDisk;
+    options.stop = &readingStopped;
     std::vector<std::string> notCovering;
-    for (size_t i = 0; i < candidates.size(); ++i) {
+    for (size_t i = 0; i < candidates.size() && !readingStopped; ++i) {
         const fs::path& path = candidates[i];
         // One bar across every extract tried, so it never runs backwards.
         if (progress)
@@ -98,7 +112,9 @@ MapSourceChoice ChooseMapSource(GeoCoordinate position, const MapConfig& config,
         if (progress) progress(1.0, "Map ready");
         return choice;
     }
-    if (!notCovering.empty()) {
+    if (readingStopped) {
+        // Quitting: the town stands in for the few tiles still asked for, and nothing is said.
+    } else if (!notCovering.empty()) {
         std::string files;
         for (const auto& f : notCovering) files += (files.empty() ? "" : ", ") + f;
         note(fmt::format("no map extract covers {:.5f}, {:.5f} ({} {} elsewhere); using the procedural town. "
@@ -154,8 +170,12 @@ std::shared_ptr<OpenedExtract> openedExtract(const fs::path& extract) {
 engine::Result<std::shared_ptr<MapSource>> OpenOsmExtractShared(const fs::path& extract, const ExtractOptions& options) {
     auto entry = openedExtract(extract);
     std::lock_guard lock(entry->reading);
-    if (!entry->result) entry->result = OpenOsmExtract(extract, options);
-    return *entry->result;
+    if (entry->result) return *entry->result;
+    entry->result = OpenOsmExtract(extract, options);
+    auto result = *entry->result;
+    // A reading given up on is not the extract's answer: the next boot reads it again.
+    if (!result && options.stop && *options.stop) entry->result.reset();
+    return result;
 }
 
 MapLoadProgress& MapReading() { return library().reading; }
@@ -167,13 +187,17 @@ void ReadMapsAhead(const MapConfig& config, const fs::path& dataDir) {
     // A run that ends while the reading goes on waits for it before osmium's thread pool (which
     // the reading uses) is torn down: the pool exists first, so this exit handler runs first.
     osmium::thread::Pool::default_instance();
-    std::atexit(FinishReadingAhead);
+    std::atexit([] {
+        StopMapReading();
+        FinishReadingAhead();
+    });
     auto candidates = ExtractCandidates(config, dataDir);
     ExtractOptions options;
     options.indexDir = dataDir.empty() ? fs::path() : MapIndexDir(dataDir);
     options.disk = config.indexDisk;
+    options.stop = &readingStopped;
     lib.ahead = std::async(std::launch::async, [candidates = std::move(candidates), options]() mutable {
-        for (size_t i = 0; i < candidates.size(); ++i) {
+        for (size_t i = 0; i < candidates.size() && !readingStopped; ++i) {
             options.progress = [&, i](double f, const std::string& text) {
                 MapReading().Set((static_cast<double>(i) + f) / static_cast<double>(candidates.size()), text);
             };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/result.h"
@@ -56,6 +57,8 @@ std::shared_ptr<MapSource> MakeProceduralSource();
 struct ExtractOptions {
     std::filesystem::path indexDir;  // where tile indexes are kept (the data folder's map-index/)
     MapProgressFn progress;          // may be empty
+    // When it becomes true, an indexing gives up between blocks and leaves no index behind.
+    const std::atomic<bool>* stop = nullptr;
     // Node locations of extracts larger than this go to a file beside the index instead of
     // memory, so a country extract reads on a laptop.
     uint64_t locationsOnDiskAbove = 16ull << 20;
@@ -83,6 +86,13 @@ void ReadMapsAhead(const MapConfig& config, const std::filesystem::path& dataDir
 MapLoadProgress& MapReading();
 // Waits for the reading ahead to finish (at exit, and in tests).
 void FinishReadingAhead();
+// The run is ending: every reading of a map gives up within a block (an indexing leaves no
+// half index; the next start indexes again) and none starts until the next boot. The map
+// ring calls it on quit, before it joins its workers; the exit handler too.
+void StopMapReading();
+bool MapReadingStopped();
+// What a reading given up on fails with.
+inline constexpr std::string_view kMapReadingStopped = "the reading was stopped";
 
 // The extract shipped with the game (data/maps/liechtenstein.osm.pbf of the source tree).
 std::filesystem::path ShippedExtractPath();

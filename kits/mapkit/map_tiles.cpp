@@ -16,6 +16,7 @@
 #include "engine/ui/ui.h"
 #include "kits/mapkit/map_config.h"
 #include "kits/mapkit/map_label_layer.h"
+#include "kits/mapkit/map_source.h"
 #include "kits/mapkit/tile_worker.h"
 
 #include <algorithm>
@@ -136,6 +137,8 @@ void MapTiles::makeLabelLayer() {
     labelLayer_ = engine::UI::Create<MapLabelLayer>("Names", root->transform(), {480, 480});
     labelLayer_->tiles_ = this;
 }
+
+void MapTiles::OnApplicationQuit() { StopMapReading(); }
 
 void MapTiles::OnDestroy() {
     shared_->owner = nullptr;

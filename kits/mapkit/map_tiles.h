@@ -138,6 +138,9 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    // A worker may be choosing the map source, which waits for the first reading of an
+    // extract: quitting stops the reading first, so joining the workers takes a block or so.
+    void OnApplicationQuit() override;
     void DumpFields(engine::FieldWriter& w) const override;
 
     MapTiles();

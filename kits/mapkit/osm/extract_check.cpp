@@ -1,5 +1,7 @@
 #include "kits/mapkit/osm/extract_check.h"
 
+#include "kits/mapkit/map_source.h"
+
 #include <expat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -114,7 +116,9 @@ void XMLCALL StartElement(void* data, const XML_Char* element, const XML_Char** 
     }
 }
 
-Fail CheckXml(const osmium::io::File& file, uint64_t fileBytes) {
+bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
+Fail CheckXml(const osmium::io::File& file, uint64_t fileBytes, const std::atomic<bool>* stop) {
     const int fd = ::open(file.filename().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail::Fail(fmt::format("cannot open it: {}", std::strerror(errno)));
     // The decompressor owns the descriptor from here.
@@ -129,6 +133,7 @@ Fail CheckXml(const osmium::io::File& file, uint64_t fileBytes) {
     const uint64_t limit = file.compression() == osmium::io::file_compression::none ? UINT64_MAX : MaxUnpacked(fileBytes);
     uint64_t unpacked = 0;
     for (bool last = false; !last;) {
+        if (Stopped(stop)) return Fail::Fail(std::string(kMapReadingStopped));
         const std::string chunk = input->read();
         last = chunk.empty();
         if ((unpacked += chunk.size()) > limit) return TooMuchUnpacked(limit);
@@ -357,7 +362,7 @@ private:
     int _fd;
 };
 
-Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes) {
+Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes, const std::atomic<bool>* stop) {
     const int fd = ::open(file.filename().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail::Fail(fmt::format("cannot open it: {}", std::strerror(errno)));
     PbfFile in(fd);
@@ -365,6 +370,7 @@ Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes) {
     const uint64_t limit = MaxUnpacked(fileBytes);
     uint64_t unpackedBytes = 0;
     for (uint64_t block = 0;; ++block) {
+        if (Stopped(stop)) return Fail::Fail(std::string(kMapReadingStopped));
         if (!in.Read(sizeBytes, 4)) {
             if (block == 0) return Fail::Fail("it is not a PBF file (no header block)");
             return {};
@@ -404,14 +410,14 @@ Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes) {
 }
 }  // namespace
 
-engine::Result<void> CheckExtractInput(const fs::path& extract) {
+engine::Result<void> CheckExtractInput(const fs::path& extract, const std::atomic<bool>* stop) {
     try {
         const osmium::io::File file(extract.string());
         std::error_code ec;
         const uint64_t bytes = fs::file_size(extract, ec);
         switch (file.format()) {
-            case osmium::io::file_format::xml: return CheckXml(file, ec ? 0 : bytes);
-            case osmium::io::file_format::pbf: return CheckPbf(file, ec ? 0 : bytes);
+            case osmium::io::file_format::xml: return CheckXml(file, ec ? 0 : bytes, stop);
+            case osmium::io::file_format::pbf: return CheckPbf(file, ec ? 0 : bytes, stop);
             default: return Fail::Fail("only .osm (also .osm.gz, .osm.bz2) and .osm.pbf extracts are read");
         }
     } catch (const std::exception& e) {

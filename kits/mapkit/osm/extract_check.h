@@ -8,12 +8,15 @@
 // block; the first coordinate that is not a number within the reader's own limits and -90..90 /
 // -180..180, or the first such text, refuses the file, naming the element; so does a file that
 // unpacks to more than a hundred times its size.
+#include <atomic>
 #include <filesystem>
 
 #include "engine/core/result.h"
 
 namespace mapkit::osm {
 
-engine::Result<void> CheckExtractInput(const std::filesystem::path& extract);
+// `stop`, when given, is looked at between blocks: once true the check fails with
+// kMapReadingStopped (map_source.h).
+engine::Result<void> CheckExtractInput(const std::filesystem::path& extract, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace mapkit::osm

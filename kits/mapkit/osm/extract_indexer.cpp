@@ -325,12 +325,14 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
     using R = engine::Result<IndexBuildStats>;
     IndexBuildStats stats;
     const fs::path& indexPath = writer.path();
-    if (auto checked = CheckExtractInput(extract); !checked) return R(checked);
+    if (auto checked = CheckExtractInput(extract, options.stop); !checked) return R(checked);
     const IndexCaps caps = CapsFor(stamp.size);
     const std::string name = extract.filename().string();
     auto report = [&](double f, const char* stage) {
         if (options.progress) options.progress(f, fmt::format("Reading map {}: {} {:.0f}%", name, stage, f * 100));
     };
+    auto stopped = [&] { return options.stop && options.stop->load(std::memory_order_relaxed); };
+    const R stoppedResult = R::Fail(std::string(kMapReadingStopped));
     ScratchFile scratch;
     try {
         const osmium::io::File file(extract.string());
@@ -352,6 +354,7 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
             osmium::io::Reader reader{file, osmium::osm_entity_bits::relation, osmium::io::read_meta::no, pool};
             const double size = std::max<double>(1, static_cast<double>(reader.file_size()));
             while (auto buffer = reader.read()) {
+                if (stopped()) return stoppedResult;
                 osmium::apply(buffer, multipolygons);
                 report(0.2 * static_cast<double>(reader.offset()) / size, "relations");
             }
@@ -380,6 +383,7 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
         osmium::io::Reader reader{file, osmium::io::read_meta::no, pool};
         const double size = std::max<double>(1, static_cast<double>(reader.file_size()));
         while (auto buffer = reader.read()) {
+            if (stopped()) return stoppedResult;
             osmium::apply(buffer, locationHandler, features, areaHandler);
             if (!features.error()) break;
             report(0.2 + 0.75 * static_cast<double>(reader.offset()) / size, "streets and buildings");
@@ -390,6 +394,7 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
     } catch (const std::exception& e) {
         return R::Fail(e.what());
     }
+    if (stopped()) return stoppedResult;
     if (stats.nodes == 0) return R::Fail("it holds no map data (no nodes)");
     report(0.97, "writing index");
     if (auto r = writer.Finish(); !r) return R(r);

@@ -4,6 +4,7 @@
 // tiles it touches. Two passes with libosmium: multipolygon relations first, then nodes (their
 // locations into an index: memory for small files, a scratch file for large ones), ways and the
 // assembled areas.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 
@@ -36,6 +37,8 @@ struct IndexBuildOptions {
     MapProgressFn progress;
     uint64_t locationsOnDiskAbove = 16ull << 20;
     std::filesystem::path scratchDir;  // for the on-disk node locations
+    // Looked at between blocks: once true the build fails with kMapReadingStopped.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Writes the index to `indexPath` (the caller renames it into place). Fails with the reader's

@@ -250,6 +250,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     osm::IndexBuildOptions build;
     build.locationsOnDiskAbove = options.locationsOnDiskAbove;
     build.scratchDir = indexDir;
+    build.stop = options.stop;
     build.progress = [&](double f, const std::string& text) {
         if (options.progress) options.progress(f, text);
         const int decile = static_cast<int>(f * 10);
@@ -264,6 +265,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
         return SourceResult::Fail(fmt::format(
             "map file {} could not be read ({}): give a complete OpenStreetMap extract (.osm.pbf or .osm)", file, why));
     };
+    auto stopped = [&](const engine::Result<osm::IndexBuildStats>& r) { return !r && r.message() == kMapReadingStopped; };
     std::string cannotWrite;  // why the index cannot go to the disk
     bool created = false;     // the temporary is ours to remove (what was there before is not)
     engine::Result<osm::IndexBuildStats> built = engine::Result<osm::IndexBuildStats>::Fail("not built");
@@ -272,6 +274,12 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
         if (writer) {
             created = true;
             built = osm::BuildTileIndex(extract, **writer, *stamp, build);
+            if (stopped(built)) {
+                (*writer).reset();  // closed before it goes
+                fs::remove(temporary, ec);
+                engine::Log::Infof("map: indexing {} stopped; the next start indexes it again", file);
+                return SourceResult::Fail(std::string(kMapReadingStopped));
+            }
             // The node locations' scratch beside the index is the same disk's trouble.
             if (!built && ((*writer)->writeFailed() || built.message().starts_with("cannot write node locations")))
                 cannotWrite = built.message();
@@ -294,6 +302,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
         auto writer = TileIndexWriter::CreateInMemory(*stamp);
         if (!writer) return SourceResult::Fail(fmt::format("cannot store the tile index of {}: {}", file, writer.message()));
         built = osm::BuildTileIndex(extract, **writer, *stamp, build);
+        if (stopped(built)) return SourceResult::Fail(std::string(kMapReadingStopped));
         if (!built) return unreadable(built.message());
         opened = (*writer)->OpenWritten();
         if (opened.state != IndexState::Ok)

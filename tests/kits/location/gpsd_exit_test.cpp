@@ -4,18 +4,24 @@
 // failed exit code here.
 #include "gpsfake_replay.h"
 #include "support/fake_gpsd.h"
+#include "support/game_process.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -26,6 +32,7 @@
 
 namespace {
 using testing_support::FakeGpsd;
+using testing_support::Game;
 using testing_support::GpsFake;
 using testing_support::ReadFile;
 using testing_support::TempDir;
@@ -53,58 +60,6 @@ std::vector<std::string> garbageAndReports() {
     lines.push_back(std::string(70000, '['));
     return lines;
 }
-
-// The game as a child with its output in a file, so the test can watch it and signal it.
-class Game {
-public:
-    Game(const std::vector<std::string>& args, const std::filesystem::path& out) : out_(out) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            setpgid(0, 0);
-            int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            std::vector<char*> argv{const_cast<char*>(PURRSUIT_BINARY)};
-            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Game() {
-        if (pid_ > 0) {
-            kill(-pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string output() const { return ReadFile(out_.string()); }
-    bool WaitForOutput(const std::string& text, double seconds) const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            if (output().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    void Signal(int sig) const { kill(pid_, sig); }
-    // The exit code, or nothing when the game was killed by a signal or is still running after
-    // `seconds` (then it is killed: a hang is a failure, not a wait).
-    std::optional<int> Wait(double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > until) return std::nullopt;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        pid_ = -1;
-        if (!WIFEXITED(status)) return std::nullopt;
-        return WEXITSTATUS(status);
-    }
-
-private:
-    std::filesystem::path out_;
-    pid_t pid_ = -1;
-};
 
 bool hasSanitizerReport(const std::string& out) {
     return out.find("Sanitizer") != std::string::npos || out.find("runtime error:") != std::string::npos;
@@ -196,6 +151,86 @@ TEST(GpsdExitInUse, ASecondCopyStopsItsReaderBeforeItExits) {
     EXPECT_NE(out.find("already running"), std::string::npos) << out;
     EXPECT_FALSE(hasSanitizerReport(out)) << out;
 }
+
+// A gpsd that takes the connection and never says a word, not even its VERSION line; it lets
+// the client go only after kSilenceSeconds. The reader waits on it with no time-out of its own.
+class SilentGpsd {
+public:
+    static constexpr int kSilenceSeconds = 60;
+    SilentGpsd() {
+        listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(listen_, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(listen_, 4) != 0) return;
+        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kSilenceSeconds);
+            std::vector<int> clients;
+            while (!stop_ && std::chrono::steady_clock::now() < until) {
+                pollfd p{listen_, POLLIN, 0};
+                if (poll(&p, 1, 20) <= 0) continue;
+                if (const int c = accept(listen_, nullptr, nullptr); c >= 0) {
+                    clients.push_back(c);
+                    ++accepted_;
+                }
+            }
+            for (int c : clients) close(c);
+        });
+    }
+    ~SilentGpsd() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        close(listen_);
+    }
+    int port() const { return port_; }
+    int accepted() const { return accepted_; }
+
+private:
+    int listen_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> accepted_{0};
+};
+
+// Well under the silence, even for the sanitized binary on a busy machine.
+constexpr double kQuitSeconds = 10;
+
+class GpsdSilentQuit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(GpsdSilentQuit, TheGameEndsWithoutWaitingForASilentGpsd) {
+    const ExitCase& c = GetParam();
+    TempDir dir;
+    SilentGpsd gpsd;
+    ASSERT_GT(gpsd.port(), 0);
+    const std::string address = fmt::format("127.0.0.1:{}", gpsd.port());
+    std::vector<std::string> args{"--headless", "--data-dir", (dir / "data").string(), "--gpsd", address};
+    if (c.way == WayOut::ScriptQuit) {
+        // The reader has connected and waits for gpsd's first line when the script quits.
+        std::ofstream(dir / "run.script") << fmt::format("expect-log \"Location: gpsd at {}\" 3600\nwait 1\nquit\n", address);
+        args.insert(args.end(), {"--script", (dir / "run.script").string()});
+    } else {
+        args.insert(args.end(), {"--frames", "100000000"});
+    }
+    Game game(args, dir / "out.txt");
+    ASSERT_TRUE(game.WaitForOutput("Location: gpsd at " + address, kBootSeconds)) << game.output();
+    ASSERT_EQ(gpsd.accepted(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the reader is in its wait
+    if (c.way == WayOut::Sigterm) game.Signal(SIGTERM);
+    const auto code = game.Wait(kQuitSeconds);
+    const std::string out = game.output();
+    ASSERT_TRUE(code.has_value()) << "still running " << kQuitSeconds << " s after the quit, or died by a signal:\n" << out;
+    EXPECT_EQ(*code, 0) << out;
+    EXPECT_FALSE(hasSanitizerReport(out)) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, GpsdSilentQuit,
+                         ::testing::Values(ExitCase{"ScriptQuit", WayOut::ScriptQuit, 0},
+                                           ExitCase{"Sigterm", WayOut::Sigterm, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The shipped walk through a real gpsd (gpsfake), stopped by SIGTERM while it replays.
 TEST(GpsdExitReplay, SigtermWhileTheRecordedWalkReplays) {

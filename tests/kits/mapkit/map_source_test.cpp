@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -330,6 +331,39 @@ TEST(OpenOsmExtract, ADamagedRecordIsMendedByTheNextStart) {
     EXPECT_TRUE(engine::Log::Contains("map: indexing", mark));
     for (int dx = -2; dx <= 2; ++dx)
         for (int dy = -2; dy <= 2; ++dy) EXPECT_TRUE((*next)->LoadTile({kTileZoom, centre.x + dx, centre.y + dy}).ok());
+}
+
+// A stop asked for while the shipped extract is being indexed (from its first progress report,
+// both passes still ahead) ends the indexing: no index and no temporary are left, and the next
+// start indexes it whole.
+TEST(OpenOsmExtract, AStopDuringIndexingLeavesNoHalfIndexAndTheNextStartIndexesAgain) {
+    testing_support::TempDir dir;
+    const fs::path extract = dir / "liechtenstein.osm.pbf", indexDir = dir / "map-index";
+    fs::copy_file(ShippedExtractPath(), extract);
+    std::atomic<bool> stop{false};
+    int reportsAfterStop = 0;
+    ExtractOptions options;
+    options.indexDir = indexDir;
+    options.stop = &stop;
+    options.progress = [&](double, const std::string&) {
+        if (stop) ++reportsAfterStop;
+        stop = true;
+    };
+    auto stopped = OpenOsmExtract(extract, options);
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.message(), kMapReadingStopped);
+    EXPECT_LE(reportsAfterStop, 1) << "the reading went on block after block";
+    EXPECT_EQ(Entries(indexDir, ".tiles"), std::vector<fs::path>{}) << "a half index or its temporary was left";
+    EXPECT_FALSE(fs::exists(IndexPath(extract, indexDir)));
+
+    options.progress = {};
+    stop = false;
+    const size_t mark = engine::Log::Count();
+    auto next = OpenOsmExtract(extract, options);
+    ASSERT_TRUE(next.ok()) << next.message();
+    EXPECT_TRUE(engine::Log::Contains("map: indexed", mark));
+    EXPECT_TRUE((*next)->Covers({47.1410, 9.5209}));
+    EXPECT_EQ(Entries(indexDir, ".tmp-"), std::vector<fs::path>{});
 }
 
 // When the data folder's map-index is not ours (another user's, or a link), every start uses the
