@@ -46,6 +46,15 @@ def record(category, outcome, detail=""):
 
 
 last_peak_mb = 0.0  # peak resident memory of the last run_game, from /usr/bin/time
+verbose_flag = {}  # binary -> ["--verbose"] where the build keeps info lines off the terminal without it
+
+
+def every_line(binary):
+    """The checks read the game's info lines, which newer builds print only with --verbose."""
+    if binary not in verbose_flag:
+        usage = subprocess.run([binary, "--help"], capture_output=True, text=True).stdout
+        verbose_flag[binary] = ["--verbose"] if "--verbose" in usage else []
+    return verbose_flag[binary]
 
 
 def run_game(binary, args, timeout, env=None):
@@ -54,7 +63,8 @@ def run_game(binary, args, timeout, env=None):
     start = time.monotonic()
     rss = tempfile.NamedTemporaryFile(prefix="purrsuit-probe-rss-", delete=False)
     rss.close()
-    proc = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", rss.name, binary, "--headless", *args],
+    proc = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", rss.name, binary, "--headless",
+                             *every_line(binary), *args],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, start_new_session=True)
     try:
         out, _ = proc.communicate(timeout=timeout)
@@ -357,7 +367,8 @@ def probe_gpsd(binary, work, rng):
     for t in range(3):
         server = FakeGpsd(lines([tpv(*VADUZ)], repeat=100000, pause=0.002))
         data = tempfile.mkdtemp(dir=work)
-        proc = subprocess.Popen([binary, "--headless", "--gpsd", f"127.0.0.1:{server.port}", "--data-dir", data],
+        proc = subprocess.Popen([binary, "--headless", *every_line(binary), "--gpsd", f"127.0.0.1:{server.port}",
+                                 "--data-dir", data],
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
         time.sleep(1.5 + t * 0.37)
         proc.send_signal(signal.SIGTERM)
