@@ -49,7 +49,10 @@ Polyline ToLine(const std::vector<osm::FixedPoint>& pts) {
 
 class OsmExtractSource final : public MapSource {
 public:
-    OsmExtractSource(std::string name, std::unique_ptr<TileIndex> index) : _name(std::move(name)), _index(std::move(index)) {}
+    OsmExtractSource(std::string name, std::unique_ptr<TileIndex> index, fs::path extract, ExtractOptions options)
+        : _name(std::move(name)), _index(std::move(index)), _extract(std::move(extract)), _options(std::move(options)) {
+        _options.progress = nullptr;  // a later rebuild runs on a tile worker, long after the loading bar
+    }
 
     std::string name() const override { return _name; }
 
@@ -67,8 +70,14 @@ public:
     engine::Result<TileFeatures> LoadTile(TileId tile) const override {
         using R = engine::Result<TileFeatures>;
         if (!tile.valid() || tile.zoom != kTileZoom) return R::Fail(fmt::format("{}: no such tile {}", _name, tile.name()));
+        if (auto fresh = rebuilt()) return fresh->LoadTile(tile);
         auto records = _index->Records(tile);
-        if (!records) return R::Fail(fmt::format("{}: {} ({})", _name, records.message(), tile.name()));
+        if (!records) {
+            // The index was found damaged (and set aside): build it again now, once, so this run's
+            // tiles come whole instead of blank until the next start.
+            if (auto fresh = rebuild()) return fresh->LoadTile(tile);
+            return R::Fail(fmt::format("{}: {} ({})", _name, records.message(), tile.name()));
+        }
         TileFeatures f;
         f.tile = tile;
         struct RankedPoi {
@@ -115,8 +124,27 @@ public:
     }
 
 private:
+    std::shared_ptr<const MapSource> rebuilt() const {
+        std::lock_guard lock(_rebuildMutex);
+        return _rebuilt;
+    }
+    std::shared_ptr<const MapSource> rebuild() const {
+        std::lock_guard lock(_rebuildMutex);  // other workers wait for the one rebuild
+        if (_rebuilt || _rebuildTried) return _rebuilt;
+        _rebuildTried = true;
+        auto fresh = OpenOsmExtract(_extract, _options);
+        if (fresh) _rebuilt = *fresh;
+        else engine::Log::Warningf("map: {} could not be indexed again: {}", _name, fresh.message());
+        return _rebuilt;
+    }
+
     std::string _name;
     std::unique_ptr<TileIndex> _index;
+    fs::path _extract;
+    ExtractOptions _options;
+    mutable std::mutex _rebuildMutex;
+    mutable bool _rebuildTried = false;
+    mutable std::shared_ptr<const MapSource> _rebuilt;  // the index built again after damage was found
 };
 
 bool SupportedName(const std::string& name) {
@@ -214,8 +242,9 @@ void WarnLeftOut(const std::string& file, uint64_t extractBytes, const osm::Inde
     engine::Log::Warningf("map: {} {} of {} left out of its map ({})", left, left == 1 ? "feature" : "features", file, why);
 }
 
-SourceResult Opened(const std::string& name, std::unique_ptr<TileIndex> index) {
-    return std::shared_ptr<MapSource>(std::make_shared<OsmExtractSource>(name, std::move(index)));
+SourceResult Opened(const std::string& name, std::unique_ptr<TileIndex> index, const fs::path& extract,
+                    const ExtractOptions& options) {
+    return std::shared_ptr<MapSource>(std::make_shared<OsmExtractSource>(name, std::move(index), extract, options));
 }
 }  // namespace
 
@@ -238,7 +267,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     TileIndex::Opened opened = TileIndex::Open(indexPath, *stamp);
     if (opened.state == IndexState::Ok) {
         engine::Log::Infof("map: {} from its tile index ({} tiles)", name, opened.index->tileCount());
-        return Opened(name, std::move(opened.index));
+        return Opened(name, std::move(opened.index), extract, options);
     }
     if (opened.state == IndexState::Broken) SetIndexAside(indexPath, opened.why);
     if (opened.state == IndexState::Stale) engine::Log::Infof("map: {} changed since it was indexed; indexing it again", file);
@@ -309,7 +338,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
             return SourceResult::Fail(fmt::format("tile index of {} unreadable right after writing it: {}", file, opened.why));
         engine::Log::Infof("map: indexed {} into memory: {} features on {} tiles", file, built->features, opened.index->tileCount());
         WarnLeftOut(file, stamp->size, *built);
-        return Opened(name, std::move(opened.index));
+        return Opened(name, std::move(opened.index), extract, options);
     }
     if (!built) {
         fs::remove(temporary, ec);
@@ -328,7 +357,7 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
                        file, seconds, built->nodes, built->ways, built->relations, built->features,
                        opened.index->tileCount(), built->references, built->locationsOnDisk ? " (node locations on disk)" : "");
     WarnLeftOut(file, stamp->size, *built);
-    return Opened(name, std::move(opened.index));
+    return Opened(name, std::move(opened.index), extract, options);
 }
 
 }  // namespace mapkit

@@ -302,15 +302,28 @@ TEST(ChooseMapSource, AFifoOrADeviceAsAMapIsNamedAndSkipped) {
         EXPECT_NE(text.find(named), std::string::npos) << text;
 }
 
-// Damage found in a record sets the index aside, so the next start builds it again instead of
-// showing the same blank tiles run after run.
-TEST(OpenOsmExtract, ADamagedRecordIsMendedByTheNextStart) {
+// Damage found in a record sets the index aside and builds it again at once: the tiles of this
+// run come whole (the same as from a sound index), and the next start finds the new index.
+TEST(OpenOsmExtract, ADamagedRecordIsMendedInTheSameRunAndKeptForTheNext) {
     testing_support::TempDir dir;
     const fs::path extract = dir / "town.osm", indexDir = dir / "map-index";
     fs::copy_file(kFixture, extract);
     ExtractOptions options;
     options.indexDir = indexDir;
-    ASSERT_TRUE(OpenOsmExtract(extract, options).ok());
+    auto sound = OpenOsmExtract(extract, options);
+    ASSERT_TRUE(sound.ok()) << sound.message();
+    const TileId centre = TileId::Containing(kFixturePlace);
+    auto counts = [&](const MapSource& source) {
+        std::vector<size_t> n;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                auto f = source.LoadTile({kTileZoom, centre.x + dx, centre.y + dy});
+                EXPECT_TRUE(f.ok()) << f.message();
+                if (f.ok()) n.insert(n.end(), {f->roads.size(), f->areas.size(), f->buildings.size(), f->pois.size()});
+            }
+        return n;
+    };
+    const auto expected = counts(**sound);
     const fs::path index = IndexPath(extract, indexDir);
     {
         std::fstream f(index, std::ios::in | std::ios::out | std::ios::binary);
@@ -319,18 +332,16 @@ TEST(OpenOsmExtract, ADamagedRecordIsMendedByTheNextStart) {
     }
     auto damaged = OpenOsmExtract(extract, options);
     ASSERT_TRUE(damaged.ok()) << damaged.message();
-    const TileId centre = TileId::Containing(kFixturePlace);
-    size_t failed = 0;
-    for (int dx = -2; dx <= 2; ++dx)
-        for (int dy = -2; dy <= 2; ++dy) failed += !(*damaged)->LoadTile({kTileZoom, centre.x + dx, centre.y + dy}).ok();
-    EXPECT_GE(failed, 1u);
-    EXPECT_EQ(Entries(indexDir, ".broken-").size(), 1u);
     const size_t mark = engine::Log::Count();
+    EXPECT_EQ(counts(**damaged), expected);
+    EXPECT_TRUE(engine::Log::Contains("is unreadable", mark));
+    EXPECT_TRUE(engine::Log::Contains("map: indexing", mark));
+    EXPECT_EQ(Entries(indexDir, ".broken-").size(), 1u);
+    const size_t later = engine::Log::Count();
     auto next = OpenOsmExtract(extract, options);
     ASSERT_TRUE(next.ok()) << next.message();
-    EXPECT_TRUE(engine::Log::Contains("map: indexing", mark));
-    for (int dx = -2; dx <= 2; ++dx)
-        for (int dy = -2; dy <= 2; ++dy) EXPECT_TRUE((*next)->LoadTile({kTileZoom, centre.x + dx, centre.y + dy}).ok());
+    EXPECT_FALSE(engine::Log::Contains("map: indexing", later));
+    EXPECT_EQ(counts(**next), expected);
 }
 
 // A stop asked for while the shipped extract is being indexed (from its first progress report,
