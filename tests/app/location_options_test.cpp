@@ -45,8 +45,7 @@ TEST(LocationOptions, OutOfRangeValuesExitWithTwoAndSayWhy) {
 }
 
 TEST(LocationOptions, FixedLocationCentresTheMapWithoutTheNotice) {
-    auto dir = std::filesystem::temp_directory_path() / "purrsuit-location-options";
-    std::filesystem::create_directories(dir);
+    testing_support::TempDir dir;
     auto script = (dir / "fixed.script").string();
     std::ofstream(script) << "scene MapScene\nwait 0.5\ndump scene\nquit\n";
     auto r = run("--script " + script + " --scene MapScene --data-dir " + (dir / "data").string() +

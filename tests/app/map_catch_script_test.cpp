@@ -4,6 +4,7 @@
 // and all of it is still there in the next run. A flick well to the side costs a ball and
 // catches nothing.
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +76,7 @@ std::string lineOf(const std::string& out, const std::string& prefix) {
 }
 
 struct Folder {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("purrsuit-catch-" + std::to_string(::getpid()));
-    Folder() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~Folder() { std::filesystem::remove_all(dir); }
+    testing_support::TempDir dir;
     std::filesystem::path data() const { return dir / "data"; }
 };
 }  // namespace

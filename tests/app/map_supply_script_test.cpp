@@ -4,6 +4,7 @@
 // In that run the avatar walks to a tile's cat and taps it.
 #include "support/process.h"
 #include "support/script_sections.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -143,12 +144,7 @@ int profileNumber(const Section& s, const std::string& field) {
 bool has(const std::string* line, const std::string& text) { return line && line->find(text) != std::string::npos; }
 
 struct Runs {
-    std::filesystem::path dir;
-    Runs() : dir(std::filesystem::temp_directory_path() / ("purrsuit-supply-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~Runs() { std::filesystem::remove_all(dir); }
+    testing_support::TempDir dir;
     testing_support::ProcessResult run(const char* script, const std::string& options) {
         std::ofstream(dir / "run.script") << script;
         return testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --script " +

@@ -4,6 +4,7 @@
 // after the map is loaded again.
 #include "support/process.h"
 #include "support/script_sections.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -81,14 +82,11 @@ float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
 TEST(MapWalkScript, SupplyReachSpawnScheduleDespawnAndTileAnimalsAfterAReload) {
-    auto dir = std::filesystem::temp_directory_path() / ("purrsuit-walk-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    testing_support::TempDir dir;
     std::ofstream(dir / "walk.script") << kScript;
     auto run = testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --script " +
                                            (dir / "walk.script").string() + " --data-dir " +
                                            (dir / "data").string() + " 2>/dev/null");
-    std::filesystem::remove_all(dir);
     ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
     auto s = sections(run.out);
     ASSERT_EQ(s.size(), 4u);

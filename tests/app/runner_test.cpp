@@ -1,5 +1,6 @@
 // The game binary run by script: same bytes every run, clear failures, exit codes.
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,16 @@
 namespace {
 using Result = testing_support::ProcessResult;
 
+using testing_support::TempDir;
+
 Result run(const std::string& args) {
     // Runs without --data-dir get a folder of their own: the game locks its folder.
-    static const std::string xdg =
-        (std::filesystem::temp_directory_path() / ("purrsuit-runner-xdg-" + std::to_string(::getpid()))).string();
-    return testing_support::RunCommand("XDG_DATA_HOME=" + xdg + " " + std::string(PURRSUIT_BINARY) + " --headless " +
-                                       args + " 2>/dev/null");
+    TempDir xdg;
+    return testing_support::RunCommand("XDG_DATA_HOME=" + xdg.path().string() + " " + std::string(PURRSUIT_BINARY) +
+                                       " --headless " + args + " 2>/dev/null");
 }
 
-std::string writeScript(const std::string& name, const std::string& text) {
-    auto dir = std::filesystem::temp_directory_path() / "purrsuit-runner-test";
-    std::filesystem::create_directories(dir);
+std::string writeScript(const TempDir& dir, const std::string& name, const std::string& text) {
     auto path = dir / name;
     std::ofstream(path) << text;
     return path.string();
@@ -32,9 +32,10 @@ std::string writeScript(const std::string& name, const std::string& text) {
 }  // namespace
 
 TEST(Runner, ScriptedRunIsDeterministic) {
-    auto script = writeScript("engine_test.script",
+    TempDir dir;
+    auto script = writeScript(dir, "engine_test.script",
                               "load EngineTest\nscene EngineTest 1\nwait 2.5\nexpect-log \"blink 4\"\ndump scene\nquit\n");
-    auto dataDir = std::filesystem::temp_directory_path() / "purrsuit-runner-data";
+    auto dataDir = dir / "data";
     Result a = run("--script " + script + " --data-dir " + dataDir.string());
     Result b = run("--script " + script + " --data-dir " + dataDir.string());
     EXPECT_EQ(a.code, 0);
@@ -44,16 +45,16 @@ TEST(Runner, ScriptedRunIsDeterministic) {
 }
 
 TEST(Runner, BadUsageAndFailedScriptsExitWithTwo) {
+    TempDir dir;
     EXPECT_EQ(run("--no-such-option").code, 2);
     EXPECT_EQ(run("--size 12").code, 2);
-    EXPECT_EQ(run("--script " + writeScript("bad.script", "wait\n")).code, 2);
-    EXPECT_EQ(run("--script " + writeScript("fail.script", "expect-log \"never said\" 0.2\n")).code, 2);
+    EXPECT_EQ(run("--script " + writeScript(dir, "bad.script", "wait\n")).code, 2);
+    EXPECT_EQ(run("--script " + writeScript(dir, "fail.script", "expect-log \"never said\" 0.2\n")).code, 2);
     EXPECT_EQ(run("--version").code, 0);
     EXPECT_EQ(run("--help").code, 0);
     EXPECT_EQ(run("--frames 3").code, 0) << "the plain run starts the loop";
     // A script that ends before the screenshot's moment says so instead of exiting quietly.
-    auto shot = std::filesystem::temp_directory_path() / "purrsuit-runner-never.png";
-    std::filesystem::remove(shot);
-    EXPECT_EQ(run("--script " + writeScript("short.script", "wait 0.5\nquit\n") + " --screenshot-at 5 " + shot.string()).code, 2);
+    auto shot = dir / "never.png";
+    EXPECT_EQ(run("--script " + writeScript(dir, "short.script", "wait 0.5\nquit\n") + " --screenshot-at 5 " + shot.string()).code, 2);
     EXPECT_FALSE(std::filesystem::exists(shot));
 }

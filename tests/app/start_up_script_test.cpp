@@ -1,6 +1,7 @@
 // From a fresh data folder, a script sees the loading bar fill and the map scene come in,
 // whatever the advert service does.
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,12 @@
 
 namespace {
 std::string runScript(const std::string& script, const std::string& extra, int& code) {
-    auto dir = std::filesystem::temp_directory_path() / ("purrsuit-startup-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    testing_support::TempDir dir;
     std::ofstream(dir / "start.script") << script;
     std::string cmd = std::string(PURRSUIT_BINARY) + " --headless --script " + (dir / "start.script").string() +
                       " --data-dir " + (dir / "data").string() + " " + extra + " 2>/dev/null";
     auto result = testing_support::RunCommand(cmd);
     code = result.code;
-    std::filesystem::remove_all(dir);
     return result.out;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/core/game_data_config.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/run_statics.h"
+#include "kits/mapkit/map_source.h"
 #include "kits/store/game_data_store.h"
 #include "support/scene_fixture.h"
 #include "support/temp_dir.h"
@@ -20,7 +21,12 @@ public:
         : options_(std::move(options)) {
         open(startEpoch);
     }
-    ~GameDataFixture() { close(); }
+    ~GameDataFixture() {
+        close();
+        // A loading screen reads the map ahead, indexing into the data folder: the folder goes
+        // once that is done, or the reading would make it anew.
+        mapkit::FinishReadingAhead();
+    }
 
     game::GameDataManager& gdm() { return *game::GameDataManager::Instance(); }
     SceneFixture& scene() { return *scene_; }

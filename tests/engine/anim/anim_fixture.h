@@ -1,28 +1,21 @@
 #pragma once
-// A booted engine with the animation stage and a manual clock.
+// The scene fixture on the manual clock for animation tests.
 #include "engine/anim/animation_events.h"
 #include "engine/anim/animator.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace anim_test {
 using namespace engine;
 
-class AnimFixture : public ::testing::Test {
+class AnimFixture : public ::testing::Test, protected testing_support::SceneFixture {
 protected:
-    void SetUp() override {
-        InstallAnimation();
-        Runtime::Boot({.manualClock = true});
-    }
-    void TearDown() override { Engine::Reset(); }
+    AnimFixture() : SceneFixture("", {.manualClock = true}) {}
+    void seconds(float s) { step(static_cast<int>(std::lround(s * Runtime::kTicksPerSecond))); }
 };
-
-inline void frames(int n) {
-    for (int i = 0; i < n; ++i) Runtime::Frame();
-}
-inline void seconds(float s) { frames(static_cast<int>(std::lround(s * Runtime::kTicksPerSecond))); }
 
 }  // namespace anim_test

@@ -46,14 +46,14 @@ struct Figure {
 
 TEST_F(Animators, TriggerFiresOneTransitionAndIsConsumed) {
     Figure f;
-    frames(2);
+    step(2);
     ASSERT_EQ(f.current(), "Idle");
     f.animator->SetTrigger("jump");
     EXPECT_TRUE(f.animator->GetBool("jump"));
-    frames(1);
+    step(1);
     EXPECT_EQ(f.current(), "Jump");
     EXPECT_FALSE(f.animator->GetBool("jump"));
-    frames(10);
+    step(10);
     EXPECT_EQ(f.current(), "Jump");
     EXPECT_EQ(f.calls, (std::vector<std::string>{"enter Idle", "exit Idle", "enter Jump"}));
 
@@ -62,15 +62,15 @@ TEST_F(Animators, TriggerFiresOneTransitionAndIsConsumed) {
     ASSERT_EQ(f.current(), "Idle");
     f.animator->SetTrigger("jump");
     f.animator->ResetTrigger("jump");
-    frames(5);
+    step(5);
     EXPECT_EQ(f.current(), "Idle");
 }
 
 TEST_F(Animators, NonLoopingStateLeavesAtItsExitTime) {
     Figure f;
-    frames(1);
+    step(1);
     f.animator->SetTrigger("jump");
-    frames(1);
+    step(1);
     ASSERT_EQ(f.current(), "Jump");
     seconds(0.25f);
     AnimatorStateInfo info = f.animator->GetCurrentAnimatorStateInfo(0);
@@ -99,7 +99,7 @@ TEST_F(Animators, IntegerParameterPicksTheStateAndDoesNotRestartIt) {
 
 TEST_F(Animators, PlayJumpsAtOnceAndUnknownNamesAreLogged) {
     Figure f;
-    frames(1);
+    step(1);
     f.animator->Play("IdleB", 0, 0.5f);
     EXPECT_EQ(f.current(), "IdleB");
     EXPECT_FLOAT_EQ(f.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
@@ -137,7 +137,7 @@ TEST_F(Animators, DisablingPausesAndDeactivatingStartsOver) {
     seconds(0.5f);
     EXPECT_FLOAT_EQ(f.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, t);
     f.animator->setEnabled(true);
-    frames(1);
+    step(1);
     EXPECT_EQ(f.current(), "Walk");
 
     f.animator->gameObject()->SetActive(false);

@@ -35,10 +35,10 @@ struct Waver {
 
 TEST_F(ClipPlayback, CrossFadeBlendsIntoTheTargetPose) {
     Waver w;
-    frames(2);
+    step(2);
     EXPECT_NEAR(w.armAngle(), 0, 1e-3f);
     w.animator->SetBool("wave", true);
-    frames(1);  // the transition starts: no time of it has passed yet
+    step(1);  // the transition starts: no time of it has passed yet
     ASSERT_TRUE(w.animator->IsInTransition(0));
     seconds(0.25f);
     EXPECT_NEAR(w.armAngle(), 45, 1.0f);

@@ -3,7 +3,16 @@
 namespace physics_test {
 namespace {
 
-using CharacterControllers = PhysicsFixture;
+class CharacterControllers : public PhysicsFixture {
+protected:
+    // Walks for `seconds` at `speed` along +z.
+    void walk(CharacterController* cc, float seconds, float speed = 2) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            cc->SimpleMove({0, 0, speed});
+            step(1);
+        }
+    }
+};
 
 CharacterController* walker(const Vector3& at) {
     auto* cc = object("Walker", at)->AddComponent<CharacterController>();
@@ -13,14 +22,6 @@ CharacterController* walker(const Vector3& at) {
     cc->stepOffset = 0.3f;
     cc->slopeLimit = 45;
     return cc;
-}
-
-// Walks for `seconds` at `speed` along +z.
-void walk(CharacterController* cc, float seconds, float speed = 2) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-        cc->SimpleMove({0, 0, speed});
-        frames(1);
-    }
 }
 
 TEST_F(CharacterControllers, FallsToTheGroundAndStandsOnIt) {
@@ -46,7 +47,7 @@ TEST_F(CharacterControllers, StopsAtWallsAndSlidesAlongThem) {
     // Walking diagonally into it keeps the sideways part of the motion.
     for (int i = 0; i < 60; ++i) {
         cc->SimpleMove({2, 0, 2});
-        frames(1);
+        step(1);
     }
     EXPECT_NEAR(cc->transform()->position().z, 2.0f, 0.05f);
     EXPECT_GT(cc->transform()->position().x, 1.5f);

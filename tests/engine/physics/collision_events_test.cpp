@@ -18,7 +18,7 @@ TEST_F(CollisionEvents, FallingBallLandsOnceWithContactOnTheFloor) {
     SphereCollider* s = ball("Ball", {0, 2, 0}, 0.5f);
     auto* ballLog = s->gameObject()->AddComponent<EventLog>();
 
-    frames(120);
+    step(120);
     EXPECT_NEAR(s->transform()->position().y, 0.5f, 0.05f) << "rests on the floor, not through it";
     EXPECT_EQ(ballLog->lines, (std::vector<std::string>{"collision-enter Ground"}));
     EXPECT_EQ(floorLog->lines, (std::vector<std::string>{"collision-enter Ball"}));
@@ -35,7 +35,7 @@ TEST_F(CollisionEvents, FallingBallLandsOnceWithContactOnTheFloor) {
 
     // Thrown up again: one exit on each side.
     s->GetComponent<Rigidbody>()->velocity = {0, 6, 0};
-    frames(20);
+    step(20);
     EXPECT_EQ(ballLog->lines.back(), "collision-exit Ground");
     EXPECT_EQ(floorLog->lines.back(), "collision-exit Ball");
     EXPECT_EQ(ballLog->lines.size(), 2u);
@@ -55,10 +55,10 @@ TEST_F(CollisionEvents, ContactsAreSeenAfterTheStepBeforeUpdate) {
     auto* log = s->gameObject()->AddComponent<EventLog>();
     auto* reader = s->gameObject()->AddComponent<Reader>();
     reader->log = log;
-    frames(1);  // 1/60 s: no step yet
+    step(1);  // 1/60 s: no step yet
     EXPECT_EQ(reader->seenInFirstUpdate, 0u);
     reader->seenInFirstUpdate = 99;
-    frames(1);  // the first step runs in this frame, before Update
+    step(1);  // the first step runs in this frame, before Update
     EXPECT_EQ(reader->seenInFirstUpdate, 1u);
 }
 
@@ -67,11 +67,11 @@ TEST_F(CollisionEvents, DestroyedMidContactHearsNothingMore) {
     SphereCollider* s = ball("Ball", {0, 0.5f, 0}, 0.5f);
     std::vector<std::string> heard;
     s->gameObject()->AddComponent<EventLog>()->copyTo = &heard;
-    frames(10);
+    step(10);
     ASSERT_EQ(floorLog->lines.size(), 1u);
     ASSERT_EQ(heard.size(), 1u);
     Destroy(s->gameObject());
-    frames(10);
+    step(10);
     EXPECT_EQ(heard.size(), 1u);
     EXPECT_EQ(floorLog->lines.size(), 1u) << "the pair ends silently";
 }
@@ -84,9 +84,9 @@ TEST_F(CollisionEvents, DestroyedByTheOtherSidesHandlerGetsNoEvent) {
     std::vector<std::string> heard;
     s->gameObject()->AddComponent<EventLog>()->copyTo = &heard;
     Ref<GameObject> ballObject = s->gameObject();
-    frames(2);  // first step: contact, the floor destroys the ball
+    step(2);  // first step: contact, the floor destroys the ball
     EXPECT_FALSE(ballObject);
-    frames(10);
+    step(10);
     EXPECT_TRUE(heard.empty());
 }
 
@@ -94,10 +94,10 @@ TEST_F(CollisionEvents, TurningTheFloorIntoATriggerEndsTheContactAndStartsAnOver
     BoxCollider* floor = ground();
     SphereCollider* s = ball("Ball", {0, 0.5f, 0}, 0.5f);
     auto* log = s->gameObject()->AddComponent<EventLog>();
-    frames(10);
+    step(10);
     ASSERT_EQ(log->lines, (std::vector<std::string>{"collision-enter Ground"}));
     floor->isTrigger = true;
-    frames(10);
+    step(10);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"collision-enter Ground", "collision-exit Ground",
                                                    "trigger-enter Ground"}));
     EXPECT_LT(s->transform()->position().y, 0.4f) << "falls into it";
@@ -107,7 +107,7 @@ TEST_F(CollisionEvents, KinematicAndStaticSolidsDoNotReportContacts) {
     auto* floorLog = ground()->gameObject()->AddComponent<EventLog>();
     SphereCollider* s = ball("Mover", {0, 0.3f, 0}, 0.5f);
     s->GetComponent<Rigidbody>()->isKinematic = true;
-    frames(10);
+    step(10);
     EXPECT_TRUE(floorLog->lines.empty());
     EXPECT_NEAR(s->transform()->position().y, 0.3f, 1e-6f);
 }
@@ -121,7 +121,7 @@ TEST_F(CollisionEvents, KinematicMoverPushesADynamicBody) {
     for (int i = 0; i < 60; ++i) {
         auto* rb = pusher->GetComponent<Rigidbody>();
         rb->MovePosition(rb->position() + Vector3{0, 0, 0.05f});
-        frames(1);
+        step(1);
     }
     EXPECT_EQ(log->lines.front(), "collision-enter Pusher");
     EXPECT_GT(target->transform()->position().z, 0.5f);

@@ -1,5 +1,6 @@
 #pragma once
-// A booted engine with physics, a manual clock, and helpers that build bodies in a line or two.
+// The scene fixture on the manual clock for physics tests, and helpers that build bodies in a
+// line or two.
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -7,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +44,6 @@ private:
     }
 };
 
-class PhysicsFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        InstallPhysics();
-        Runtime::Boot({.manualClock = true});
-    }
-    void TearDown() override { Engine::Reset(); }
-};
-
-inline void frames(int n) {
-    for (int i = 0; i < n; ++i) Runtime::Frame();
-}
 inline GameObject* object(const std::string& name, const Vector3& at, Transform* parent = nullptr) {
     GameObject* o = GameObject::Create(name, parent);
     o->transform()->setPosition(at);
@@ -74,5 +64,15 @@ inline SphereCollider* ball(const std::string& name, const Vector3& at, float ra
 }
 // A static floor whose top is at y = 0.
 inline BoxCollider* ground(const std::string& name = "Ground") { return box(name, {0, -0.5f, 0}, {40, 1, 40}); }
+
+class PhysicsFixture : public ::testing::Test, protected testing_support::SceneFixture {
+protected:
+    PhysicsFixture() : SceneFixture("", {.manualClock = true}) {}
+    // The helper above, which the scene fixture's own object(path) would hide.
+    using SceneFixture::object;
+    static GameObject* object(const std::string& name, const Vector3& at, Transform* parent = nullptr) {
+        return physics_test::object(name, at, parent);
+    }
+};
 
 }  // namespace physics_test

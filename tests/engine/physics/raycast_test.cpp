@@ -113,7 +113,7 @@ TEST_F(Raycasts, PointerPressAndReleaseReachThePressedObject) {
 
     Physics::PointerDown(Ray({0, 0, 0}, {0, 0, 1}));
     Destroy(b->gameObject());
-    frames(1);
+    step(1);
     Physics::PointerUp();  // the pressed object is gone: nothing to call
 }
 

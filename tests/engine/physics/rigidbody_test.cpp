@@ -36,7 +36,7 @@ TEST_F(Rigidbodies, ForceModesScaleByMassAndStep) {
         Physics::Simulate(0.02f);
         EXPECT_NEAR(rb->velocity.x, c.expectedSpeed, 1e-4f) << "a push lasts one step only";
         Destroy(rb->gameObject());
-        frames(1);
+        step(1);
     }
 }
 
@@ -60,7 +60,7 @@ TEST_F(Rigidbodies, GravityDragAndFrozenAxes) {
     pinned->velocity = {1, 0, 0};
     pinned->AddTorque({0, 0, 5}, ForceMode::VelocityChange);
 
-    frames(60);  // 50 steps
+    step(60);  // 50 steps
     EXPECT_NEAR(falling->velocity.y, -9.81f, 1e-3f);
     EXPECT_NEAR(dragged->velocity.x, 10 * std::pow(1 - 5 * 0.02f, 50), 1e-3f);
     EXPECT_FLOAT_EQ(pinned->transform()->position().y, 10);
@@ -69,7 +69,7 @@ TEST_F(Rigidbodies, GravityDragAndFrozenAxes) {
 
     Physics::gravity = {0, 0, 0};
     falling->velocity = {0, 0, 0};
-    frames(30);
+    step(30);
     EXPECT_EQ(falling->velocity, Vector3(0, 0, 0));
 }
 
@@ -77,43 +77,43 @@ TEST_F(Rigidbodies, KinematicBodiesIgnoreGravityAndFollowMoveCalls) {
     Rigidbody* rb = floatingBody(1);
     rb->useGravity = true;
     rb->isKinematic = true;
-    frames(30);
+    step(30);
     EXPECT_EQ(rb->transform()->position(), Vector3(0, 10, 0));
     rb->MovePosition({1, 2, 3});
     rb->MoveRotation(Quat::Euler(0, 90, 0));
-    frames(2);
+    step(2);
     EXPECT_EQ(rb->transform()->position(), Vector3(1, 2, 3));
     EXPECT_NEAR(rb->transform()->eulerAngles().y, 90, 1e-3f);
 
     // Made dynamic again, it falls from where it is.
     rb->isKinematic = false;
-    frames(12);
+    step(12);
     EXPECT_LT(rb->transform()->position().y, 2);
 }
 
 TEST_F(Rigidbodies, FixedStepsFollowFrameTimeAndAreCapped) {
     Rigidbody* rb = floatingBody(1);
     rb->useGravity = true;
-    frames(3);  // 0.05 s: two steps
+    step(3);  // 0.05 s: two steps
     EXPECT_NEAR(rb->velocity.y, -9.81f * 0.04f, 1e-4f);
     Time::setFixedDeltaTime(0.01f);
-    frames(3);  // 0.05 s more and the earlier 0.01 left over: six steps of 0.01
+    step(3);  // 0.05 s more and the earlier 0.01 left over: six steps of 0.01
     EXPECT_NEAR(rb->velocity.y, -9.81f * (0.04f + 0.06f), 1e-4f);
     // A frame needing 17 steps of 0.001 runs the cap and drops the rest.
     Time::setFixedDeltaTime(0.001f);
     const float before = rb->velocity.y;
-    frames(1);
+    step(1);
     EXPECT_NEAR(rb->velocity.y - before, -9.81f * 0.001f * Physics::kMaxStepsPerFrame, 1e-4f);
-    frames(1);
+    step(1);
     EXPECT_NEAR(rb->velocity.y - before, -9.81f * 0.001f * 2 * Physics::kMaxStepsPerFrame, 1e-4f);
 }
 
 TEST_F(Rigidbodies, GameMovesOfADynamicBodyTeleportIt) {
     Rigidbody* rb = floatingBody(1);
     rb->velocity = {1, 0, 0};
-    frames(2);
+    step(2);
     rb->transform()->setPosition({50, 0, 0});
-    frames(2);
+    step(2);
     EXPECT_NEAR(rb->transform()->position().x, 50.04f, 1e-3f);  // two steps on from there
     EXPECT_NEAR(rb->velocity.x, 1, 1e-5f);
 }

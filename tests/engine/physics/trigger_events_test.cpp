@@ -73,7 +73,7 @@ TEST_P(TriggerPassThrough, EntersAndExitsOnceOnBothSides) {
     bool wasInside = false, sawInside = false;
     for (int i = 0; i < 150 && mover->transform()->position().z < 4; ++i) {
         GetParam().advance(mover);
-        frames(1);
+        step(1);
         const bool inside = std::abs(mover->transform()->position().z) < 1.0f;
         if (wasInside && inside) {
             EXPECT_EQ(zoneLog->lines.size(), 1u) << "no exit while still inside";
@@ -81,7 +81,7 @@ TEST_P(TriggerPassThrough, EntersAndExitsOnceOnBothSides) {
         wasInside = inside;
         sawInside |= inside;
     }
-    frames(3);
+    step(3);
     ASSERT_TRUE(sawInside);
     EXPECT_GT(mover->transform()->position().z, 1.25f);
     EXPECT_EQ(zoneLog->lines, (std::vector<std::string>{"trigger-enter Mover", "trigger-exit Mover"}));
@@ -103,7 +103,7 @@ using TriggerEvents = PhysicsFixture;
 TEST_F(TriggerEvents, StaticCollidersAndStaticTriggersNeverMeet) {
     auto* zoneLog = box("Zone", {0, 0, 0}, {2, 2, 2}, true)->gameObject()->AddComponent<EventLog>();
     auto* wallLog = box("Wall", {0, 0, 0}, {1, 1, 1})->gameObject()->AddComponent<EventLog>();
-    frames(10);
+    step(10);
     EXPECT_TRUE(zoneLog->lines.empty());
     EXPECT_TRUE(wallLog->lines.empty());
 }
@@ -118,7 +118,7 @@ TEST_F(TriggerEvents, ChildColliderReportsToItsObjectAndToTheBodysObject) {
     GameObject* part = object("Part", {0, 0, -3}, root->transform());
     part->AddComponent<SphereCollider>()->radius = 0.25f;
     auto* partLog = part->AddComponent<EventLog>();
-    frames(40);
+    step(40);
     EXPECT_EQ(zoneLog->lines, (std::vector<std::string>{"trigger-enter Part"}));
     EXPECT_EQ(partLog->lines, (std::vector<std::string>{"trigger-enter Zone"}));
     EXPECT_EQ(rootLog->lines, (std::vector<std::string>{"trigger-enter Zone"}));
@@ -129,19 +129,19 @@ TEST_F(TriggerEvents, DeactivatingSendsNoExitAndReactivatingEntersAgain) {
     SphereCollider* s = ball("Mover", {0, 0, 0}, 0.25f);
     s->GetComponent<Rigidbody>()->useGravity = false;
     auto* moverLog = s->gameObject()->AddComponent<EventLog>();
-    frames(5);
+    step(5);
     ASSERT_EQ(zoneLog->lines, (std::vector<std::string>{"trigger-enter Mover"}));
     s->gameObject()->SetActive(false);
-    frames(5);
+    step(5);
     EXPECT_EQ(zoneLog->lines.size(), 1u);
     s->gameObject()->SetActive(true);
-    frames(5);
+    step(5);
     EXPECT_EQ(zoneLog->lines, (std::vector<std::string>{"trigger-enter Mover", "trigger-enter Mover"}));
     EXPECT_EQ(moverLog->lines, (std::vector<std::string>{"trigger-enter Zone", "trigger-enter Zone"}));
 
     // A disabled collider is out of the world in the same way.
     s->setEnabled(false);
-    frames(5);
+    step(5);
     EXPECT_FALSE(s->registered());
     EXPECT_EQ(zoneLog->lines.size(), 2u);
 }
@@ -150,11 +150,11 @@ TEST_F(TriggerEvents, StayIsReportedOncePerFixedStep) {
     auto* zoneLog = box("Zone", {0, 0, 0}, {2, 2, 2}, true)->gameObject()->AddComponent<EventLog>();
     SphereCollider* s = ball("Mover", {0, 0, 0}, 0.25f);
     s->GetComponent<Rigidbody>()->isKinematic = true;
-    frames(60);  // one second: 50 steps, the first one the enter
+    step(60);  // one second: 50 steps, the first one the enter
     EXPECT_EQ(zoneLog->lines.size(), 1u);
     EXPECT_EQ(zoneLog->stays, 49);
     Time::setTimeScale(0);
-    frames(30);
+    step(30);
     EXPECT_EQ(zoneLog->stays, 49);
 }
 
@@ -162,7 +162,7 @@ TEST_F(TriggerEvents, SleepingBodyInsideATriggerStaysInside) {
     ground();
     auto* zoneLog = box("Zone", {0, 0.5f, 0}, {2, 1, 2}, true)->gameObject()->AddComponent<EventLog>();
     SphereCollider* s = ball("Mover", {0, 0.5f, 0}, 0.25f);
-    frames(60 * 5);  // long enough for the body to fall asleep on the ground
+    step(60 * 5);  // long enough for the body to fall asleep on the ground
     EXPECT_TRUE(s->GetComponent<Rigidbody>()->IsSleeping());
     EXPECT_EQ(zoneLog->lines, (std::vector<std::string>{"trigger-enter Mover"}));
 }

@@ -1,5 +1,6 @@
 // The game in a window under a virtual display, and the same scene headless.
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -17,16 +18,13 @@
 namespace {
 
 using testing_support::ReadFile;
+using testing_support::TempDir;
 
-// Names of this process's own: other test processes run the same test at the same time.
-std::string outputBase(const std::string& prefix) {
-    return fmt::format("{}/purrsuit-{}-{}", ::testing::TempDir(), prefix, ::getpid());
-}
-
-// Runs the game with `script`; returns its exit code, stdout in `out`.
-int runGame(const std::string& prefix, const std::string& flags, const std::string& script, std::string& out) {
-    std::string dir = ::testing::TempDir();
-    const std::string base = outputBase(prefix);
+// Runs the game with `script`, its files in `dir` named after `prefix`; returns its exit code,
+// stdout in `out` (stderr in PREFIX.out.err).
+int runGame(const TempDir& dir, const std::string& prefix, const std::string& flags, const std::string& script,
+            std::string& out) {
+    const std::string base = (dir / prefix).string();
     std::string scriptPath = base + ".script", outPath = base + ".out";
     std::ofstream(scriptPath) << script;
     std::string cmd = prefix == "window" ? "xvfb-run -a -s \"-screen 0 1280x1024x24\" " : "";
@@ -67,10 +65,10 @@ const char* kScene = "load EngineTest\nscene EngineTest\nwait 1\n";
 
 TEST(WindowScreenshot, TestSceneInAWindowMatchesTheHeadlessRecord) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    std::string shot = ::testing::TempDir() + "/engine_test_window.png";
-    std::remove(shot.c_str());
+    TempDir dir;
+    std::string shot = (dir / "engine_test_window.png").string();
     std::string windowOut, headlessOut;
-    ASSERT_EQ(runGame("window", "", fmt::format("{}screenshot {}\ndump render\nquit\n", kScene, shot), windowOut), 0)
+    ASSERT_EQ(runGame(dir, "window", "", fmt::format("{}screenshot {}\ndump render\nquit\n", kScene, shot), windowOut), 0)
         << windowOut;
     EXPECT_NE(windowOut.find("SDL x11 window"), std::string::npos) << windowOut;
 
@@ -88,18 +86,18 @@ TEST(WindowScreenshot, TestSceneInAWindowMatchesTheHeadlessRecord) {
     EXPECT_GT(ground[1], ground[0]);
     EXPECT_GT(ground[1], ground[2]);
 
-    ASSERT_EQ(runGame("headless", "--headless", fmt::format("{}dump render\nquit\n", kScene), headlessOut), 0) << headlessOut;
+    ASSERT_EQ(runGame(dir, "headless", "--headless", fmt::format("{}dump render\nquit\n", kScene), headlessOut), 0) << headlessOut;
     EXPECT_NE(headlessOut.find("backend null"), std::string::npos) << headlessOut;
     EXPECT_EQ(cameraLines(headlessOut), cameraLines(windowOut));
     EXPECT_NE(cameraLines(headlessOut).find("  Cube\n"), std::string::npos);
 }
 
 TEST(WindowScreenshot, HeadlessScreenshotUsesAnOffscreenContextOrSaysWhy) {
-    std::string shot = ::testing::TempDir() + "/engine_test_offscreen.png";
-    std::remove(shot.c_str());
+    TempDir dir;
+    std::string shot = (dir / "engine_test_offscreen.png").string();
     std::string out;
-    int code = runGame("offscreen", "--headless --size 320x240", fmt::format("{}screenshot {}\nquit\n", kScene, shot), out);
-    std::string err = ReadFile(outputBase("offscreen") + ".out.err");
+    int code = runGame(dir, "offscreen", "--headless --size 320x240", fmt::format("{}screenshot {}\nquit\n", kScene, shot), out);
+    std::string err = ReadFile((dir / "offscreen.out.err").string());
     if (code != 0) {
         // No offscreen GL on this machine: the failure must say so.
         EXPECT_NE(err.find("no offscreen GL context"), std::string::npos) << err;

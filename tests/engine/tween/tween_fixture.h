@@ -1,29 +1,23 @@
 #pragma once
-// A booted engine on the manual clock (60 frames per second exactly) with the tween stage.
+// The scene fixture on the manual clock (60 frames per second exactly) for tween tests.
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
+#include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public ::testing::Test, protected testing_support::SceneFixture {
 protected:
-    TweenTest() {
-        engine::InstallTweens();
-        engine::Runtime::Boot({.manualClock = true});
-    }
-    ~TweenTest() override { engine::Engine::Reset(); }
+    TweenTest() : SceneFixture("", {.manualClock = true}) {}
 
     static engine::Transform* make(const std::string& name = "Tweened", engine::Transform* parent = nullptr) {
         return engine::GameObject::Create(name, parent)->transform();
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Runtime::Frame();
     }
     static long frame() { return engine::Time::frameCount(); }
 };

@@ -24,10 +24,10 @@ TEST_F(TweenTest, LocalMoveAndSingleAxisMovesLeaveTheRestAlone) {
     Transform* panel = make("Panel");
     panel->setPosition({3, -4, 5});
     Tween::MoveY(panel, 0, 0.2f);
-    frames(6);
+    step(6);
     // Something else moving the other axes meanwhile is not undone by the axis tween.
     panel->setPosition({7, panel->position().y, 5});
-    frames(24);
+    step(24);
     EXPECT_EQ(child->localPosition, Vector3(0, 2, 0));
     expectNear(child->position(), {10, 2, 0});
     EXPECT_EQ(panel->position(), Vector3(7, 0, 5));
@@ -42,7 +42,7 @@ TEST_F(TweenTest, RelativeAndFromValues) {
     // From zero to the size it has now.
     Tween::Scale(button, 0.0f, 0.5f).From();
     EXPECT_EQ(button->localScale, Vector3(0, 0, 0));
-    frames(48);
+    step(48);
     EXPECT_EQ(bone->position(), Vector3(1, 1.6f, 1));
     EXPECT_EQ(button->localScale, Vector3(2, 2, 2));
 }
@@ -54,11 +54,11 @@ TEST_F(TweenTest, BeyondThreeSixtyTravelsTheFullAngleWhileFastTakesTheShortestWa
     fast->setEulerAngles({0, 10, 0});
     Tween::Rotate(beyond, {0, 350, 0}, 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear);
     Tween::Rotate(fast, {0, 350, 0}, 1.0f).SetEase(Ease::Linear);
-    frames(30);
+    step(30);
     // Half way: 180 the long way round, 0 the short way (10 → −10).
     expectNear(beyond->forward(), {0, 0, -1});
     expectNear(fast->forward(), {0, 0, 1});
-    frames(30);
+    step(30);
     expectNear(beyond->forward(), fast->forward());
     EXPECT_NEAR(beyond->eulerAngles().y, 350, 1e-3f);
 
@@ -67,10 +67,10 @@ TEST_F(TweenTest, BeyondThreeSixtyTravelsTheFullAngleWhileFastTakesTheShortestWa
     Tween::LocalRotate(spinner, {0, 720, 0}, 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear);
     Transform* still = make("Still");
     Tween::LocalRotate(still, {0, 720, 0}, 1.0f).SetEase(Ease::Linear);
-    frames(15);
+    step(15);
     expectNear(spinner->forward(), {0, 0, -1});
     expectNear(still->forward(), {0, 0, 1});
-    frames(45);
+    step(45);
     expectNear(spinner->forward(), {0, 0, 1});
 }
 
@@ -79,7 +79,7 @@ TEST_F(TweenTest, LookAtAboutTheVerticalAxisOnlyKeepsPitchAndRoll) {
     cat->setPosition({0, 0, 0});
     cat->setEulerAngles({20, 0, 0});
     Tween::LookAt(cat, {5, 9, 0}, 1.0f, AxisConstraint::Y);
-    frames(60);
+    step(60);
     Vector3 e = cat->eulerAngles();
     EXPECT_NEAR(e.x, 20, 1e-3f);
     EXPECT_NEAR(e.y, 90, 1e-3f);
@@ -101,16 +101,16 @@ TEST_F(TweenTest, GenericValueTweensThroughGettersSettersAndOwnedFields) {
     Color label{0.1f, 0.2f, 0.3f, 0};
     Tween::Alpha([&] { return label; }, [&](Color c) { label = c; }, 1.0f, 0.5f).SetEase(Ease::Linear);
 
-    frames(15);
+    step(15);
     EXPECT_NEAR(light->intensity, 0.6f, 1e-4f);
     EXPECT_NEAR(label.a, 0.5f, 1e-4f);
     EXPECT_EQ(label.r, 0.1f);
-    frames(15);
+    step(15);
     EXPECT_EQ(light->intensity, 1.0f);
     EXPECT_EQ(tint, (Color{0, 0.5f, 1, 0.25f}));
     EXPECT_EQ(label, (Color{0.1f, 0.2f, 0.3f, 1}));
     EXPECT_NEAR(volume, 0.65f, 1e-4f);
-    frames(30);
+    step(30);
     EXPECT_EQ(volume, 0.3f);
 }
 
@@ -133,7 +133,7 @@ TEST_F(TweenTest, CatmullRomPathPassesThroughEveryPointAtConstantSpeed) {
     Vector3 last = cam->position();
     std::vector<float> steps;
     for (int i = 0; i < 60; ++i) {
-        frames(1);
+        step(1);
         for (size_t k = 0; k < points.size(); ++k)
             closest[k] = std::min(closest[k], glm::length(cam->position() - points[k]));
         steps.push_back(glm::length(cam->position() - last));
@@ -152,9 +152,9 @@ TEST_F(TweenTest, TwoPointLocalPathIsAStraightLineAndCanLookAhead) {
     parent->setPosition({0, 5, 0});
     Transform* cam = make("Camera", parent);
     Tween::LocalPath(cam, {{0, 0, 10}}, 1.0f, {.lookAhead = 0.05f}).SetEase(Ease::Linear);
-    frames(30);
+    step(30);
     expectNear(cam->localPosition, {0, 0, 5}, 1e-3f);
     expectNear(cam->forward(), {0, 0, 1});
-    frames(30);
+    step(30);
     EXPECT_EQ(cam->localPosition, Vector3(0, 0, 10));
 }

@@ -7,7 +7,7 @@ TEST_F(TweenTest, HandleReadsEmptyAfterTheEndUnlessAutoKillIsOff) {
     Transform* t = make();
     TweenHandle once = Tween::MoveX(t, 1, 0.1f);
     TweenHandle kept = Tween::MoveZ(t, 1, 0.1f).SetAutoKill(false);
-    frames(6);
+    step(6);
     EXPECT_FALSE(once.IsActive());
     EXPECT_FALSE(once.IsPlaying());
     EXPECT_TRUE(kept.IsActive());
@@ -17,7 +17,7 @@ TEST_F(TweenTest, HandleReadsEmptyAfterTheEndUnlessAutoKillIsOff) {
     t->localPosition.z = 7;
     kept.Restart();
     EXPECT_EQ(t->localPosition.z, 0.0f);
-    frames(6);
+    step(6);
     EXPECT_EQ(t->localPosition.z, 1.0f);
     // Calls on an empty handle do nothing.
     once.SetEase(Ease::InBack).Kill(true);
@@ -30,13 +30,13 @@ TEST_F(TweenTest, KillStopsWhereItIsAndKillCompleteJumpsToTheEndWithTheCallback)
     int doneA = 0, doneB = 0;
     TweenHandle ha = Tween::MoveX(a, 10, 1).OnComplete([&] { ++doneA; });
     TweenHandle hb = Tween::MoveX(b, 10, 1).SetDelay(5).OnComplete([&] { ++doneB; });
-    frames(30);
+    step(30);
     float stoppedAt = a->position().x;
     ha.Kill();
     hb.Kill(true);
     EXPECT_FALSE(ha.IsActive());
     EXPECT_FALSE(hb.IsActive());
-    frames(60);
+    step(60);
     EXPECT_EQ(a->position().x, stoppedAt);
     EXPECT_EQ(doneA, 0);
     EXPECT_EQ(b->position().x, 10.0f);
@@ -46,14 +46,14 @@ TEST_F(TweenTest, KillStopsWhereItIsAndKillCompleteJumpsToTheEndWithTheCallback)
 TEST_F(TweenTest, PauseHoldsTheTweenAndPlayResumesIt) {
     Transform* t = make();
     TweenHandle h = Tween::MoveX(t, 1, 0.5f);
-    frames(10);
+    step(10);
     h.Pause();
     float held = t->position().x;
-    frames(100);
+    step(100);
     EXPECT_EQ(t->position().x, held);
     EXPECT_FALSE(h.IsPlaying());
     h.Play();
-    frames(20);
+    step(20);
     EXPECT_EQ(t->position().x, 1.0f);
 }
 
@@ -73,7 +73,7 @@ TEST_F(TweenTest, KillTweensOfKillsOnlyThatTargetsTweens) {
     EXPECT_EQ(Tween::KillTweensOf(a->gameObject(), true), 1);
     EXPECT_EQ(tint, 1.0f);
     EXPECT_TRUE(other.IsActive());
-    frames(60);
+    step(60);
     EXPECT_EQ(done, 0);
     EXPECT_EQ(a->position(), Vector3(0, 0, 0));
     EXPECT_EQ(b->position(), Vector3(1, 1, 1));
@@ -90,11 +90,11 @@ TEST_F(TweenTest, TweensOfADestroyedTargetStopSilently) {
     TweenHandle move = Tween::Move(go->transform(), {5, 5, 5}, 1).OnComplete([&] { ++done; });
     TweenHandle fade = Tween::Float(fader, fader->alpha, 0, 1).OnComplete([&] { ++done; });
     TweenHandle bound = Tween::Float(fader, [fader] { return fader->alpha; }, [](float) {}, 2, 1);
-    frames(20);
+    step(20);
     Destroy(go);
-    frames(1);  // destruction happens at the end of this frame; the tweens still ran in it
+    step(1);  // destruction happens at the end of this frame; the tweens still ran in it
     EXPECT_TRUE(move.IsActive());
-    frames(60);  // a use after free here shows under the sanitizers
+    step(60);  // a use after free here shows under the sanitizers
     EXPECT_FALSE(move.IsActive());
     EXPECT_FALSE(fade.IsActive());
     EXPECT_FALSE(bound.IsActive());
@@ -121,7 +121,7 @@ TEST_F(TweenTest, CallbacksMayKillThemselvesTheirTargetOrOtherTweensAndStartNewO
         // Started from a callback: it first advances in the next frame.
         second = Tween::Float([] { return 0.0f; }, [&](float) { steps.push_back(frame()); }, 1, 0.1f);
     });
-    frames(10);
+    step(10);
     EXPECT_EQ(updates, 3);
     EXPECT_FALSE(self.IsActive());
     EXPECT_FALSE(doomed.IsActive());
@@ -129,7 +129,7 @@ TEST_F(TweenTest, CallbacksMayKillThemselvesTheirTargetOrOtherTweensAndStartNewO
     EXPECT_EQ(steps[0], 6);
     EXPECT_EQ(steps[1], 7);
     EXPECT_TRUE(second.IsActive());
-    frames(2);  // frames 7 to 12
+    step(2);  // frames 7 to 12
     EXPECT_FALSE(second.IsActive());
     EXPECT_EQ(steps.back(), 12);
 
@@ -141,7 +141,7 @@ TEST_F(TweenTest, CallbacksMayKillThemselvesTheirTargetOrOtherTweensAndStartNewO
         Tween::KillAll();
     });
     TweenHandle later = Tween::MoveY(u, 1, 1);
-    frames(6);
+    step(6);
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(later.IsActive());
     EXPECT_EQ(Tween::ActiveCount(), 0);
@@ -155,7 +155,7 @@ TEST_F(TweenTest, ABootDropsEveryTweenAndTheStageRunsAgain) {
     EXPECT_EQ(Tween::ActiveCount(), 0);
     Transform* fresh = make();
     Tween::MoveX(fresh, 2, 0.5f);
-    frames(30);
+    step(30);
     EXPECT_EQ(fresh->position().x, 2.0f);
     EXPECT_EQ(done, 0);
 }

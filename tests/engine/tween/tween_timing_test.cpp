@@ -14,17 +14,17 @@ TEST_F(TweenTest, MoveEndsExactlyOnItsLastFrameAndCallsBackOnceThere) {
         calledAt = frame();
         seenInCallback = t->position();
     });
-    frames(29);
+    step(29);
     EXPECT_TRUE(h.IsPlaying());
     EXPECT_NE(t->position(), Vector3(1, 2, 3));
     EXPECT_EQ(calls, 0);
-    frames(1);
+    step(1);
     EXPECT_EQ(t->position(), Vector3(1, 2, 3));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(calledAt, 30);
     EXPECT_EQ(seenInCallback, Vector3(1, 2, 3));
     EXPECT_FALSE(h.IsActive());
-    frames(30);
+    step(30);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(t->position(), Vector3(1, 2, 3));
 }
@@ -33,13 +33,13 @@ TEST_F(TweenTest, DefaultEaseIsOutQuadAndStartValueIsReadWhenTheDelayEnds) {
     Transform* t = make();
     Tween::MoveX(t, 10, 1.0f).SetDelay(0.5f);
     t->setPosition({2, 0, 0});  // moved before the delay ends: the tween starts from here
-    frames(30);
+    step(30);
     EXPECT_EQ(t->position().x, 2.0f);
-    frames(30);  // half of the tween
+    step(30);  // half of the tween
     EXPECT_NEAR(t->position().x, 2 + 8 * 0.75f, 1e-3f);
-    frames(29);
+    step(29);
     EXPECT_LT(t->position().x, 10.0f);
-    frames(1);
+    step(1);
     EXPECT_EQ(t->position().x, 10.0f);
 }
 
@@ -51,12 +51,12 @@ TEST_F(TweenTest, DelayAndDurationAddUpToTheCompletionFrame) {
         .SetEase(Ease::Linear)
         .OnStart([&] { startedAt = frame(); })
         .OnComplete([&] { doneAt = frame(); });
-    frames(11);
+    step(11);
     EXPECT_EQ(t->position(), Vector3(0, 0, 0));
     EXPECT_EQ(startedAt, -1);
-    frames(1);
+    step(1);
     EXPECT_EQ(startedAt, 12);
-    frames(30);
+    step(30);
     EXPECT_EQ(doneAt, 42);
     EXPECT_EQ(t->position(), Vector3(0, 5, 0));
 }
@@ -68,10 +68,10 @@ TEST_F(TweenTest, SpeedBasedDurationFollowsTheDistanceAtStart) {
     TweenHandle h = Tween::Move(t, {0, 0, 3}, 6.0f).SetSpeedBased().SetEase(Ease::Linear);
     long doneAt = -1;
     h.OnComplete([&] { doneAt = frame(); });
-    frames(1);
+    step(1);
     EXPECT_FLOAT_EQ(h.Duration(), 0.5f);
     EXPECT_NEAR(t->position().z, 6.0f / 60, 1e-5f);
-    frames(29);
+    step(29);
     EXPECT_EQ(doneAt, 30);
     EXPECT_EQ(t->position(), Vector3(0, 0, 3));
 
@@ -80,7 +80,7 @@ TEST_F(TweenTest, SpeedBasedDurationFollowsTheDistanceAtStart) {
     Tween::Float([&] { return alpha; }, [&](float v) { alpha = v; }, 0.0f, 1.0f)
         .SetSpeedBased()
         .OnComplete([&] { fadedAt = frame(); });
-    frames(60);
+    step(60);
     EXPECT_EQ(alpha, 0.0f);
     EXPECT_EQ(fadedAt, 90);
 }
@@ -90,7 +90,7 @@ TEST_F(TweenTest, ZeroDurationEndsInTheNextStepAndNegativeIsTreatedAsZero) {
     int calls = 0;
     Tween::Scale(t, 2.0f, 0.0f).OnComplete([&] { ++calls; });
     Tween::Move(t, {4, 4, 4}, -1.0f).OnComplete([&] { ++calls; });
-    frames(1);
+    step(1);
     EXPECT_EQ(t->localScale, Vector3(2, 2, 2));
     EXPECT_EQ(t->position(), Vector3(4, 4, 4));
     EXPECT_EQ(calls, 2);
@@ -102,12 +102,12 @@ TEST_F(TweenTest, UnscaledTweensRunWhileTimeIsStopped) {
     TweenHandle scaled = Tween::MoveX(t, 5, 0.5f);
     float v = 0;
     Tween::Float([&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.5f).SetUpdate(true);
-    frames(30);
+    step(30);
     EXPECT_EQ(v, 1.0f);
     EXPECT_EQ(t->position().x, 0.0f);
     EXPECT_TRUE(scaled.IsPlaying());
     Time::setTimeScale(1);
-    frames(30);
+    step(30);
     EXPECT_EQ(t->position().x, 5.0f);
 }
 
@@ -119,13 +119,13 @@ TEST_F(TweenTest, RestartLoopsJumpBackAndCompleteAfterTheLastLoop) {
                         .SetLoops(3, LoopType::Restart)
                         .OnStepComplete([&] { ++steps; })
                         .OnComplete([&] { ++done; });
-    frames(45);  // half way through the second loop
+    step(45);  // half way through the second loop
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(h.CompletedLoops(), 1);
     EXPECT_NEAR(t->position().x, 3.0f, 1e-3f);
-    frames(44);
+    step(44);
     EXPECT_EQ(done, 0);
-    frames(1);
+    step(1);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(steps, 2);  // the last loop completes the tween instead
     EXPECT_EQ(t->position().x, 6.0f);
@@ -136,13 +136,13 @@ TEST_F(TweenTest, YoyoLoopsPlayBackwardsAndAnEvenCountEndsAtTheStart) {
     t->setPosition({1, 0, 0});
     int done = 0;
     Tween::MoveX(t, 5, 0.5f).SetEase(Ease::InQuad).SetLoops(2, LoopType::Yoyo).OnComplete([&] { ++done; });
-    frames(15);
+    step(15);
     EXPECT_NEAR(t->position().x, 1 + 4 * 0.25f, 1e-3f);
-    frames(30);  // half way back: the way back mirrors the way out in time
+    step(30);  // half way back: the way back mirrors the way out in time
     EXPECT_NEAR(t->position().x, 1 + 4 * 0.25f, 1e-3f);
-    frames(14);
+    step(14);
     EXPECT_EQ(done, 0);
-    frames(1);
+    step(1);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(t->position().x, 1.0f);
 }
@@ -154,7 +154,7 @@ TEST_F(TweenTest, InfiniteLoopsNeverCompleteUntilKilled) {
                         .SetLoops(-1, LoopType::Yoyo)
                         .OnStepComplete([&] { ++steps; })
                         .OnComplete([&] { ++done; });
-    frames(600);
+    step(600);
     EXPECT_TRUE(h.IsPlaying());
     EXPECT_EQ(steps, 40);
     EXPECT_EQ(done, 0);
@@ -170,6 +170,6 @@ TEST_F(TweenTest, BadLoopCountsAndDelaysAreRefusedWithALogLine) {
     Tween::MoveX(t, 1, 0.1f).SetLoops(0).SetDelay(-2).OnComplete([&] { ++done; });
     EXPECT_TRUE(Log::Contains("loop count 0", mark));
     EXPECT_TRUE(Log::Contains("delay -2", mark));
-    frames(6);
+    step(6);
     EXPECT_EQ(done, 1);
 }

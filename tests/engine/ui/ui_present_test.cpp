@@ -2,6 +2,7 @@
 // display (portrait and wide), and headless on the offscreen context a screenshot makes. Each
 // picture is checked where `dump ui` of the same run says the widgets are.
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -53,13 +54,13 @@ enum class Where { Window, Offscreen };
 
 // Runs the gallery at `size` and reads back its screenshot and `dump ui`; the exit code is returned.
 int shootGallery(Where where, const std::string& size, Picture& pic) {
-    const std::string dir = ::testing::TempDir(), name = "gallery_" + size + (where == Where::Window ? "_window" : "_offscreen");
-    const std::string scriptPath = dir + "/" + name + ".script", outPath = dir + "/" + name + ".out", shot = dir + "/" + name + ".png";
-    std::remove(shot.c_str());
+    const testing_support::TempDir dir;
+    const std::string scriptPath = (dir / "gallery.script").string(), outPath = (dir / "gallery.out").string(),
+                      shot = (dir / "gallery.png").string();
     std::ofstream(scriptPath) << "wait 1\nscreenshot " << shot << "\ndump ui\nquit\n";
     std::string cmd = where == Where::Window ? "xvfb-run -a -s \"-screen 0 1920x1080x24\" " : "";
     // A data folder of its own: the game locks its folder, and parallel tests must not share one.
-    const std::string dataDir = dir + "/" + name + "-data-" + std::to_string(::getpid());
+    const std::string dataDir = (dir / "data").string();
     cmd += std::string(PURRSUIT_BINARY) + (where == Where::Offscreen ? " --headless" : "") + " --scene UIGallery --size " + size +
            " --data-dir " + dataDir + " --script " + scriptPath + " > " + outPath + " 2>&1";
     int code = std::system(cmd.c_str());

@@ -1,4 +1,6 @@
 // Typed text from the window's keyboard events, in a window under a virtual display.
+#include "support/temp_dir.h"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,8 @@
 
 TEST(WindowTyping, TextEventsReachTheFocusedFieldOnly) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string err = fmt::format("{}/purrsuit-window-typing-{}.err", ::testing::TempDir(), ::getpid());
+    const testing_support::TempDir dir;
+    const std::string err = (dir / "window_typing.err").string();
     const std::string cmd = fmt::format("xvfb-run -a {}/window_typing 2> {}", PURRSUIT_HELPER_DIR, err);
     const int status = std::system(cmd.c_str());
     std::ifstream in(err);

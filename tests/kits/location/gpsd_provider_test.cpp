@@ -1,6 +1,8 @@
 #include "kits/location/gpsd_provider.h"
 
 #include "engine/location/location.h"
+#include "kits/location/gpsd_connection.h"
+#include "kits/location/gpsd_report.h"
 #include "kits/mapkit/location_manager.h"
 #include "gpsfake_replay.h"
 #include "support/fake_gpsd.h"
@@ -10,6 +12,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -255,14 +258,64 @@ TEST_F(GpsFakeReplay, CorruptSentenceWithAValidChecksumDoesNotMoveTheAvatar) {
     for (auto& c : moves_) EXPECT_LT(mapkit::GroundDistance(c, origins_[0]), 100.0) << c.latitude << ", " << c.longitude;
 }
 
+// A second client of the same gpsd, reading what gpsd sends as the provider reads it, until the
+// end of the log: gpsfake then takes its device away, and gpsd says the device is no longer
+// active.
+class Witness {
+public:
+    explicit Witness(int port) : thread_([this, port] { read(port); }) {}
+    ~Witness() {
+        wake_.Ring();
+        thread_.join();
+    }
+    long noFix() const { return noFix_; }
+    long fixes() const { return fixes_; }
+    bool ended() const { return ended_; }
+
+private:
+    void read(int port) {
+        std::unique_ptr<kits::location::GpsdConnection> connection;
+        while (!connection && !wake_.rung()) {
+            auto opened = kits::location::GpsdConnection::Open("127.0.0.1", port, wake_);
+            if (opened) connection = std::move(*opened);
+            else wake_.Wait(50);  // gpsfake is still bringing gpsd up
+        }
+        std::string line;
+        while (connection && connection->NextLine(line, wake_) == kits::location::GpsdConnection::Read::Line) {
+            if (line.find(R"("class":"DEVICE")") != std::string::npos && line.find(R"("activated":0)") != std::string::npos) {
+                ended_ = true;
+                return;
+            }
+            const auto kind = kits::location::ReadGpsdReport(line).kind;
+            if (kind == kits::location::GpsdReport::Kind::NoFix) ++noFix_;
+            if (kind == kits::location::GpsdReport::Kind::Fix) ++fixes_;
+        }
+    }
+    kits::location::Wakeup wake_;
+    std::atomic<long> noFix_{0}, fixes_{0};
+    std::atomic<bool> ended_{false};
+    std::thread thread_;  // last: it uses the members above
+};
+
 TEST_F(GpsFakeReplay, LogWithEveryFixInvalidMovesNothing) {
     Replay("garmin-geko201.log");
     if (IsSkipped()) return;
     SceneFixture f;
     mapkit::LocationManager::ResetRun();
-    // The whole log replays in about two seconds once gpsd has the client.
-    Follow(f, 6, [] { return false; });
-    EXPECT_GE(provider_->connections(), 1) << "gpsd never answered";
+    Witness witness(port_);
+    bool followedToTheEnd = false;
+    Follow(f, 40, [&] {
+        followedToTheEnd = provider_->connected();
+        return witness.ended();
+    });
+    ASSERT_TRUE(witness.ended()) << "the log did not end";
+    EXPECT_TRUE(followedToTheEnd) << "the provider was not connected while the log played (connections: "
+                                  << provider_->connections() << ")";
+    // gpsd sent position reports all along (the log has 18 sentences with a position), none of
+    // them a fix the game may use.
+    EXPECT_GT(witness.noFix(), 10);
+    EXPECT_EQ(witness.fixes(), 0);
+    EXPECT_EQ(provider_->reportsRefused(), 0) << "the reports are well formed, only without a fix";
     EXPECT_TRUE(origins_.empty());
     EXPECT_TRUE(moves_.empty());
     EXPECT_EQ(provider_->fixesPosted(), 0);
