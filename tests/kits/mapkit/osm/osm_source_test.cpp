@@ -185,10 +185,17 @@ TEST(OsmExtract, IndexFoldersAreTheOwnersAndAPlantedLinkIsNotFollowed) {
     EXPECT_TRUE(LoggedSince(mark, "is not a folder of this user's own"));
 }
 
-TEST(OsmExtract, DamagedRecordsGiveAnErrorNotACrash) {
+TEST(OsmExtract, DamagedRecordsAreFoundNamedAndBuiltAgainNotACrash) {
     testing_support::TempDir dir;
     auto source = Open(kFixture, dir.path());
     ASSERT_TRUE(source);
+    const TileId centre = TileId::Containing(kFixturePlace);
+    std::vector<size_t> sound;
+    for (int dy = -1; dy <= 1; ++dy) {
+        auto t = source->LoadTile({kTileZoom, centre.x, centre.y + dy});
+        ASSERT_TRUE(t.ok()) << t.message();
+        sound.push_back(t->roads.size() + t->buildings.size() + t->areas.size());
+    }
     source.reset();
     const fs::path index = Files(dir.path(), ".tiles")[0];
     {  // scribble over the records (the header and tile table stay intact)
@@ -199,15 +206,14 @@ TEST(OsmExtract, DamagedRecordsGiveAnErrorNotACrash) {
     }
     source = Open(kFixture, dir.path());
     ASSERT_TRUE(source);
-    bool failed = false;
+    const size_t mark = engine::Log::Count();
     for (int dy = -1; dy <= 1; ++dy) {
-        auto t = source->LoadTile({kTileZoom, TileId::Containing(kFixturePlace).x, TileId::Containing(kFixturePlace).y + dy});
-        if (!t.ok()) {
-            failed = true;
-            EXPECT_NE(t.message().find("tiny_town.osm"), std::string::npos) << t.message();
-        }
+        auto t = source->LoadTile({kTileZoom, centre.x, centre.y + dy});
+        ASSERT_TRUE(t.ok()) << t.message();
+        EXPECT_EQ(t->roads.size() + t->buildings.size() + t->areas.size(), sound[static_cast<size_t>(dy + 1)]);
     }
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(engine::Log::Contains("tiny_town.osm", mark));
+    EXPECT_TRUE(engine::Log::Contains("is unreadable", mark));
 }
 
 // The shipped extract, indexed once for the checks of central Vaduz.
