@@ -14,21 +14,7 @@
 #include <string>
 
 namespace {
-const char* kFirstRun = R"(scene MapScene
-fix 47.1410 9.5209
-wait 2
-tap-widget MapUIRoot/Panel_Warning/Card/OkButton
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
+const std::string kFirstRun = testing_support::kFirstMapStart + R"(wait 0.1
 fix-object tag:Pokemon
 wait 1
 tap-object tag:Pokemon
@@ -89,7 +75,7 @@ std::string companionOf(const Section& s) {
     return {};
 }
 
-testing_support::ProcessResult play(const testing_support::TempDir& dir, const char* script) {
+testing_support::ProcessResult play(const testing_support::TempDir& dir, const std::string& script) {
     std::ofstream(dir / "run.script") << script;
     return testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --script " +
                                        (dir / "run.script").string() + " --data-dir " + (dir / "data").string() +

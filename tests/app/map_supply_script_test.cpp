@@ -20,21 +20,7 @@
 namespace {
 // A fresh data folder: the first map start of the run shows the safety warning, and the guide
 // shows until it has been read through (five steps).
-const char* kFirstRun = R"(scene MapScene
-fix 47.1410 9.5209
-wait 2
-tap-widget MapUIRoot/Panel_Warning/Card/OkButton
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
+const std::string kFirstRun = testing_support::kFirstMapStart + R"(wait 0.1
 wait 0.5
 fix-object "name:w28712183:Rathaus Vaduz"
 wait 1
@@ -86,21 +72,7 @@ quit
 // The display stays over the close-up view: with the settings open, its veil covers the
 // released items, and a tap on an item there is the veil's. Settings closed (no advert is
 // ready to follow the close), the same tap collects it.
-const char* kWidgetOverItems = R"(scene MapScene
-fix 47.1410 9.5209
-wait 2
-tap-widget MapUIRoot/Panel_Warning/Card/OkButton
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.1
-tap-widget MapUIRoot/GuidePanel
-wait 0.6
+const std::string kWidgetOverItems = testing_support::kFirstMapStart + R"(wait 0.6
 fix-object "name:w28712183:Rathaus Vaduz"
 wait 1
 tap-object "name:w28712183:Rathaus Vaduz"
@@ -145,7 +117,7 @@ bool has(const std::string* line, const std::string& text) { return line && line
 
 struct Runs {
     testing_support::TempDir dir;
-    testing_support::ProcessResult run(const char* script, const std::string& options) {
+    testing_support::ProcessResult run(const std::string& script, const std::string& options) {
         std::ofstream(dir / "run.script") << script;
         return testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --script " +
                                            (dir / "run.script").string() + " --data-dir " + (dir / "data").string() +

@@ -8,6 +8,24 @@
 
 namespace testing_support {
 
+// The first map start of a fresh data folder, as a player reads it: the demo place fixed, the
+// safety warning confirmed and the guide's five steps tapped through.
+inline const std::string kFirstMapStart = R"(scene MapScene
+fix 47.1410 9.5209
+wait 2
+tap-widget MapUIRoot/Panel_Warning/Card/OkButton
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+wait 0.1
+tap-widget MapUIRoot/GuidePanel
+)";
+
 struct ScriptSection {
     std::vector<std::string> lines;
     // The first line that starts with `prefix`, or null.
