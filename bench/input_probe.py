@@ -356,13 +356,17 @@ def game_on_gpsd(binary, work, port, seconds=3, extra=()):
 
 
 def probe_gpsd(binary, work, rng):
+    # The same run against a gpsd that behaves: how long 3 s of frames take in this build.
+    server = FakeGpsd(lines([tpv(*VADUZ)]))
+    _, baseline, _ = game_on_gpsd(binary, work, server.port)
+    server.close()
     for name, behaviour in gpsd_behaviours(rng):
         server = FakeGpsd(behaviour)
         code, seconds, out = game_on_gpsd(binary, work, server.port)
         server.close()
-        # The run is 3 s of frames; quitting must not wait for the silent or slow peer.
+        # Quitting must not wait for the silent or slow peer.
         judge("misbehaving gpsd", name, code, out, 0,
-              lambda o, s=seconds: near_vaduz(origin_of(o)) and s < 3 + 2.5)
+              lambda o, s=seconds: near_vaduz(origin_of(o)) and s < baseline + 2)
     # SIGTERM while reports stream.
     for t in range(3):
         server = FakeGpsd(lines([tpv(*VADUZ)], repeat=100000, pause=0.002))
