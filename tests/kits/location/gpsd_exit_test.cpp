@@ -196,8 +196,9 @@ private:
     std::atomic<int> accepted_{0};
 };
 
-// Well under the silence, even for the sanitized binary on a busy machine.
-constexpr double kQuitSeconds = 10;
+// Half the silence: a quit that waited for gpsd would take all of it. The budget also covers what
+// a scripted quit still has to play (the rest of a first start, sanitized, on a busy machine).
+constexpr double kQuitSeconds = 30;
 
 class GpsdSilentQuit : public ::testing::TestWithParam<ExitCase> {};
 
