@@ -318,12 +318,18 @@ engine::Result<std::unique_ptr<TileIndexWriter>> TileIndexWriter::Create(const f
     w->_fd = *fd;
     w->_path = path;
     w->_room = std::move(room);
-    w->_stamp = stamp;
-    w->_runLimit = runReferences;
-    w->_run.reserve(std::min(runReferences, kRunReferences));
-    Header blank{};
-    if (auto r = w->write(&blank, sizeof blank); !r) return R(r);
+    if (auto r = w->begin(stamp, runReferences); !r) return R(r);
     return w;
+}
+
+// What both kinds of writer do once their file is open: the run's room and a blank header,
+// written over when the index is finished.
+engine::Result<void> TileIndexWriter::begin(const ExtractStamp& stamp, size_t runReferences) {
+    _stamp = stamp;
+    _runLimit = runReferences;
+    _run.reserve(std::min(runReferences, kRunReferences));
+    Header blank{};
+    return write(&blank, sizeof blank);
 }
 
 engine::Result<std::unique_ptr<TileIndexWriter>> TileIndexWriter::CreateInMemory(const ExtractStamp& stamp, size_t runReferences) {
@@ -333,11 +339,7 @@ engine::Result<std::unique_ptr<TileIndexWriter>> TileIndexWriter::CreateInMemory
     w->_fd = MemoryFile();
     if (w->_fd < 0) return R::Fail(fmt::format("cannot hold the tile index in memory: {}", Errno()));
     w->_inMemory = true;
-    w->_stamp = stamp;
-    w->_runLimit = runReferences;
-    w->_run.reserve(std::min(runReferences, kRunReferences));
-    Header blank{};
-    if (auto r = w->write(&blank, sizeof blank); !r) return R(r);
+    if (auto r = w->begin(stamp, runReferences); !r) return R(r);
     return w;
 }
 

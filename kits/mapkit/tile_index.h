@@ -95,6 +95,7 @@ public:
 
 private:
     TileIndexWriter() = default;
+    engine::Result<void> begin(const ExtractStamp& stamp, size_t runReferences);
     engine::Result<void> write(const void* data, size_t size);
     engine::Result<void> flush();
     engine::Result<void> spillRun();
