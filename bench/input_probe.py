@@ -104,7 +104,7 @@ def judge(category, name, code, out, expect_code=0, check=None):
 def map_script(folder):
     path = os.path.join(folder, "probe.script")
     with open(path, "w") as f:
-        f.write("scene LodingScene\nscene MapScene 30\nfix 47.1410 9.5209\nwait 2\ndump map\nquit\n")
+        f.write("scene LodingScene\nscene MapScene 30\nregister Probe boy\nfix 47.1410 9.5209\nwait 2\ndump map\nquit\n")
     return path
 
 

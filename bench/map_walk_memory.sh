@@ -14,7 +14,7 @@ make_script() {  # make_script FILE WALK(0|1)
 import sys
 path, walk = sys.argv[1], sys.argv[2] == "1"
 lat0, lon0 = 47.1410, 9.5209
-lines = ["fix %.6f %.6f" % (lat0, lon0), "scene MapScene"]
+lines = ["fix %.6f %.6f" % (lat0, lon0), "scene MapScene", "register Walker boy"]
 for s in range(600):
     d = 1.4 * s if walk else 0.0
     east, north = min(d, 420.0), max(0.0, d - 420.0)

@@ -5,9 +5,12 @@
 #include "game/core/scene_tags.h"
 #include "game/core/profile_dump.h"
 #include "game/core/run_statics.h"
+#include "game/avatar/register_command.h"
 #include "game/scenes/boot_scenes.h"
+#include "game/scenes/dress_stage_scene.h"
 #include "game/scenes/map_scene.h"
 #include "game/scenes/placeholder_scenes.h"
+#include "game/scenes/register_scene.h"
 
 namespace game {
 void RegisterGame() {
@@ -16,6 +19,9 @@ void RegisterGame() {
     engine::SetScriptAnchorTag(kPlayerTag);
     RegisterBootScenes();
     RegisterMapScene();
+    RegisterRegistrationScene();
+    RegisterDressStageScene();
+    RegisterRegisterCommand();
     RegisterSceneNames();
     RegisterProfileDump();
     content::RegisterContent();

@@ -147,8 +147,11 @@ std::shared_ptr<engine::AnimatorController> FigureAnimatorController(const engin
     c->AddState("Walk", figureWalk(rest));
     c->AddState("LookAround", figureLookAround(rest));
     c->AddState("Wave", figureWave(rest));
+    // 0 idles while a figure waits to be chosen, 3 greets on the dress-up stage.
+    stateFor(*c, "aniKind", 0, "LookAround");
     stateFor(*c, "aniKind", 1, "Stand");
     stateFor(*c, "aniKind", 2, "Walk");
+    stateFor(*c, "aniKind", 3, "Wave");
     stateFor(*c, "aniKind", 4, "LookAround");
     stateFor(*c, "aniKind", 5, "Wave");
     return c;

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/ads/mobile_ads_manager.h"
 #include "game/ambience/sound_manager.h"
+#include "game/avatar/dress_stage.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/prefs_key.h"
 #include "game/core/widget_refs.h"
@@ -229,6 +230,11 @@ void UIMapController::BuyButtonClick() {
 void UIMapController::showSettingPanel() {
     playEfx(actionButtonEFX);
     SetShown(Panel_Setting, true);
+}
+
+void UIMapController::DressUpButtonClick() {
+    playEfx(ConfrimButtonEFX);
+    engine::SceneManager::LoadScene(kDressStageScene);
 }
 
 void UIMapController::closeSettingPanel() {

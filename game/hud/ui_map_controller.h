@@ -98,6 +98,8 @@ public:
     void BuyButtonClick();
     void showSettingPanel();
     void closeSettingPanel();
+    // The settings' "Dress up": the preview stage, whose way back leads here.
+    void DressUpButtonClick();
     void toggleSoundButton();
     void toggleMusicButton();
     void ClosePanelWarning();

@@ -7,6 +7,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "game/ambience/sky_manager.h"
+#include "game/avatar/registration_gate.h"
 #include "game/scenes/map_scene_location.h"
 #include "game/map/device_location_source.h"
 #include "game/scenes/map_scene_animals.h"
@@ -32,6 +33,8 @@ const Look kLooks[5] = {
 };
 
 void build(Scene&) {
+    // First, so that an unregistered player goes to the registration before the map starts.
+    GameObject::Create("RegistrationGate")->AddComponent<RegistrationGate>();
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::Linear;
     RenderSettings::fogStartDistance = 120;

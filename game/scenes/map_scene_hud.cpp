@@ -206,8 +206,10 @@ void settings(Transform* root, Hud* hud) {
     // The address shows above the button when no browser answered, clear of the notices below.
     hud->privacyAddressLabel = label(c, "PrivacyAddress", "", {440, 18}, {0, -116}, 15, kBrown);
     hud->privacyAddressLabel->gameObject()->SetActive(false);
-    button(c, "PrivacyButton", "Privacy policy", {240, 50}, {0, -150}, hud, &Hud::OpenPrivacy, "UIMapController.OpenPrivacy",
+    button(c, "PrivacyButton", "Privacy policy", {180, 50}, {-95, -150}, hud, &Hud::OpenPrivacy, "UIMapController.OpenPrivacy",
            {0.40f, 0.62f, 0.90f, 1});
+    button(c, "DressUpButton", "Dress up", {180, 50}, {95, -150}, hud, &Hud::DressUpButtonClick,
+           "UIMapController.DressUpButtonClick", kGold);
     button(c, "CloseButton", "Close", {200, 50}, {0, -220}, hud, &Hud::closeSettingPanel, "UIMapController.closeSettingPanel",
            {0.45f, 0.38f, 0.32f, 1});
 }

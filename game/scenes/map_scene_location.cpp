@@ -10,6 +10,7 @@
 #include "engine/render/xray_outline.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui.h"
+#include "game/avatar/character.h"
 #include "game/content/animations.h"
 #include "game/hud/modal_order.h"
 #include "game/scenes/ui_style.h"
@@ -72,6 +73,7 @@ GameObject* figure(const std::string& resource, Transform* root) {
         model->transform()->localScale = {kMapFigureScale, kMapFigureScale, kMapFigureScale};
         model->AddComponent<Animator>()->SetController(content::FigureAnimatorController(*model));
         model->AddComponent<XRayOutline>()->color = kAvatarOutline;
+        model->AddComponent<Character>();  // wears the stored outfit, one object per slot
         SetLayerInChildren(model, kMapAvatarLayer);
     }
     auto* spot = GameObject::Create("AnimalSpawner", f->transform());

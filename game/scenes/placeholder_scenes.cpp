@@ -19,7 +19,7 @@ void groundLightCamera(Scene&) {
 }  // namespace
 
 void RegisterSceneNames() {
-    for (const char* name : {"InDoorScene", "Scene2"})
+    for (const char* name : {"InDoorScene"})
         SceneManager::RegisterScene(name, groundLightCamera);
 }
 

@@ -69,7 +69,7 @@ bool overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
 // in view, a supply point, the counters, the menu) and its card covers none of it.
 TEST(FirstStartScript, EachGuideStepPointsAtWhatItNamesWithoutCoveringIt) {
     testing_support::TempDir dir;
-    std::string script = "scene MapScene\nfix 47.1410 9.5209\nwait 2\n" + kNote;
+    std::string script = "scene MapScene\nregister Tester boy\nfix 47.1410 9.5209\nwait 2\n" + kNote;
     for (int i = 0; i < 5; ++i)
         script += "echo \"== step " + std::to_string(i) + "\"\ndump ui\ndump scene\ntap-widget MapUIRoot/GuidePanel\nwait 0.1\n";
     GameRun r = play(dir, "guide", script + "quit\n");
@@ -101,7 +101,7 @@ TEST(FirstStartScript, EachGuideStepPointsAtWhatItNamesWithoutCoveringIt) {
 TEST(FirstStartScript, ModalsComeOneAtATimeAndTheirVeilCoversAWideWindow) {
     testing_support::TempDir dir;
     // No fix: the demo location, so the notice wants the screen too.
-    const std::string script = "scene MapScene\nwait 1\necho \"== note\"\ndump ui\n" + kNote +
+    const std::string script = "scene MapScene\nregister Tester boy\nwait 1\necho \"== note\"\ndump ui\n" + kNote +
                                "echo \"== notice\"\ndump ui\n" + kNotice + "echo \"== guide\"\ndump ui\n" + kGuide +
                                "echo \"== map\"\ndump ui\nquit\n";
     GameRun r = play(dir, "order", script, "--size 1280x720");
@@ -150,9 +150,9 @@ TEST(FirstStartScript, ArrowKeysWalkAtWalkingPaceOnlyWithoutADevicePosition) {
         bool walks;
     };
     const Case cases[] = {
-        {"demo", "scene MapScene\nwait 1\n" + kNote + kNotice, "", true},
-        {"fixed", "scene MapScene\nwait 1\n" + kNote, "--location 47.1415,9.5215", true},
-        {"device", "scene MapScene\nfix 47.1410 9.5209\nwait 1\n" + kNote, "", false},
+        {"demo", "scene MapScene\nregister Tester boy\nwait 1\n" + kNote + kNotice, "", true},
+        {"fixed", "scene MapScene\nregister Tester boy\nwait 1\n" + kNote, "--location 47.1415,9.5215", true},
+        {"device", "scene MapScene\nregister Tester boy\nfix 47.1410 9.5209\nwait 1\n" + kNote, "", false},
     };
     for (const Case& c : cases) {
         const std::string script = c.start + kGuide +
@@ -177,7 +177,7 @@ TEST(FirstStartScript, ArrowKeysWalkAtWalkingPaceOnlyWithoutADevicePosition) {
 
 TEST(FirstStartScript, TheEncounterKeepsTheSwitchOffWithoutACameraAndTheSnapshotClean) {
     testing_support::TempDir dir;
-    const std::string script = "scene MapScene\nfix 47.1410 9.5209\nwait 2\n" + kNote + kGuide + R"(fix-object tag:Pokemon
+    const std::string script = "scene MapScene\nregister Tester boy\nfix 47.1410 9.5209\nwait 2\n" + kNote + kGuide + R"(fix-object tag:Pokemon
 wait 1
 echo "== map"
 dump ui
@@ -222,7 +222,7 @@ quit
 
 TEST(FirstStartScript, TheTerminalShowsWarningsAndStatusTheLogFileAndVerboseEverything) {
     testing_support::TempDir dir;
-    const std::string script = "scene MapScene\nfix 47.1410 9.5209\nwait 2\necho \"== dumped\"\ndump log\nquit\n";
+    const std::string script = "scene MapScene\nregister Tester boy\nfix 47.1410 9.5209\nwait 2\necho \"== dumped\"\ndump log\nquit\n";
     GameRun quiet = play(dir, "quiet", script);
     GameRun verbose = play(dir, "verbose", script, "--verbose");
     ASSERT_EQ(quiet.code, 0) << quiet.err;

@@ -47,7 +47,7 @@ TEST(LocationOptions, OutOfRangeValuesExitWithTwoAndSayWhy) {
 TEST(LocationOptions, FixedLocationCentresTheMapWithoutTheNotice) {
     testing_support::TempDir dir;
     auto script = (dir / "fixed.script").string();
-    std::ofstream(script) << "scene MapScene\nwait 0.5\ndump scene\nquit\n";
+    std::ofstream(script) << "scene MapScene\nregister Tester boy\nwait 0.5\ndump scene\nquit\n";
     auto r = run("--script " + script + " --scene MapScene --data-dir " + (dir / "data").string() +
                  " --location 47.1415,9.5215");
     ASSERT_EQ(r.code, 0) << r.out;

@@ -4,6 +4,7 @@
 // and all of it is still there in the next run. A flick well to the side costs a ball and
 // catches nothing.
 #include "support/process.h"
+#include "support/script_sections.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ struct Folder {
 TEST(MapCatchScript, AFlickUpTheScreenCapturesAndTheCatchOutlivesARestart) {
     Folder f;
     // Half the screen's height up from the ball in a quarter of a second.
-    GameRun first = play(f.data(), kStart + kGuide + kGuide + kGuide + kGuide + kGuide +
+    GameRun first = play(f.data(), testing_support::Registering(kStart) + kGuide + kGuide + kGuide + kGuide + kGuide +
                                    encounter("swipe-from component:DropPokemonBall 0 -480 0.25", kDetailBack));
     ASSERT_EQ(first.code, 0) << first.out.substr(0, 2000);
     const auto p = profileAfter(first.out, "== after the throw");
@@ -118,7 +119,7 @@ TEST(MapCatchScript, AFlickUpTheScreenCapturesAndTheCatchOutlivesARestart) {
 
 TEST(MapCatchScript, AFlickWellToTheSideCostsABallAndCatchesNothing) {
     Folder f;
-    GameRun run = play(f.data(), kStart + kGuide + kGuide + kGuide + kGuide + kGuide +
+    GameRun run = play(f.data(), testing_support::Registering(kStart) + kGuide + kGuide + kGuide + kGuide + kGuide +
                                  encounter("swipe-from component:DropPokemonBall 270 -480 0.25", kScreenBack));
     ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
     const auto p = profileAfter(run.out, "== after the throw");

@@ -83,7 +83,7 @@ float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 TEST(MapWalkScript, SupplyReachSpawnScheduleDespawnAndTileAnimalsAfterAReload) {
     testing_support::TempDir dir;
-    std::ofstream(dir / "walk.script") << kScript;
+    std::ofstream(dir / "walk.script") << testing_support::Registering(kScript);
     auto run = testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --script " +
                                            (dir / "walk.script").string() + " --data-dir " +
                                            (dir / "data").string() + " 2>/dev/null");

@@ -20,7 +20,7 @@ TEST(MapWarnings, AnUnreadableExtractIsNamedOnceInARunWithTwoOrigins) {
     std::ofstream(dir / "bad.osm") << "<?xml version=\"1.0\"?>\n<osm version=\"0.6\">\n"
                                       "<node id=\"1\" lat=\"1e400\" lon=\"9.5\"/>\n</osm>\n";
     // The demo location gives the first origin, the fix a second one: the map is chosen twice.
-    std::ofstream(dir / "run.script") << "scene MapScene 30\nframes 200\nfix 47.15 9.53\nframes 200\n"
+    std::ofstream(dir / "run.script") << "scene MapScene 30\nregister Tester boy\nframes 200\nfix 47.15 9.53\nframes 200\n"
                                          "quit\n";
     auto r = testing_support::RunCommand(fmt::format("{} --headless --verbose --data-dir {} --map {} --script {} 2>&1", PURRSUIT_BINARY,
                                                      (dir / "data").string(), (dir / "bad.osm").string(),

@@ -29,6 +29,7 @@ TEST(StartUpScript, LoadingBarFillsThenTheMapIsActiveForEveryAdvertMode) {
         "scene LodingScene 1\n"
         "frames 5\ndump scene\nframes 10\ndump scene\n"
         "scene MapScene 3\n"
+        "register Tester boy\n"
         "dump scene\nquit\n";
     for (const char* ads : {"ok", "fail", "none"}) {
         int code = 0;

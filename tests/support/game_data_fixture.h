@@ -47,6 +47,12 @@ public:
         open(now + secondsLater);
     }
     const std::filesystem::path& dir() const { return dir_.path(); }
+    // A profile with a nickname goes straight to the map (a fresh one registers first).
+    void Register(const std::string& name = "Tester") {
+        gdm().getUser().User_name = kits::Text{name};
+        gdm().registered = true;
+        gdm().Save();
+    }
 
 private:
     void open(int64_t epoch) {

@@ -8,9 +8,21 @@
 
 namespace testing_support {
 
-// The first map start of a fresh data folder, as a player reads it: the demo place fixed, the
-// safety warning confirmed and the guide's five steps tapped through.
+// A fresh data folder registers before its first map: a boy called "Tester".
+inline const std::string kRegister = "register Tester boy\n";
+
+// The script with the registration right after its first `scene MapScene` line.
+inline std::string Registering(const std::string& script) {
+    const auto at = script.find("scene MapScene");
+    if (at == std::string::npos) return script;
+    const auto end = script.find('\n', at);
+    return script.substr(0, end + 1) + kRegister + script.substr(end + 1);
+}
+
+// The first map start of a fresh data folder, as a player reads it: registered, the demo place
+// fixed, the safety warning confirmed and the guide's five steps tapped through.
 inline const std::string kFirstMapStart = R"(scene MapScene
+register Tester boy
 fix 47.1410 9.5209
 wait 2
 tap-widget MapUIRoot/Panel_Warning/Card/OkButton

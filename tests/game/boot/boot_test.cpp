@@ -51,6 +51,7 @@ struct Boot {
         auto fill = kits::ads::ConfigureAdFill(ads);
         EXPECT_TRUE(fill) << fill.message();
         data.Restart(0);
+        data.Register();  // the start-up ends on the map, not in the registration
     }
     testing_support::SceneFixture& f() { return data.scene(); }
 };

@@ -55,9 +55,14 @@ void registerHudScene() {
     });
 }
 
-// Loads the map display (again) in the running engine and returns it after its start.
+// Loads the map display (again) in the running engine and returns it after its start; the
+// profile has a nickname (a fresh one would register first).
 UIMapController& loadHud(SceneFixture& scene) {
     registerHudScene();
+    if (GameDataManager* gdm = GameDataManager::Instance(); !gdm->registered) {
+        gdm->getUser().User_name = kits::Text{"Tester"};
+        gdm->registered = true;
+    }
     SceneManager::LoadScene(kHudScene);
     scene.step();
     auto* hud = scene.find<UIMapController>();
@@ -125,6 +130,7 @@ TEST(UIMapController, BootsLeftRunningByAnEarlierVisitEndAtStartAndTheNextFixPla
     mapkit::LocationManager::ResetRun();
     // Left set by a visit to the cat park while the boots ran.
     data.gdm().IsUseMagicBoots = true;
+    data.Register();
     kits::touch::TouchInput::SetTouchControlsEnabled(true);
     SceneManager::LoadScene("HudWithLocation");
     data.scene().step();

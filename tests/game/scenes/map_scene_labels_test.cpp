@@ -18,6 +18,7 @@ TEST(MapSceneLabels, NamesAreShownApartAndClearOfTheAvatarAndTheCats) {
     kits::RegisterKits();
     game::RegisterGame();
     data.Restart(0);
+    data.Register();
     engine::SceneManager::LoadScene("MapScene");
     data.scene().step(2);
     engine::LocationService::Post({47.1410, 9.5209});

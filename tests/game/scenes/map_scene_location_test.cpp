@@ -30,6 +30,7 @@ struct MapScene {
         kits::RegisterKits();
         game::RegisterGame();
         data.Restart(0);
+        data.Register();
         load("MapScene");
     }
     void load(const std::string& name) {

@@ -39,6 +39,7 @@ void openMap(testing_support::GameDataFixture& data, int width, int height, bool
     kits::RegisterKits();
     game::RegisterGame();
     data.Restart(0);
+    data.Register();
     engine::Screen::SetSize(width, height);
     engine::SceneManager::LoadScene("MapScene");
     data.scene().step(2);

@@ -43,6 +43,7 @@ struct MapView {
         kits::RegisterKits();
         game::RegisterGame();
         data.Restart(0);
+        data.Register();
         engine::Screen::SetSize(width, height);
         engine::SceneManager::LoadScene("MapScene");
         data.scene().step(2);

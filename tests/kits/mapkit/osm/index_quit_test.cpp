@@ -51,7 +51,7 @@ TEST(IndexQuit, QuitDuringTheFirstIndexingLeavesNoHalfIndexAndTheNextStartIndexe
     EXPECT_EQ(Named(data, ".tmp-"), std::vector<fs::path>{}) << "a temporary index was left";
     EXPECT_EQ(Named(data, "liechtenstein.osm-"), std::vector<fs::path>{}) << "a half index was left";
 
-    std::ofstream(dir / "run.script") << "expect-log \"map: indexed\" 3600\nscene MapScene 3600\nwait 2\nquit\n";
+    std::ofstream(dir / "run.script") << "expect-log \"map: indexed\" 3600\nregister Tester boy\nwait 2\nquit\n";
     Game next({"--headless", "--script", (dir / "run.script").string(), "--data-dir", data.string(), "--map", extract.string()},
               dir / "next.txt");
     const auto code = next.Wait(kBootSeconds);
