@@ -61,18 +61,19 @@ private:
     long left_;
 };
 
-// Screen pixels from the top left (as a screenshot shows) into input pixels (bottom left, y up).
-Vector2 toInput(double x, double y) {
-    return {static_cast<float>(x), static_cast<float>(Screen::height() - y)};
-}
+// Screen pixels from the top left (as a screenshot shows) into input pixels (bottom left, y up),
+// in the window as it is when the step runs: a script is read before the window has its size.
+Vector2 toInput(Vector2 topLeft) { return {topLeft.x, static_cast<float>(Screen::height()) - topLeft.y}; }
 
 class Swipe : public ScriptStep {
 public:
-    // frames = 0: a tap (press, then release on the next frame).
-    Swipe(Vector2 from, Vector2 to, long frames) : from_(from), to_(to), frames_(frames) {}
+    // From and to in pixels from the top left; frames = 0: a tap (press, then release on the next frame).
+    Swipe(Vector2 from, Vector2 to, long frames) : fromTopLeft_(from), toTopLeft_(to), frames_(frames) {}
     Status Step(ScriptRun&) override {
         using T = InputEvent::Type;
         if (frame_ == 0) {
+            from_ = toInput(fromTopLeft_);
+            to_ = toInput(toTopLeft_);
             Input::Enqueue({T::MouseMove, 0, from_});
             Input::Enqueue({T::MouseDown, 0, from_});
         } else if (frame_ <= frames_) {
@@ -87,7 +88,8 @@ public:
     }
 
 private:
-    Vector2 from_, to_;
+    Vector2 fromTopLeft_, toTopLeft_;
+    Vector2 from_{0, 0}, to_{0, 0};
     long frames_;
     long frame_ = 0;
 };
@@ -202,7 +204,7 @@ void RegisterEngineScriptCommands() {
         if (!x) return bad(x.message());
         auto y = ParseNumber(a[1], ranges::kScreenPixels);
         if (!y) return bad(y.message());
-        Vector2 p = toInput(*x, *y);
+        const Vector2 p{static_cast<float>(*x), static_cast<float>(*y)};
         return std::make_unique<Swipe>(p, p, 0);
     });
     ScriptDriver::RegisterCommand("swipe", "swipe X1 Y1 X2 Y2 SECONDS", [](const Args& a) -> StepResult {
@@ -214,7 +216,8 @@ void RegisterEngineScriptCommands() {
             v[i] = *n;
         }
         if (v[4] <= 0) return bad("a swipe lasts more than 0 seconds");
-        return std::make_unique<Swipe>(toInput(v[0], v[1]), toInput(v[2], v[3]), std::max(1L, framesFor(v[4])));
+        auto at = [&v](int i) { return Vector2{static_cast<float>(v[i]), static_cast<float>(v[i + 1])}; };
+        return std::make_unique<Swipe>(at(0), at(2), std::max(1L, framesFor(v[4])));
     });
     ScriptDriver::RegisterCommand("key", "key NAME [SECONDS]", [](const Args& a) -> StepResult {
         if (a.empty() || a.size() > 2) return bad("key takes a key name and an optional hold time in seconds");

@@ -69,7 +69,7 @@ private:
         waitingFor_ = waitingFor;
         waited_ = 0;
     }
-    // Screen pixels, y down, as the input queue takes them.
+    // Screen pixels, y up, as the input queue takes them.
     void tap(Vector2 at) {
         at_ = at;
         Input::Enqueue({InputEvent::Type::MouseMove, 0, at_});
@@ -107,7 +107,7 @@ private:
                 return Status::Wait;
             }
             const Vector3 p = cam->WorldToScreenPoint(figure->transform()->position() + Vector3{0, 0.9f, 0});
-            tap(Vector2{p.x, static_cast<float>(Screen::height()) - p.y});
+            tap(Vector2{p.x, p.y});
             return Status::Wait;
         }
         case Phase::Select:

@@ -13,6 +13,7 @@
 #include "engine/ui/ui.h"
 #include "game/ads/analytics_manager.h"
 #include "game/ads/mobile_ads_manager.h"
+#include "game/avatar/character.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/simple_supply_point.h"
 #include "game/map/map_hud.h"
@@ -292,6 +293,7 @@ void PlayerController::StartMagicBoots() {
                                            {0, 0, 0}, {1, 0, 0, 0});
     if (!copy) return;
     ClonePlayer = copy;
+    copy->AddComponent<Character>();  // the figure left behind wears the stored outfit too
     copy->transform()->localPosition = transform()->position();
     copy->transform()->localScale = Vector3{ClonePlayerScale};
 }

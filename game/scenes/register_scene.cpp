@@ -88,7 +88,7 @@ void stage() {
     wall->SetColor("_Color", {0.55f, 0.70f, 0.85f, 1});
     auto* back = GameObject::Create("Backdrop");
     back->transform()->localPosition = {0, 2.5f, 2.5f};
-    back->transform()->localScale = {12, 6, 1};
+    back->transform()->localScale = {40, 8, 1};
     AddMeshRenderer(back, Primitives::Quad(), wall);
     auto* sun = GameObject::Create("Directional Light");
     sun->transform()->setEulerAngles({40, 20, 0});

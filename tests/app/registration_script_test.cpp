@@ -117,3 +117,19 @@ TEST(RegistrationScript, AFreshFolderRegistersDressedBeforeTheMapAndTheNextRunKe
     EXPECT_NE(refused.code, 0);
     EXPECT_NE(refused.out.find("refused.script:2: register: no registration screen came"), std::string::npos) << refused.out;
 }
+
+// `tap` reads its pixels from the top left of the window as it is when the tap runs, so a tap on
+// the girl in a wide window chooses her (a script is read before the window takes its size).
+TEST(RegistrationScript, ATapOnAFigureInAWideWindowChoosesIt) {
+    testing_support::TempDir dir;
+    const auto file = dir / "wide.script";
+    std::ofstream(file) << "scene MapScene\nscene RegisterScene\ntap-widget RegisterUIRoot/TipsObject\nwait 0.2\n"
+                           "tap-widget RegisterUIRoot/TipsObject\nwait 0.2\ntap 745 350\nwait 0.5\n"
+                           "echo \"== tapped\"\ndump scene\nquit\n";
+    auto run = testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --size 1280x720 --script " +
+                                           file.string() + " --data-dir " + (dir / "data").string() + " 2>&1");
+    ASSERT_EQ(run.code, 0) << run.out.substr(0, 3000);
+    const auto* screen = ScriptSections(run.out)["tapped"].find("UIRegisterController |");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(screen->find("isBoy=false"), std::string::npos) << *screen;
+}
