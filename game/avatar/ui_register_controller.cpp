@@ -93,6 +93,7 @@ void UIRegisterController::onSelectButtonClick() {
     if (tipsShowing()) SetShown(TipsObject, false);
     isSelectCharacter = false;
     SetShown(selectButton, false);
+    SetShown(title, false);
     if (selectFrame) selectFrame->gameObject()->GetComponent<RectTransform>()->setAnchoredPosition(selectFramePos);
     dressenum = SelectDressEnum::hair;
     refreshCategoryName();
@@ -181,6 +182,7 @@ void UIRegisterController::onBackButtonClick() {
     if (boy_light) boy_light->gameObject()->SetActive(true);
     if (girl_light) girl_light->gameObject()->SetActive(true);
     SetShown(selectButton, true);
+    SetShown(title, true);
     SetShown(backButton, false);
     SetShown(confirmButton, false);
     SetShown(dressPanel, false);

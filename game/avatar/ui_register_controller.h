@@ -50,6 +50,7 @@ public:
     engine::Ref<engine::Transform> selectFrame;
     std::vector<engine::Ref<engine::GameObject>> bottomSelectIcons;
     engine::Ref<engine::GameObject> TipsObject;
+    engine::Ref<engine::GameObject> title;  // the choosing view's question, out of the close-ups' way
     std::vector<engine::Ref<engine::GameObject>> tips;
     // Way-points of the close-up cameras' moves, one list per category.
     std::array<std::vector<engine::Vector3>, 6> boyPath, girlPath;

@@ -217,6 +217,7 @@ void build(Scene&) {
     Transform* root = ui->transform();
     Label* title = pinned(label(root, "Title", "Who are you?", {400, 50}, {}, 30, kBrown), 1, {0, -50});
     title->style.font = FontStyle::Bold;
+    c->title = title->gameObject();
     tipsCard(root, c);
     Button* select = pinned(button(root, "selectButton", "Select", {240, 76}, {}), 0, {0, 110});
     bound(select, c, &C::onSelectButtonClick, "UIRegisterController.onSelectButtonClick")->textStyle.size = 28;
