@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/xray_outline.h"
+#include "engine/script/field_writer.h"
 #include "engine/script/script_driver.h"
 #include "engine/time/time.h"
 
@@ -250,11 +251,31 @@ const RenderRecord& RenderSystem::lastRecord() {
 
 void RenderSystem::DumpRecord(std::ostream& out) {
     const auto& r = lastRecord();
-    out << "render frame " << r.frame << " backend " << RenderBackend::Current().description() << "\n";
+    FieldWriter w;
+    w.Word("render");
+    w.Word("frame");
+    w.Word(std::to_string(r.frame));
+    w.Word("backend");
+    w.Word(RenderBackend::Current().description());
+    w.EndLine(out);
     for (auto& c : r.cameras) {
-        out << "camera " << c.camera << " drew " << c.drawn.size() << "\n";
-        for (auto& d : c.drawn) out << "  " << d << "\n";
-        for (auto& x : c.xray) out << "  x-ray " << x << "\n";
+        w.Word("camera");
+        w.Word(c.camera);
+        w.Word("drew");
+        w.Word(std::to_string(c.drawn.size()));
+        w.EndLine(out);
+        // What the camera drew, one object a line under it.
+        for (auto& d : c.drawn) {
+            w.Indent(2);
+            w.Word(d);
+            w.EndLine(out);
+        }
+        for (auto& x : c.xray) {
+            w.Indent(2);
+            w.Word("x-ray");
+            w.Word(x);
+            w.EndLine(out);
+        }
     }
 }
 

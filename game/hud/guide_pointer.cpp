@@ -6,6 +6,7 @@
 #include "engine/script/field_writer.h"
 #include "engine/ui/ui_draw_context.h"
 #include "engine/ui/ui_screen.h"
+#include "game/core/ui_style.h"
 #include "game/map/touch_range.h"
 
 #include <fmt/format.h>
@@ -20,7 +21,7 @@ using engine::Rect;
 using engine::Vector2;
 using engine::Vector3;
 
-const engine::Color kPointer{0.98f, 0.78f, 0.22f, 1};
+const engine::Color kPointer = ui_style::kGold;
 
 // What a tagged collider stands for: the object whose reach it is (a cat, a supply point), or
 // the object itself.
