@@ -28,7 +28,7 @@ ButtonState Button::state() const {
 void Button::Click() {
     if (!interactable) return;
     if (!clickSound.empty() && soundHook()) soundHook()(clickSound);
-    onClick.Invoke();
+    onClick.Raise();
 }
 
 void Button::OnUIPress(Vector2) { pressed_ = interactable; }

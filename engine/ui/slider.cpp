@@ -13,7 +13,7 @@ void Slider::SetValue(float v, bool notify) {
     float next = std::clamp(wholeNumbers ? std::round(v) : v, lo, hi);
     if (next == value_) return;
     value_ = next;
-    if (notify) onValueChanged.Invoke(value_);
+    if (notify) onValueChanged.Raise(value_);
 }
 
 float Slider::normalizedValue() const { return maxValue == minValue ? 0 : (value_ - minValue) / (maxValue - minValue); }

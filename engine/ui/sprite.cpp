@@ -105,7 +105,7 @@ void ProgressBar::SetValue(float v, bool notify) {
     float next = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
     if (next == value_) return;
     value_ = next;
-    if (notify) onChange.Invoke(value_);
+    if (notify) onChange.Raise(value_);
 }
 
 void ProgressBar::Draw(UIDrawContext& ctx) const {

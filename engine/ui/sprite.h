@@ -3,7 +3,7 @@
 // rectangle, circle, ring, triangle, diamond, star). `fillAmount` shows only part of it, from
 // the left (or the bottom), as loading and energy bars do.
 #include "engine/ui/sprite_atlas.h"
-#include "engine/ui/ui_event.h"
+#include "engine/core/event.h"
 #include "engine/ui/widget.h"
 
 #include <string>
@@ -48,7 +48,7 @@ public:
     Color backgroundColor{0.15f, 0.15f, 0.18f, 0.85f};
     Color fillColor{0.3f, 0.85f, 0.35f, 1};
     float rounding = 6;
-    UIValueEvent<float> onChange;
+    Event<float> onChange{"onChange"};
 
     float value() const { return value_; }
     // Clamped to 0..1; `notify` raises onChange when the value changed.

@@ -52,7 +52,7 @@ bool TextInput::SetText(std::string_view s, bool notify) {
     bool changed = next != text_;
     text_ = std::move(next);
     caret_ = anchor_ = length();
-    if (changed && notify) onChange.Invoke(text_);
+    if (changed && notify) onChange.Raise(text_);
     return true;
 }
 
@@ -94,7 +94,7 @@ bool TextInput::Insert(std::string_view s) {
     }
     if (add.empty() && !hasSelection()) return true;
     replaceSelection(add);
-    onChange.Invoke(text_);
+    onChange.Raise(text_);
     return true;
 }
 
@@ -104,7 +104,7 @@ void TextInput::Backspace() {
         anchor_ = caret_ - 1;
     }
     replaceSelection({});
-    onChange.Invoke(text_);
+    onChange.Raise(text_);
 }
 
 void TextInput::DeleteForward() {
@@ -113,11 +113,11 @@ void TextInput::DeleteForward() {
         anchor_ = caret_ + 1;
     }
     replaceSelection({});
-    onChange.Invoke(text_);
+    onChange.Raise(text_);
 }
 
 void TextInput::Submit() {
-    onSubmit.Invoke(text_);
+    onSubmit.Raise(text_);
     Blur();
 }
 

@@ -15,7 +15,7 @@ void Toggle::Click() {
 void Toggle::SetIsOn(bool on, bool notify) {
     if (on == isOn_) return;
     isOn_ = on;
-    if (notify) onValueChanged.Invoke(isOn_);
+    if (notify) onValueChanged.Raise(isOn_);
 }
 
 void Toggle::Draw(UIDrawContext& ctx) const {

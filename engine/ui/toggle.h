@@ -7,7 +7,7 @@ namespace engine {
 // A two-state switch: each click flips `isOn` and reports the new state.
 class Toggle : public Button {
 public:
-    UIValueEvent<bool> onValueChanged;
+    Event<bool> onValueChanged{"onValueChanged"};
     Color checkColor = Color::white();
 
     bool isOn() const { return isOn_; }

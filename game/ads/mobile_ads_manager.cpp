@@ -53,11 +53,11 @@ void MobileAdsManager::Awake() {
 void MobileAdsManager::Update() {
     if (IsInterstitialClosed) {
         IsInterstitialClosed = false;
-        InterstitialClosed.Invoke();
+        InterstitialClosed.Raise();
     }
     if (IsRewardAdClosed) {
         IsRewardAdClosed = false;
-        RewardAdClosed.Invoke();
+        RewardAdClosed.Raise();
     }
 }
 
@@ -213,13 +213,13 @@ void MobileAdsManager::ShowInterstitial() {
 void MobileAdsManager::ShowInterstitialAds(const std::string& nextScene) {
     NextSceneName = nextScene;
     if (IsInterstitialReady()) {
-        InterstitialClosed.Add(this, &MobileAdsManager::OnInterstitialClosed);
+        closedThenLoad_ = InterstitialClosed.Subscribe(this, &MobileAdsManager::OnInterstitialClosed);
         interstitial->Show();
     } else if (IsVideoReady()) {
         RequestInterstitial();
         ShowSpecialVideo(nextScene);
     } else if (IsRewardedAdReady()) {
-        RewardAdClosed.Add(this, &MobileAdsManager::OnRewardAdClosed);
+        rewardClosedThenLoad_ = RewardAdClosed.Subscribe(this, &MobileAdsManager::OnRewardAdClosed);
         ShowRewardedAd();
     } else {
         RequestInterstitial();
@@ -232,12 +232,12 @@ void MobileAdsManager::loadNextSceneAsync() {
 }
 
 void MobileAdsManager::OnInterstitialClosed() {
-    InterstitialClosed.Remove(this, &MobileAdsManager::OnInterstitialClosed);
+    closedThenLoad_.Unsubscribe();
     loadNextSceneAsync();
 }
 
 void MobileAdsManager::OnRewardAdClosed() {
-    RewardAdClosed.Remove(this, &MobileAdsManager::OnRewardAdClosed);
+    rewardClosedThenLoad_.Unsubscribe();
     loadNextSceneAsync();
 }
 
@@ -275,7 +275,7 @@ void MobileAdsManager::ShowPanelAds(engine::GameObject* Panel) {
         return;
     }
     if (IsInterstitialReady() && canShowAds()) {
-        InterstitialClosed.Add(this, &MobileAdsManager::OnInterstitialClosed_Panel);
+        closedThenPanel_ = InterstitialClosed.Subscribe(this, &MobileAdsManager::OnInterstitialClosed_Panel);
         ShowInterstitial();
         return;
     }
@@ -283,7 +283,7 @@ void MobileAdsManager::ShowPanelAds(engine::GameObject* Panel) {
 }
 
 void MobileAdsManager::OnInterstitialClosed_Panel() {
-    InterstitialClosed.Remove(this, &MobileAdsManager::OnInterstitialClosed_Panel);
+    closedThenPanel_.Unsubscribe();
     if (CurrentPanel) CurrentPanel->SetActive(false);
 }
 

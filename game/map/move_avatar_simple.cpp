@@ -42,9 +42,8 @@ void MoveAvatarSimple::Awake() {
     if (boyCharacter && girlCharacter) avatarFigure = isBoy ? boyCharacter : girlCharacter;
     if (avatarFigure) playerController = avatarFigure->GetComponent<PlayerController>();
     if (locationManager) {
-        originListener_ = locationManager->onOriginSet.Add([this](mapkit::GeoCoordinate c) { OnOriginSet(c); });
-        locationListener_ =
-            locationManager->onLocationChanged.Add([this](mapkit::GeoCoordinate c) { OnLocationChanged(c); });
+        originListener_ = locationManager->onOriginSet.Subscribe(this, &MoveAvatarSimple::OnOriginSet);
+        locationListener_ = locationManager->onLocationChanged.Subscribe(this, &MoveAvatarSimple::OnLocationChanged);
     }
     if (avatarFigure) playerAnimator = avatarFigure->GetComponentInChildren<Animator>(true);
     Invoke(&MoveAvatarSimple::RandomMove, static_cast<float>(delayCall));
@@ -55,9 +54,8 @@ void MoveAvatarSimple::Awake() {
 }
 
 void MoveAvatarSimple::OnDestroy() {
-    if (!locationManager) return;
-    locationManager->onOriginSet.Remove(originListener_);
-    locationManager->onLocationChanged.Remove(locationListener_);
+    originListener_.Unsubscribe();
+    locationListener_.Unsubscribe();
 }
 
 void MoveAvatarSimple::Update() {

@@ -133,7 +133,7 @@ void PlayerController::tapRewardBox(GameObject* hit) {
         };
         kits::ads::VideoAds::Show(MobileAdsManager::kRewardedVideoPlacement, std::move(options));
     } else if (ads->IsInterstitialReady()) {
-        ads->InterstitialClosed.Add(this, &PlayerController::RewardedEnd);
+        rewardedEnd_ = ads->InterstitialClosed.Subscribe(this, &PlayerController::RewardedEnd);
         ads->ShowInterstitial();
     } else {
         ads->RequestInterstitial();
@@ -271,8 +271,7 @@ void PlayerController::addallSupply() {
 }
 
 void PlayerController::RewardedEnd() {
-    if (MobileAdsManager* ads = MobileAdsManager::Instance.get())
-        ads->InterstitialClosed.Remove(this, &PlayerController::RewardedEnd);
+    rewardedEnd_.Unsubscribe();
     if (MapHud* h = hud()) h->VideoRewardEnd();
 }
 

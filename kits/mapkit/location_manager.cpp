@@ -50,7 +50,7 @@ void LocationManager::SetOriginFrom(GeoCoordinate c) {
     s.current = c;
     s.showingDemo = false;
     engine::Log::Infof("Map origin: {} (fix {:.6f}, {:.6f})", TileId::Containing(c).name(), c.latitude, c.longitude);
-    onOriginSet.Fire(c);
+    onOriginSet.Raise(c);
 }
 
 void LocationManager::ApplyLocation(GeoCoordinate c) {
@@ -66,13 +66,13 @@ bool LocationManager::MoveTo(GeoCoordinate c) {
     auto& s = state();
     if (c.latitude == s.current.latitude && c.longitude == s.current.longitude) return false;
     s.current = c;
-    onLocationChanged.Fire(c);
+    onLocationChanged.Raise(c);
     return true;
 }
 
 void LocationManager::AnnounceLocation(GeoCoordinate c) {
     state().current = c;
-    onLocationChanged.Fire(c);
+    onLocationChanged.Raise(c);
 }
 
 void LocationManager::ShowDemoLocation() {
@@ -95,10 +95,10 @@ void LocationManager::Start() {
     // A reloaded map scene: tell its listeners where the map stands and where the player is.
     if (s.originFix) {
         const GeoCoordinate current = s.current;
-        onOriginSet.Fire(*s.originFix);
+        onOriginSet.Raise(*s.originFix);
         if (!(current == *s.originFix)) {
             s.current = current;
-            onLocationChanged.Fire(current);
+            onLocationChanged.Raise(current);
         }
     }
 }
