@@ -3,9 +3,10 @@
 //
 //     void VisitFields(engine::FieldVisitor& v) const override {
 //         v.Field("CDTime", CDTime);                      // dumped and copied
-//         v.Field("markerType", markerType, TypeName);    // dumped as TypeName(markerType), copied
+//         v.Field("markerType", markerType, KindName);    // dumped as KindName(markerType), copied
 //         v.FieldIf(depth != 0, "depth", depth);          // dumped while depth != 0, always copied
 //         v.Show("isPlaying", isPlaying());               // dumped only: derived, or runtime state
+//         v.ShowIf(target_ != nullptr, "target", ...);    // dumped only, and only while it holds
 //         v.Keep(activeTexture);                          // copied only: no text form
 //     }
 //
@@ -24,7 +25,9 @@
 //   clone's own); dump their names with Show.
 //
 // The list runs straight: no `if` around an entry (conditions go in FieldIf / ShowIf), so it
-// walks the same on every object of one type and a copy pairs each field with its original.
+// walks the same on every object of one type and a copy pairs each field with its original (a
+// list that does not is named in the log). The values of FieldIf / ShowIf are worked out even
+// when hidden, so guard what needs the condition: `ShowIf(p != nullptr, "p", p ? p->name : "")`.
 // It is const so that a dump cannot change anything; only the copy writes, through Keep.
 #include "engine/math/types.h"
 
