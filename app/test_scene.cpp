@@ -1,6 +1,7 @@
 #include "app/test_scene.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
@@ -8,7 +9,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/core/fields.h"
 #include "engine/time/time.h"
 
 namespace app {

@@ -1,8 +1,8 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/game_object.h"
 #include "engine/core/fields.h"
+#include "engine/core/game_object.h"
 
 #include <algorithm>
 

@@ -2,13 +2,13 @@
 
 #include "engine/physics/physics.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/math/mathf.h"
 #include "engine/random/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
-#include "engine/core/fields.h"
 #include "engine/time/time.h"
 
 #include <glm/geometric.hpp>

@@ -2,8 +2,8 @@
 
 #include "engine/host/application.h"
 #include "engine/core/engine.h"
-#include "engine/core/game_object.h"
 #include "engine/core/fields.h"
+#include "engine/core/game_object.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>

@@ -1,7 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
-#include "engine/core/game_object.h"
 #include "engine/core/fields.h"
+#include "engine/core/game_object.h"
 
 #include <algorithm>
 

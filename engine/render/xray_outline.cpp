@@ -1,8 +1,8 @@
 #include "engine/render/xray_outline.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/core/fields.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 #include "engine/ui/modal.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
-#include "engine/core/fields.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
-#include "engine/core/game_object.h"
 #include "engine/core/fields.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_screen.h"
 

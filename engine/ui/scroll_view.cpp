@@ -1,7 +1,7 @@
 #include "engine/ui/scroll_view.h"
 
-#include "engine/core/game_object.h"
 #include "engine/core/fields.h"
+#include "engine/core/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_draw_context.h"
 

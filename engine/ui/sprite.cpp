@@ -1,8 +1,8 @@
 #include "engine/ui/sprite.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/math/mathf.h"
-#include "engine/core/fields.h"
 #include "engine/ui/ui_draw_context.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "engine/ui/text_input.h"
 
-#include "engine/log/log.h"
 #include "engine/core/fields.h"
+#include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "engine/ui/utf8.h"
 

@@ -1,7 +1,7 @@
 #include "engine/ui/widget.h"
 
-#include "engine/core/game_object.h"
 #include "engine/core/fields.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/ui_layout.h"
 
 namespace engine {

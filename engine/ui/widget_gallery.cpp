@@ -1,8 +1,8 @@
 #include "engine/ui/widget_gallery.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/core/fields.h"
 #include "engine/ui/ui.h"
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 #include "game/ads/analytics_manager.h"
 
-#include "engine/log/log.h"
 #include "engine/core/fields.h"
+#include "engine/log/log.h"
 #include "game/core/common_data.h"
 #include "kits/analytics/analytics.h"
 

@@ -1,9 +1,9 @@
 #include "game/ads/mobile_ads_manager.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/core/fields.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
 #include "game/core/first_instance.h"

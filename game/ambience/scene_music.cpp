@@ -1,7 +1,7 @@
 #include "game/ambience/scene_music.h"
 
-#include "engine/resources/resources.h"
 #include "engine/core/fields.h"
+#include "engine/resources/resources.h"
 #include "game/ambience/sound_manager.h"
 #include "game/content/content.h"
 

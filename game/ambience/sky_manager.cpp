@@ -1,8 +1,8 @@
 #include "game/ambience/sky_manager.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/render/render_settings.h"
-#include "engine/core/fields.h"
 #include "engine/time/wall_clock.h"
 
 #include <array>

@@ -1,12 +1,12 @@
 #include "game/catch/animal_camera_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/input/sensors.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
-#include "engine/core/fields.h"
 #include "engine/time/time.h"
 
 namespace game {

@@ -1,12 +1,12 @@
 #include "game/catch/ar_camera_controller.h"
 
 #include "engine/app/permissions.h"
+#include "engine/core/fields.h"
 #include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/input/sensors.h"
 #include "engine/log/log.h"
 #include "engine/render/material.h"
-#include "engine/core/fields.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "game/catch/catch_range.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/resources/resources.h"
-#include "engine/core/fields.h"
 #include "game/content/content.h"
 #include "game/core/game_data_manager.h"
 

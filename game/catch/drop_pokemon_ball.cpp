@@ -1,10 +1,10 @@
 #include "game/catch/drop_pokemon_ball.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/prefabs.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
-#include "engine/core/fields.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/ambience/sound_manager.h"

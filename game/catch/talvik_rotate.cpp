@@ -1,8 +1,8 @@
 #include "game/catch/talvik_rotate.h"
 
+#include "engine/core/fields.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
-#include "engine/core/fields.h"
 
 #include <algorithm>
 #include <cmath>

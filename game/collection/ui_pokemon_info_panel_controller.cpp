@@ -1,9 +1,9 @@
 #include "game/collection/ui_pokemon_info_panel_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/resources/resources.h"
-#include "engine/core/fields.h"
 #include "game/ambience/sound_manager.h"
 #include "game/content/cat_looks.h"
 #include "game/content/content.h"

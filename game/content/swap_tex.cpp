@@ -1,7 +1,7 @@
 #include "game/content/swap_tex.h"
 
-#include "engine/core/game_object.h"
 #include "engine/core/fields.h"
+#include "engine/core/game_object.h"
 #include "engine/time/time.h"
 
 #include <cmath>

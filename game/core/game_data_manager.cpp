@@ -1,6 +1,6 @@
 #include "game/core/game_data_manager.h"
-#include "engine/core/fields.h"
 
+#include "engine/core/fields.h"
 #include "engine/storage/save_status.h"
 #include "engine/storage/storage.h"
 #include "engine/time/wall_clock.h"

@@ -1,8 +1,8 @@
 #include "game/hud/desktop_walk.h"
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "engine/core/fields.h"
 #include "engine/time/time.h"
 #include "engine/ui/modal.h"
 #include "game/core/game_data_manager.h"

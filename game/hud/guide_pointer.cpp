@@ -1,9 +1,9 @@
 #include "game/hud/guide_pointer.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/core/fields.h"
 #include "engine/ui/ui_draw_context.h"
 #include "engine/ui/ui_screen.h"
 #include "game/map/touch_range.h"

@@ -1,11 +1,11 @@
 #include "game/hud/ui_map_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/core/fields.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/ads/mobile_ads_manager.h"

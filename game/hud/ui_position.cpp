@@ -1,8 +1,8 @@
 #include "game/hud/ui_position.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
-#include "engine/core/fields.h"
 #include "engine/ui/ui_screen.h"
 #include "game/core/prefs_key.h"
 

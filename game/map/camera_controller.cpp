@@ -1,8 +1,8 @@
 #include "game/map/camera_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/math/mathf.h"
-#include "engine/core/fields.h"
 
 namespace game {
 using engine::Input;

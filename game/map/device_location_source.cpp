@@ -1,7 +1,7 @@
 #include "game/map/device_location_source.h"
 
-#include "engine/log/log.h"
 #include "engine/core/fields.h"
+#include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "game/core/game_data_manager.h"
 #include "kits/location/location_sources.h"

@@ -1,8 +1,8 @@
 #include "game/map/map_tile_animals.h"
 
+#include "engine/core/fields.h"
 #include "engine/random/random.h"
 #include "engine/resources/resources.h"
-#include "engine/core/fields.h"
 #include "game/map/simple_animal.h"
 #include "game/map/touch_range.h"
 

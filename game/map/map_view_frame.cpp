@@ -1,8 +1,8 @@
 #include "game/map/map_view_frame.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/host/application.h"
-#include "engine/core/fields.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_screen.h"
 

@@ -1,7 +1,7 @@
 #include "game/map/marker_timer.h"
 
-#include "engine/core/game_object.h"
 #include "engine/core/fields.h"
+#include "engine/core/game_object.h"
 #include "game/core/game_data_manager.h"
 #include "game/map/touch_range.h"
 

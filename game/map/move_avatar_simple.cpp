@@ -1,12 +1,12 @@
 #include "game/map/move_avatar_simple.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/prefabs.h"
 #include "engine/core/transform.h"
 #include "engine/input/sensors.h"
 #include "engine/log/log.h"
 #include "engine/math/mathf.h"
 #include "engine/random/random.h"
-#include "engine/core/fields.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_data_manager.h"

@@ -1,6 +1,7 @@
 #include "game/map/player_controller.h"
 
 #include "engine/anim/animator.h"
+#include "engine/core/fields.h"
 #include "engine/core/prefabs.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
@@ -8,7 +9,6 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/resources/resources.h"
-#include "engine/core/fields.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "game/ads/analytics_manager.h"

@@ -1,11 +1,11 @@
 #include "game/map/rotate_marker.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefabs.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
-#include "engine/core/fields.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/simple_supply_point.h"

@@ -1,8 +1,8 @@
 #include "game/map/spawn_player.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/resources/resources.h"
-#include "engine/core/fields.h"
 #include "game/core/game_data_manager.h"
 
 namespace game {

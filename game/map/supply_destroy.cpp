@@ -1,8 +1,8 @@
 #include "game/map/supply_destroy.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/prefabs.h"
 #include "engine/core/fields.h"
+#include "engine/core/prefabs.h"
 #include "game/ambience/sound_manager.h"
 #include "game/core/game_data_manager.h"
 

@@ -1,7 +1,7 @@
 #include "game/map/touch_range.h"
 
-#include "engine/physics/collider.h"
 #include "engine/core/fields.h"
+#include "engine/physics/collider.h"
 #include "engine/tween/tween.h"
 #include "game/ambience/sound_manager.h"
 #include "game/map/marker_timer.h"

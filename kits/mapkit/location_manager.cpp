@@ -1,8 +1,8 @@
 #include "kits/mapkit/location_manager.h"
 
+#include "engine/core/fields.h"
 #include "engine/host/boot_hooks.h"
 #include "engine/log/log.h"
-#include "engine/core/fields.h"
 #include "engine/time/time.h"
 #include "kits/mapkit/map_config.h"
 

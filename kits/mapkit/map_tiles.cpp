@@ -1,6 +1,7 @@
 #include "kits/mapkit/map_tiles.h"
 
 #include "engine/app/runtime.h"
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/prefabs.h"
@@ -11,7 +12,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/resources/resources.h"
-#include "engine/core/fields.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui.h"
 #include "kits/mapkit/map_config.h"

@@ -1,10 +1,10 @@
 #include "kits/mapkit/orbit_camera.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
-#include "engine/core/fields.h"
 #include "engine/ui/ui.h"
 
 #include <glm/ext/matrix_transform.hpp>
