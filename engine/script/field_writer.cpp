@@ -1,5 +1,7 @@
 #include "engine/script/field_writer.h"
 
+#include "engine/core/component.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -76,6 +78,26 @@ void FieldWriter::Field(std::string_view n, const Vector3& v, int decimals) { ra
 void FieldWriter::EndLine(std::ostream& out) {
     out << text_ << '\n';
     text_.clear();
+}
+
+void FieldWriter::Field(std::string_view n, const FieldValue& v) {
+    std::visit([&](const auto& x) { Field(n, x); }, v);
+}
+
+namespace {
+class DumpVisitor final : public FieldVisitor {
+public:
+    explicit DumpVisitor(FieldWriter& w) : FieldVisitor(Walk::Dump), w_(w) {}
+
+private:
+    void show(std::string_view name, const FieldValue& v) override { w_.Field(name, v); }
+    FieldWriter& w_;
+};
+}  // namespace
+
+void WriteFields(const Component& c, FieldWriter& w) {
+    DumpVisitor dump(w);
+    c.VisitFields(dump);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Writes `name=value` pairs for dumps. Floats come out in the shortest form that reads back as
 // the same 32-bit float, so dumps are exact and stable.
+#include "engine/core/fields.h"
 #include "engine/math/types.h"
 
 #include <iosfwd>
@@ -24,6 +25,7 @@ public:
     void Field(std::string_view name, const char* v) { Field(name, std::string_view(v)); }
     void Field(std::string_view name, const std::string& v) { Field(name, std::string_view(v)); }
     void Field(std::string_view name, const Vector3& v);
+    void Field(std::string_view name, const FieldValue& v);
     const std::string& text() const { return text_; }
 
     // For dumps written a line at a time (`dump map`, `dump ads`, …): a line starts with bare words,
@@ -40,5 +42,9 @@ private:
     void raw(std::string_view name, std::string_view value);
     std::string text_;
 };
+
+class Component;
+// Writes the dumped entries of the component's field list (engine/core/fields.h), in its order.
+void WriteFields(const Component& c, FieldWriter& w);
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/ui/button.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,11 +62,11 @@ void Button::Draw(UIDrawContext& ctx) const {
     }
 }
 
-void Button::DumpFields(FieldWriter& w) const {
-    if (!text.empty()) w.Field("text", text);
-    w.Field("state", stateName(state()));
-    if (!onClick.empty()) w.Field("onClick", onClick.Describe());
-    Widget::DumpFields(w);
+void Button::VisitFields(FieldVisitor& v) const {
+    v.FieldIf(!text.empty(), "text", text);
+    v.Show("state", stateName(state()));
+    v.ShowIf(!onClick.empty(), "onClick", onClick.Describe());
+    Widget::VisitFields(v);
 }
 
 }  // namespace engine

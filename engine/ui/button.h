@@ -41,7 +41,7 @@ public:
     void OnUIHover(bool over) override { hovered_ = over; }
     void Draw(UIDrawContext& ctx) const override;
     std::string DisplayText() const override { return text; }
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 protected:
     Color stateColor() const;

@@ -27,7 +27,7 @@ public:
     // Drags on the slider move its value, also inside a scroll view.
     bool AcceptsDrag() const override { return true; }
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     void setFromPointer(Vector2 at);

@@ -1,8 +1,8 @@
 #include "engine/ui/sprite.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/math/mathf.h"
-#include "engine/script/field_writer.h"
 #include "engine/ui/ui_draw_context.h"
 
 #include <algorithm>
@@ -84,11 +84,11 @@ void Sprite::Draw(UIDrawContext& ctx) const {
     if (partial) ctx.PopClip();
 }
 
-void Sprite::DumpFields(FieldWriter& w) const {
-    w.Field("shape", shapeName(shape));
-    if (shape == SpriteShape::Atlas) w.Field("spriteName", spriteName);
-    if (fillAmount != 1) w.Field("fillAmount", fillAmount);
-    Widget::DumpFields(w);
+void Sprite::VisitFields(FieldVisitor& v) const {
+    v.Field("shape", shape, shapeName);
+    v.FieldIf(shape == SpriteShape::Atlas, "spriteName", spriteName);
+    v.FieldIf(fillAmount != 1, "fillAmount", fillAmount);
+    Widget::VisitFields(v);
 }
 
 void TextureWidget::Draw(UIDrawContext& ctx) const {
@@ -96,9 +96,9 @@ void TextureWidget::Draw(UIDrawContext& ctx) const {
     ctx.Image(texture.get(), worldRect(), {uvRect.x, uvRect.y}, {uvRect.xMax(), uvRect.yMax()}, color);
 }
 
-void TextureWidget::DumpFields(FieldWriter& w) const {
-    w.Field("texture", texture ? texture->name : std::string("none"));
-    Widget::DumpFields(w);
+void TextureWidget::VisitFields(FieldVisitor& v) const {
+    v.Show("texture", texture ? texture->name : std::string("none"));
+    Widget::VisitFields(v);
 }
 
 void ProgressBar::SetValue(float v, bool notify) {
@@ -117,9 +117,9 @@ void ProgressBar::Draw(UIDrawContext& ctx) const {
                  fillColor * color, rounding * k);
 }
 
-void ProgressBar::DumpFields(FieldWriter& w) const {
-    w.Field("value", value_);
-    Widget::DumpFields(w);
+void ProgressBar::VisitFields(FieldVisitor& v) const {
+    v.Show("value", value_);
+    Widget::VisitFields(v);
 }
 
 }  // namespace engine

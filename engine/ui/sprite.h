@@ -25,7 +25,7 @@ public:
 
     void SetSprite(SpriteAtlasRef a, std::string name);
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 };
 // The name the game's screens use for a fillable picture.
 using ImageWidget = Sprite;
@@ -38,7 +38,7 @@ public:
     Rect uvRect{0, 0, 1, 1};
 
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 };
 
 // A bar that fills from the left with `value` (0..1). Setting the value notifies `onChange`
@@ -55,7 +55,7 @@ public:
     void SetValue(float v, bool notify = true);
 
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     float value_ = 0;

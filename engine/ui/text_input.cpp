@@ -1,7 +1,7 @@
 #include "engine/ui/text_input.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "engine/ui/utf8.h"
 
@@ -181,12 +181,12 @@ void TextInput::Draw(UIDrawContext& ctx) const {
     ctx.PopClip();
 }
 
-void TextInput::DumpFields(FieldWriter& w) const {
-    w.Field("text", text_);
-    if (characterLimit > 0) w.Field("characterLimit", characterLimit);
-    w.Field("caret", static_cast<int>(caret_));
-    if (focused()) w.Field("focused", true);
-    Widget::DumpFields(w);
+void TextInput::VisitFields(FieldVisitor& v) const {
+    v.Show("text", text_);
+    v.FieldIf(characterLimit > 0, "characterLimit", characterLimit);
+    v.Show("caret", caret_);
+    v.ShowIf(focused(), "focused", true);
+    Widget::VisitFields(v);
 }
 
 }  // namespace engine

@@ -58,7 +58,7 @@ public:
     void Draw(UIDrawContext& ctx) const override;
     std::string DisplayText() const override { return text_; }
     void OnDisable() override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     void replaceSelection(std::string_view utf8);

@@ -15,7 +15,7 @@ public:
 
     void Click() override;
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     bool isOn_ = false;

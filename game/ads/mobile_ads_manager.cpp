@@ -1,9 +1,9 @@
 #include "game/ads/mobile_ads_manager.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
 #include "game/core/first_instance.h"
@@ -324,19 +324,19 @@ void MobileAdsManager::DestroyBanner() {
     bannerViewTop.reset();
 }
 
-void MobileAdsManager::DumpFields(engine::FieldWriter& w) const {
-    w.Field("NextSceneName", NextSceneName);
-    w.Field("beforeTime", beforeTime);
-    w.Field("IsInterstitialLoading", IsInterstitialLoading);
-    w.Field("beforeRewardAdTime", beforeRewardAdTime);
-    w.Field("IsRewardAdLoading", IsRewardAdLoading);
-    w.Field("IsRewardFinished", IsRewardFinished);
-    w.Field("AdsInitComplete", AdsInitComplete);
-    w.Field("IsLowerBanner", IsLowerBanner);
-    w.Field("IsUpperBanner", IsUpperBanner);
-    w.Field("IsInterstitialClosed", IsInterstitialClosed);
-    w.Field("IsRewardAdClosed", IsRewardAdClosed);
-    w.Field("interstitial", !interstitial ? "none" : (interstitial->IsLoaded() ? "loaded" : "waiting"));
+void MobileAdsManager::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("NextSceneName", NextSceneName);
+    v.Field("beforeTime", beforeTime);
+    v.Field("IsInterstitialLoading", IsInterstitialLoading);
+    v.Field("beforeRewardAdTime", beforeRewardAdTime);
+    v.Field("IsRewardAdLoading", IsRewardAdLoading);
+    v.Field("IsRewardFinished", IsRewardFinished);
+    v.Field("AdsInitComplete", AdsInitComplete);
+    v.Field("IsLowerBanner", IsLowerBanner);
+    v.Field("IsUpperBanner", IsUpperBanner);
+    v.Field("IsInterstitialClosed", IsInterstitialClosed);
+    v.Field("IsRewardAdClosed", IsRewardAdClosed);
+    v.Show("interstitial", !interstitial ? "none" : (interstitial->IsLoaded() ? "loaded" : "waiting"));
 }
 
 }  // namespace game

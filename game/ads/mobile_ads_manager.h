@@ -50,7 +50,7 @@ public:
 
     void Awake() override;
     void Update() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
     // Readiness: all false on the days of the date rule.
     bool IsCanRequestAds() const;

@@ -1,6 +1,6 @@
 #include "game/catch/ui_catch_controller.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "engine/ui/widget.h"
@@ -125,10 +125,10 @@ void UICatchController::backToMapScene() {
     if (CatchRangeSet) CatchRangeSet->Exit();
 }
 
-void UICatchController::DumpFields(engine::FieldWriter& w) const {
-    w.Field("UseBaitsCount", UseBaitsCount);
-    w.Field("CommonPanel", CommonPanel && CommonPanel->activeSelf());
-    w.Field("showXPPanel", showXPPanel && showXPPanel->activeSelf());
+void UICatchController::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("UseBaitsCount", UseBaitsCount);
+    v.Show("CommonPanel", CommonPanel && CommonPanel->activeSelf());
+    v.Show("showXPPanel", showXPPanel && showXPPanel->activeSelf());
 }
 
 }  // namespace game

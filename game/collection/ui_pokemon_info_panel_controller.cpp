@@ -1,9 +1,9 @@
 #include "game/collection/ui_pokemon_info_panel_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/resources/resources.h"
-#include "engine/script/field_writer.h"
 #include "game/ambience/sound_manager.h"
 #include "game/content/cat_looks.h"
 #include "game/content/content.h"
@@ -333,17 +333,17 @@ void UIPokemonInfoPanelController::notice(const std::string& text) const {
     if (MapHud* hud = display()) hud->showTryLater(text);
 }
 
-void UIPokemonInfoPanelController::DumpFields(engine::FieldWriter& w) const {
-    w.Field("pokemonid", pokemonid);
-    w.Field("animal", mPokemonInfo ? mPokemonInfo->UniqueID() : std::string("none"));
-    w.Field("record", pokemondata ? pokemondata->Key() : std::string("none"));
-    w.Field("level", mPokemonInfo ? mPokemonInfo->PokemonLevel() : 0);
-    w.Field("close", mPokemonInfo ? mPokemonInfo->Close() : 0);
-    w.Field("HP", mPokemonInfo ? mPokemonInfo->Hp() : 0);
-    w.Field("CP", mPokemonInfo ? mPokemonInfo->Cp() : 0);
-    w.Field("afterCapture", afterCapture);
-    w.Field("powerUp", powerUpButton && powerUpButton->interactable);
-    w.Field("model", pokemonObj ? pokemonObj->name : std::string("none"));
+void UIPokemonInfoPanelController::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("pokemonid", pokemonid);
+    v.Show("animal", mPokemonInfo ? mPokemonInfo->UniqueID() : std::string("none"));
+    v.Show("record", pokemondata ? pokemondata->Key() : std::string("none"));
+    v.Show("level", mPokemonInfo ? mPokemonInfo->PokemonLevel() : 0);
+    v.Show("close", mPokemonInfo ? mPokemonInfo->Close() : 0);
+    v.Show("HP", mPokemonInfo ? mPokemonInfo->Hp() : 0);
+    v.Show("CP", mPokemonInfo ? mPokemonInfo->Cp() : 0);
+    v.Field("afterCapture", afterCapture);
+    v.Show("powerUp", powerUpButton && powerUpButton->interactable);
+    v.Show("model", pokemonObj ? pokemonObj->name : std::string("none"));
 }
 
 }  // namespace game

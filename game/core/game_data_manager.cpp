@@ -1,5 +1,6 @@
 #include "game/core/game_data_manager.h"
 
+#include "engine/core/fields.h"
 #include "engine/storage/save_status.h"
 #include "engine/storage/storage.h"
 #include "engine/time/wall_clock.h"
@@ -88,14 +89,14 @@ void GameDataManager::OnApplicationFocus(bool focused) {
     if (!focused) stampLastLogin();
 }
 
-void GameDataManager::DumpFields(engine::FieldWriter& w) const {
-    w.Field("isLevelUp", isLevelUp);
-    w.Field("addedXP", addedXP);
-    w.Field("IsUseLure", IsUseLure);
-    w.Field("IsUseMagicBoots", IsUseMagicBoots);
-    w.Field("SceneChangeTimes", SceneChangeTimes);
-    w.Field("ShowSceneAdsTimes", ShowSceneAdsTimes);
-    w.Field("pokemon", static_cast<int>(pokemon.size()));
+void GameDataManager::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("isLevelUp", isLevelUp);
+    v.Field("addedXP", addedXP);
+    v.Field("IsUseLure", IsUseLure);
+    v.Field("IsUseMagicBoots", IsUseMagicBoots);
+    v.Field("SceneChangeTimes", SceneChangeTimes);
+    v.Field("ShowSceneAdsTimes", ShowSceneAdsTimes);
+    v.Show("pokemon", pokemon.size());
 }
 
 GDEUserData& GameDataManager::getUser() {

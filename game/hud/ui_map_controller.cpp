@@ -1,11 +1,11 @@
 #include "game/hud/ui_map_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/script/field_writer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/ads/mobile_ads_manager.h"
@@ -435,14 +435,14 @@ void UIMapController::OpenPrivacy() {
     });
 }
 
-void UIMapController::DumpFields(engine::FieldWriter& w) const {
-    w.Field("CurrentMapState", MapStateName(CurrentMapState));
-    w.Field("IsCatch", IsCatch);
-    w.Field("coins", CoinNumberLabel ? CoinNumberLabel->text : std::string());
-    w.Field("boots", MagicBootsNumberLabel ? MagicBootsNumberLabel->text : std::string());
-    w.Field("lures", LureNumberLabel ? LureNumberLabel->text : std::string());
-    w.Field("menuExpanded", menuExpanded());
-    w.Field("GuideIndex", GuideIndex);
+void UIMapController::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("CurrentMapState", CurrentMapState, MapStateName);
+    v.Field("IsCatch", IsCatch);
+    v.Show("coins", CoinNumberLabel ? CoinNumberLabel->text : std::string());
+    v.Show("boots", MagicBootsNumberLabel ? MagicBootsNumberLabel->text : std::string());
+    v.Show("lures", LureNumberLabel ? LureNumberLabel->text : std::string());
+    v.Show("menuExpanded", menuExpanded());
+    v.Field("GuideIndex", GuideIndex);
 }
 
 }  // namespace game

@@ -62,7 +62,7 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
     void OnOriginSet(mapkit::GeoCoordinate c);
     void OnLocationChanged(mapkit::GeoCoordinate c);

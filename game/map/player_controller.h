@@ -70,7 +70,7 @@ public:
     void tapOnMap(engine::Camera* mainCamera, engine::Vector2 screen);
     void tapInCloseUp(engine::Vector2 screen);
 
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     MapHud* hud();

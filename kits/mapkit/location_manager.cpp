@@ -1,8 +1,8 @@
 #include "kits/mapkit/location_manager.h"
 
+#include "engine/core/fields.h"
 #include "engine/host/boot_hooks.h"
 #include "engine/log/log.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "kits/mapkit/map_config.h"
 
@@ -113,15 +113,14 @@ void LocationManager::Update() {
 
 void LocationManager::OnEngineFix(const engine::LocationFix& fix) { ApplyLocation({fix.latitude, fix.longitude}); }
 
-void LocationManager::DumpFields(engine::FieldWriter& w) const {
-    w.Field("motionMode", motionMode == MotionMode::Positioning ? "Positioning" : "Demo");
-    w.Field("updateEvery", updateEvery);
-    w.Field("IsUseEngineGPS", IsUseEngineGPS);
-    w.Field("IsShowMap", IsShowMap);
-    if (hasOrigin()) {
-        w.Field("origin", fmt::format("{:.7f},{:.7f}", origin().latitude, origin().longitude));
-        w.Field("currentLocation", fmt::format("{:.7f},{:.7f}", currentLocation().latitude, currentLocation().longitude));
-    }
+void LocationManager::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("motionMode", motionMode, [](MotionMode m) { return m == MotionMode::Positioning ? "Positioning" : "Demo"; });
+    v.Field("updateEvery", updateEvery);
+    v.Field("IsUseEngineGPS", IsUseEngineGPS);
+    v.Field("IsShowMap", IsShowMap);
+    auto text = [](const GeoCoordinate& c) { return fmt::format("{:.7f},{:.7f}", c.latitude, c.longitude); };
+    v.ShowIf(hasOrigin(), "origin", hasOrigin() ? text(origin()) : std::string());
+    v.ShowIf(hasOrigin(), "currentLocation", hasOrigin() ? text(currentLocation()) : std::string());
 }
 
 }  // namespace mapkit

@@ -70,7 +70,7 @@ public:
 
     void Start() override;
     void Update() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
     // The run's state (tests and a new run of the game reset it; every boot does).
     static LocationRunState& Run();
