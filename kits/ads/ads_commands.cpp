@@ -82,7 +82,7 @@ void DumpAds(std::ostream& out) {
         w.Word(positionName(b->position));
         w.Field("unit", b->adUnitId);
         w.Field("height", b->heightPixels);
-        w.Field("loaded", b->loaded);
+        w.Field("loaded", b->loaded.load());
         w.Field("visible", b->visible());
         w.Field("card", b->creative.id);
         w.EndLine(out);
@@ -107,7 +107,7 @@ void DumpAds(std::ostream& out) {
     for (auto& [name, p] : service.video().placements) {
         w.Word("placement");
         w.Word(name);
-        w.Field("ready", p->ready);
+        w.Field("ready", p->ready.load());
         w.EndLine(out);
     }
 }
