@@ -176,7 +176,7 @@ void ParticleSystem::emitOne() {
     p.remainingLifetime = p.startLifetime;
     p.startSize = main.startSize.Draw();
     p.startColor = main.startColor == main.startColor2 ? main.startColor
-                                                       : LerpColor(main.startColor, main.startColor2, Random::value());
+                                                       : Color::LerpUnclamped(main.startColor, main.startColor2, Random::value());
     particles_.push_back(p);
 }
 

@@ -33,9 +33,9 @@ void FieldWriter::raw(std::string_view name, std::string_view value) {
     text_ += value;
 }
 
-void FieldWriter::Field(std::string_view n, int v) { raw(n, std::to_string(v)); }
-void FieldWriter::Field(std::string_view n, long v) { raw(n, std::to_string(v)); }
-void FieldWriter::Field(std::string_view n, long long v) { raw(n, std::to_string(v)); }
+void FieldWriter::Field(std::string_view n, int v) { raw(n, fmt::to_string(v)); }
+void FieldWriter::Field(std::string_view n, long v) { raw(n, fmt::to_string(v)); }
+void FieldWriter::Field(std::string_view n, long long v) { raw(n, fmt::to_string(v)); }
 void FieldWriter::Field(std::string_view n, float v) { raw(n, FormatFloat(v)); }
 void FieldWriter::Field(std::string_view n, bool v) { raw(n, v ? "true" : "false"); }
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/ui/button.h"
 
 #include "engine/core/fields.h"
+#include "engine/text/enum_name.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,8 @@ std::function<void(const std::string&)>& soundHook() {
     return h;
 }
 const char* stateName(ButtonState s) {
-    static const char* names[] = {"Normal", "Hover", "Pressed", "Disabled"};
-    return names[static_cast<int>(s)];
+    static constexpr std::array kNames{"Normal", "Hover", "Pressed", "Disabled"};
+    return EnumName(s, kNames);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/math/mathf.h"
+#include "engine/text/enum_name.h"
 #include "engine/ui/ui_draw_context.h"
 
 #include <algorithm>
@@ -11,8 +12,8 @@
 namespace engine {
 namespace {
 const char* shapeName(SpriteShape s) {
-    static const char* names[] = {"Atlas", "Rectangle", "RoundedRectangle", "Circle", "Ring", "Triangle", "Diamond", "Star"};
-    return names[static_cast<int>(s)];
+    static constexpr std::array kNames{"Atlas", "Rectangle", "RoundedRectangle", "Circle", "Ring", "Triangle", "Diamond", "Star"};
+    return EnumName(s, kNames);
 }
 // The part of `r` that a fill amount shows.
 Rect filled(const Rect& r, float amount, FillDirection d) {

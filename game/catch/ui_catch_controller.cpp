@@ -9,6 +9,8 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/widget_refs.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 namespace game {
@@ -45,11 +47,11 @@ void UICatchController::OnEnable() {
 void UICatchController::OnDisable() { SetShown(showXPPanel, false); }
 
 void UICatchController::setBoneCount() {
-    if (BoneCount) BoneCount->text = std::to_string(GameDataManager::Instance()->getUser().User_pokemonball.get());
+    if (BoneCount) BoneCount->text = fmt::to_string(GameDataManager::Instance()->getUser().User_pokemonball.get());
 }
 
 void UICatchController::setBaitLabel() {
-    if (BaitCount && userData) BaitCount->text = std::to_string(userData->BaitCount.get());
+    if (BaitCount && userData) BaitCount->text = fmt::to_string(userData->BaitCount.get());
 }
 
 void UICatchController::ClickUseBaits() {
@@ -102,7 +104,7 @@ engine::Coroutine UICatchController::catchSequence(std::shared_ptr<PokemonInfo> 
         if (auto* panel = PokemonInfoPanel->GetComponent<AnimalDetailPanel>()) panel->InitPokemonInfoUI(pokemoninfo);
     }
     if (getXPTitle) getXPTitle->text = getXP == kFirstCatchXP ? kFirstCatchTitle : kCatchTitle;
-    if (XPValue) XPValue->text = std::to_string(getXP);
+    if (XPValue) XPValue->text = fmt::to_string(getXP);
     play(actionButtonEFX);
     SetShown(showXPPanel, true);
 }

@@ -134,8 +134,8 @@ void UIPokemonInfoPanelController::placeModel() {
 
 void UIPokemonInfoPanelController::showEnergy() {
     const PokemonInfo& a = *mPokemonInfo;
-    SetLabelText(currentHP, std::to_string(a.Close()));
-    SetLabelText(totalHP, std::to_string(a.Hp()));
+    SetLabelText(currentHP, fmt::to_string(a.Close()));
+    SetLabelText(totalHP, fmt::to_string(a.Hp()));
     if (HPProgress) HPProgress->SetValue(a.Hp() > 0 ? static_cast<float>(a.Close()) / static_cast<float>(a.Hp()) : 0.f);
 }
 
@@ -156,9 +156,9 @@ void UIPokemonInfoPanelController::fillNumbers() {
     SetLabelText(Weight, floatText(a.Weight()));
     SetLabelText(Height, floatText(a.Height()));
     SetLabelText(CatchDate, a.CatchDate());
-    SetLabelText(catalyst, std::to_string(a.Catalyst()));
-    SetLabelText(user_catalyst, std::to_string(user.User_catalyst.get()));
-    SetLabelText(user_beans, std::to_string(user.User_close_candy.get()));
+    SetLabelText(catalyst, fmt::to_string(a.Catalyst()));
+    SetLabelText(user_catalyst, fmt::to_string(user.User_catalyst.get()));
+    SetLabelText(user_beans, fmt::to_string(user.User_close_candy.get()));
     // Both ways on every fill: the previous animal's state must not stick to this one.
     showPowerUpState();
     if (userTakeToggle) {
@@ -207,7 +207,7 @@ void UIPokemonInfoPanelController::restoreEnergy() {
     user.User_close_candy = user.User_close_candy.get() - 1;
     mPokemonInfo->close = pokemondata->close.get();
     showEnergy();
-    SetLabelText(user_beans, std::to_string(user.User_close_candy.get()));
+    SetLabelText(user_beans, fmt::to_string(user.User_close_candy.get()));
     showPowerUpState();
     gdm.Save();
 }
@@ -245,7 +245,7 @@ void UIPokemonInfoPanelController::confirmPowerUp() {
     pokemondata->catalyst = a.catalyst;
     pokemondata->beans = a.beans;
     gdm.Save();
-    engine::Log::Info("Power up to level: " + std::to_string(level));
+    engine::Log::Infof("Power up to level: {}", level);
     fillNumbers();
     for (auto& [token, callback] : std::map<int, UpdateIconInfo>(iconListeners()))
         if (callback) callback();

@@ -58,7 +58,7 @@ void GameDataManager::openData() {
     timerList.emplace(GDEItemKeys::TimerList_CDTimer);
     registered = userData->User_name.get().value_or("") != "";
     if (userData->lastloginTime.get().value_or("").empty()) {
-        userData->lastloginTime = std::to_string(Now());
+        userData->lastloginTime = fmt::to_string(Now());
         Save();
     }
     updatePokemonsHp();
@@ -71,7 +71,7 @@ void GameDataManager::Start() { checkInactiveTime(); }
 
 void GameDataManager::stampLastLogin() {
     if (!userData) return;
-    userData->lastloginTime = std::to_string(Now());
+    userData->lastloginTime = fmt::to_string(Now());
     Save();
 }
 
@@ -169,7 +169,7 @@ void GameDataManager::addSummaryData(int xp, int catalyst, int evolve) {
         u.User_level = u.User_level + 1;
         u.User_current_XP = current + xp - need;
         isLevelUp = true;
-        engine::Log::Info("Up to level:" + std::to_string(u.User_level.get()));
+        engine::Log::Infof("Up to level:{}", u.User_level.get());
     }
     u.User_total_XP += xp;
     u.User_catalyst += catalyst;

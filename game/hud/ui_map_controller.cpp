@@ -92,17 +92,17 @@ GDEUserData* UIMapController::user() {
 void UIMapController::InitData() {
     GDEUserData* u = user();
     if (!u) return;
-    SetLabelText(MagicBootsNumberLabel, std::to_string(u->BootsCount.get()));
-    SetLabelText(LureNumberLabel, std::to_string(u->LureCount.get()));
-    SetLabelText(CoinNumberLabel, std::to_string(u->User_coin.get()));
-    SetLabelText(coinShopLabel, std::to_string(u->User_coin.get()));
+    SetLabelText(MagicBootsNumberLabel, fmt::to_string(u->BootsCount.get()));
+    SetLabelText(LureNumberLabel, fmt::to_string(u->LureCount.get()));
+    SetLabelText(CoinNumberLabel, fmt::to_string(u->User_coin.get()));
+    SetLabelText(coinShopLabel, fmt::to_string(u->User_coin.get()));
 }
 
 void UIMapController::setCounters() {
     GDEUserData* u = user();
     if (!u) return;
-    SetLabelText(LureNumberLabel, std::to_string(u->LureCount.get()));
-    SetLabelText(MagicBootsNumberLabel, std::to_string(u->BootsCount.get()));
+    SetLabelText(LureNumberLabel, fmt::to_string(u->LureCount.get()));
+    SetLabelText(MagicBootsNumberLabel, fmt::to_string(u->BootsCount.get()));
 }
 
 void UIMapController::playEfx(const Clip& clip) const {
@@ -344,7 +344,7 @@ void UIMapController::addItemCloseCandy(const std::string& addcount) {
 
 void UIMapController::addCoinItem(const std::string& addCoin) {
     SetLabelText(addCoinLabel, addCoin);
-    if (GDEUserData* u = user()) SetLabelText(coinLabel, std::to_string(u->User_coin.get()));
+    if (GDEUserData* u = user()) SetLabelText(coinLabel, fmt::to_string(u->User_coin.get()));
     playNotice(addCoinObj, kNoticeDelay);
 }
 
@@ -387,8 +387,8 @@ void UIMapController::ShowRewardedAd() {
                        data->addCoin(kRewardedVideoCoins);
                        UIMapController* h = self.get();
                        if (!h) return;  // the map was left while the video ran: the coins are kept
-                       SetLabelText(h->coinShopLabel, std::to_string(data->getUser().User_coin.get()));
-                       SetLabelText(h->CoinNumberLabel, std::to_string(data->getUser().User_coin.get()));
+                       SetLabelText(h->coinShopLabel, fmt::to_string(data->getUser().User_coin.get()));
+                       SetLabelText(h->CoinNumberLabel, fmt::to_string(data->getUser().User_coin.get()));
                        h->ShowAddCoin(kRewardedVideoCoins);
                    }});
 }
@@ -400,7 +400,7 @@ void UIMapController::VideoRewardEnd() {
     u.User_coin += kRewardBoxCoins;
     ShowAddCoin(kRewardBoxCoins);
     data->Save();
-    SetLabelText(CoinNumberLabel, std::to_string(u.User_coin.get()));
+    SetLabelText(CoinNumberLabel, fmt::to_string(u.User_coin.get()));
 }
 
 // --- leaving the map -------------------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include "game/scenes/catch_screen_ui.h"
 #include "game/scenes/pokemon_info_panel.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -187,7 +189,7 @@ void settings(Transform* root, Hud* hud) {
     float y = 48;
     int i = 0;
     for (const auto& [what, how] : kDesktopControls) {
-        const std::string n = std::to_string(i++);
+        const std::string n = fmt::to_string(i++);
         label(c, ("Control" + n).c_str(), what, {130, 28}, {-115, y}, 17, kBrown, TextAlign::MiddleLeft)->style.font =
             FontStyle::Bold;
         label(c, ("Keys" + n).c_str(), how, {230, 28}, {65, y}, 17, kBrown, TextAlign::MiddleLeft);
@@ -255,7 +257,7 @@ void guide(Transform* root, Hud* hud, Panel* counters) {
     };
     int i = 0;
     for (const Step& s : steps) {
-        Panel* p = card(dim->transform(), ("GuidePoint" + std::to_string(i++)).c_str(), {400, 130}, {0, 0});
+        Panel* p = card(dim->transform(), fmt::format("GuidePoint{}", i++).c_str(), {400, 130}, {0, 0});
         p->blocksPointer = false;
         label(p->transform(), "Text", s.text, {370, 80}, {0, 14}, 21, kBrown)->style.wrap = true;
         label(p->transform(), "Next", "Tap to continue", {360, 30}, {0, -46}, 16, kGrey);

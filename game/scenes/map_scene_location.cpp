@@ -26,6 +26,8 @@
 #include "kits/mapkit/orbit_camera.h"
 #include "kits/touch/on_screen_stick.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 namespace game {
@@ -42,7 +44,7 @@ constexpr float kClickMarkerHeight = 0.5f;
 constexpr Color kAvatarOutline{0.55f, 0.85f, 1, 0.85f};
 constexpr Color kCompanionOutline{1, 0.85f, 0.35f, 0.85f};
 
-std::string companionPath(int templateId) { return "MapCompanion/Animals" + std::to_string(templateId); }
+std::string companionPath(int templateId) { return fmt::format("MapCompanion/Animals{}", templateId); }
 
 // The companions: the cats at the wild cats' map scale, each with its animator.
 void registerCompanions() {

@@ -1,5 +1,6 @@
 #include "engine/script/field_writer.h"
 #include "engine/script/script_driver.h"
+#include "engine/text/enum_name.h"
 #include "kits/ads/ad_service.h"
 #include "kits/ads/ads_kit.h"
 #include "kits/ads/video_ads.h"
@@ -57,7 +58,10 @@ private:
     AdFill fill_;
 };
 
-const char* positionName(AdPosition p) { return p == AdPosition::Top ? "top" : "bottom"; }
+const char* positionName(AdPosition p) {
+    static constexpr std::array kNames{"top", "bottom"};
+    return engine::EnumName(p, kNames);
+}
 }  // namespace
 
 engine::Result<> ConfigureAdFill(const std::string& value) {
