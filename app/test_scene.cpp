@@ -1,6 +1,7 @@
 #include "app/test_scene.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
@@ -8,7 +9,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 
 namespace app {
@@ -19,9 +19,9 @@ class Spinner : public Component {
 public:
     float degreesPerSecond = 90;
     void Update() override { transform()->Rotate(Vector3{0, degreesPerSecond * Time::deltaTime(), 0}); }
-    void DumpFields(FieldWriter& w) const override {
-        w.Field("degreesPerSecond", degreesPerSecond);
-        w.Field("yaw", transform()->eulerAngles().y);
+    void VisitFields(FieldVisitor& v) const override {
+        v.Field("degreesPerSecond", degreesPerSecond);
+        v.Show("yaw", transform()->eulerAngles().y);
     }
 };
 
@@ -46,7 +46,7 @@ public:
             if (blinks % 2 == 0) Log::Infof("blink {}", blinks);
         }
     }
-    void DumpFields(FieldWriter& w) const override { w.Field("blinks", blinks); }
+    void VisitFields(FieldVisitor& v) const override { v.Field("blinks", blinks); }
 };
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/anim/animation_events.h"
 #include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/math/mathf.h"
@@ -44,12 +45,15 @@ void Animator::OnDisable() {
     if (!gameObject()->activeInHierarchy()) resetOnEnable_ = true;
 }
 
-void Animator::CopyStateFrom(const Component& other) {
-    if (auto* o = dynamic_cast<const Animator*>(&other)) {
-        speed = o->speed;
-        if (o->controller_) SetController(o->controller_);
-        values_ = o->values_;
-    }
+void Animator::VisitFields(FieldVisitor& v) const {
+    v.Keep(speed);
+    v.Keep(controller_, *this, &Animator::adoptController);
+    v.Keep(values_);
+}
+
+// A clone enters the original's controller afresh (its parameters follow right after).
+void Animator::adoptController(const std::shared_ptr<AnimatorController>& controller) {
+    if (controller) SetController(controller);
 }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {

@@ -68,7 +68,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void CopyStateFrom(const Component& other) override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     struct Value {
@@ -92,6 +92,7 @@ private:
     using BindingKey = std::pair<std::string, AnimatedProperty>;
 
     void restart();
+    void adoptController(const std::shared_ptr<AnimatorController>& controller);
     Value* parameter(const std::string& name, AnimatorControllerParameterType type, const char* op);
     const Value* parameter(const std::string& name) const;
     AnimatorStateInfo info(const Playing& p) const;

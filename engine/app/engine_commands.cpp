@@ -158,7 +158,7 @@ void DumpScene(std::ostream& out) {
             for (auto& c : o->components()) {
                 if (c.get() == o->transform()) continue;
                 FieldWriter w;
-                c->DumpFields(w);
+                WriteFields(*c, w);
                 out << " | " << c->TypeName();
                 if (!w.text().empty()) out << " " << w.text();
             }

@@ -1,8 +1,8 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
-#include "engine/script/field_writer.h"
 
 #include <algorithm>
 
@@ -67,10 +67,10 @@ void AudioSource::SyncToMixer() {
     for (auto& [v, scale] : oneShots_) m.SetParams(v, {volume * scale, pitch, false, mute});
 }
 
-void AudioSource::DumpFields(FieldWriter& w) const {
-    w.Field("clip", clip ? clip->name() : std::string("none"));
-    w.Field("volume", volume);
-    w.Field("isPlaying", isPlaying());
+void AudioSource::VisitFields(FieldVisitor& v) const {
+    v.Show("clip", clip ? clip->name() : std::string("none"));
+    v.Field("volume", volume);
+    v.Show("isPlaying", isPlaying());
 }
 
 }  // namespace engine

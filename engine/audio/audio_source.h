@@ -32,7 +32,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
     // The audio stage pushes the fields to the mixer.
     void SyncToMixer();

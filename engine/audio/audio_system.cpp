@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/script/field_writer.h"
 #include "engine/script/script_driver.h"
 #include "engine/time/time.h"
 
@@ -167,8 +168,19 @@ bool AudioSystem::deviceOpening() { return st().opener.joinable(); }
 std::string AudioSystem::deviceName() { return st().name; }
 
 void AudioSystem::Dump(std::ostream& out) {
-    out << "audio device " << st().name << "\n";
-    for (auto& e : st().record) out << "frame " << e.frame << " " << e.action << " " << e.clip << " " << e.source << "\n";
+    FieldWriter w;
+    w.Word("audio");
+    w.Word("device");
+    w.Word(st().name);
+    w.EndLine(out);
+    for (auto& e : st().record) {
+        w.Word("frame");
+        w.Word(std::to_string(e.frame));
+        w.Word(e.action);
+        w.Word(e.clip);
+        w.Word(e.source);
+        w.EndLine(out);
+    }
 }
 
 void AudioSystem::Register() {

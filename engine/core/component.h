@@ -16,7 +16,7 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
-class FieldWriter;
+class FieldVisitor;
 
 class Component : public Object {
 public:
@@ -127,10 +127,10 @@ public:
     // Class name without namespace, as dumps show it.
     std::string TypeName() const;
     std::string DebugName() const override;
-    // Fields that dumps show, `name=value`; components that carry documented state override it.
-    virtual void DumpFields(FieldWriter&) const {}
-    // Copies the state a clone must keep (see Instantiate of a live object).
-    virtual void CopyStateFrom(const Component&) {}
+    // The component's one field list (engine/core/fields.h): what dumps show and clones keep.
+    virtual void VisitFields(FieldVisitor&) const {}
+    // Takes the fields a clone keeps from `original`, a component of the same type.
+    void CopyFieldsFrom(const Component& original);
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }

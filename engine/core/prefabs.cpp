@@ -56,7 +56,7 @@ void copyComponents(const GameObject& from, GameObject& to) {
             const Component& srcRef = *src;  // typeid of a named object: no side effects to evaluate
             if (!used[i] && typeid(*dst) == typeid(srcRef)) {
                 used[i] = true;
-                dst->CopyStateFrom(*src);
+                dst->CopyFieldsFrom(*src);
                 break;
             }
         }

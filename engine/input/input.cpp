@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include "engine/math/mathf.h"
+#include "engine/text/enum_name.h"
 #include "engine/time/time.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ KeyCode KeyFromName(std::string_view name) {
     return KeyCode::None;
 }
 
-std::string_view KeyName(KeyCode key) { return kKeyNames[static_cast<size_t>(key)]; }
+std::string_view KeyName(KeyCode key) { return EnumName(key, kKeyNames); }
 
 void Input::Enqueue(const InputEvent& e) { st.queue.push_back(e); }
 void Input::EnqueueText(std::string_view utf8) { st.pendingText += utf8; }

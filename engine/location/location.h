@@ -1,8 +1,9 @@
 #pragma once
 // The location provider interface: a provider (gpsd, a replayed track, the script) posts fixes;
 // they reach the listeners on the main thread, at the start of the next frame.
+#include "engine/core/event.h"
+
 #include <cstdint>
-#include <functional>
 
 namespace engine {
 
@@ -27,8 +28,8 @@ class LocationService {
 public:
     // Thread-safe: queues the fix for the main thread.
     static void Post(const LocationFix& fix);
-    static int AddListener(std::function<void(const LocationFix&)> listener);
-    static void RemoveListener(int id);
+    // Each fix as it reaches the main thread.
+    static Event<const LocationFix&>& fixReceived();
     static bool hasFix();
     static LocationFix lastFix();
     static void Reset();

@@ -1,6 +1,9 @@
 #include "engine/log/log.h"
 
+#include "engine/text/enum_name.h"
 #include "engine/time/time.h"
+
+#include <fmt/format.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,18 +27,13 @@ LogLevel echoLevel = LogLevel::Warning;
 std::FILE* file = nullptr;
 
 void writeTo(std::FILE* out, const LogEntry& e) {
-    std::fprintf(out, "[%s] %s\n", Log::LevelName(e.level), Log::Printable(e.text).c_str());
+    fmt::print(out, "[{}] {}\n", Log::LevelName(e.level), Log::Printable(e.text));
 }
 }  // namespace
 
 const char* Log::LevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-    }
-    return "?";
+    static constexpr std::array kNames{"debug", "info", "warning", "error"};
+    return EnumName(level, kNames);
 }
 
 std::string Log::Printable(std::string_view text) {

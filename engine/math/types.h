@@ -16,6 +16,10 @@ struct Color {
     // Component-wise: a tint applied to a colour.
     Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     Color& operator*=(const Color& o) { return *this = *this * o; }
+    // Channel by channel, t not clamped (a tween may overshoot): the one colour blend.
+    static Color LerpUnclamped(const Color& a, const Color& b, float t) {
+        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    }
     static Color white() { return {1, 1, 1, 1}; }
     static Color black() { return {0, 0, 0, 1}; }
     static Color clear() { return {0, 0, 0, 0}; }

@@ -29,11 +29,7 @@ float Curve::Evaluate(float t) const {
     return evaluateKeys(keys, t, 1.0f, [](float a, float b, float f) { return a + (b - a) * f; });
 }
 
-Color Gradient::Evaluate(float t) const { return evaluateKeys(keys, t, Color::white(), LerpColor); }
-
-Color LerpColor(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
+Color Gradient::Evaluate(float t) const { return evaluateKeys(keys, t, Color::white(), Color::LerpUnclamped); }
 
 
 }  // namespace engine

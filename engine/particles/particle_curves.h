@@ -32,6 +32,4 @@ struct Gradient {
     Color Evaluate(float t) const;
 };
 
-Color LerpColor(const Color& a, const Color& b, float t);
-
 }  // namespace engine

@@ -2,13 +2,13 @@
 
 #include "engine/physics/physics.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/math/mathf.h"
 #include "engine/random/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 
 #include <glm/geometric.hpp>
@@ -176,7 +176,7 @@ void ParticleSystem::emitOne() {
     p.remainingLifetime = p.startLifetime;
     p.startSize = main.startSize.Draw();
     p.startColor = main.startColor == main.startColor2 ? main.startColor
-                                                       : LerpColor(main.startColor, main.startColor2, Random::value());
+                                                       : Color::LerpUnclamped(main.startColor, main.startColor2, Random::value());
     particles_.push_back(p);
 }
 
@@ -256,18 +256,14 @@ void ParticleSystem::BuildMesh(const Vector3& right, const Vector3& up, const Ve
     m.RecalculateBounds();
 }
 
-void ParticleSystem::DumpFields(FieldWriter& w) const {
-    w.Field("isPlaying", isPlaying());
-    w.Field("particleCount", particleCount());
-}
-
-void ParticleSystem::CopyStateFrom(const Component& other) {
-    const auto& o = static_cast<const ParticleSystem&>(other);
-    main = o.main;
-    emission = o.emission;
-    shape = o.shape;
-    sizeOverLifetime = o.sizeOverLifetime;
-    colorOverLifetime = o.colorOverLifetime;
+void ParticleSystem::VisitFields(FieldVisitor& v) const {
+    v.Show("isPlaying", isPlaying());
+    v.Show("particleCount", particleCount());
+    v.Keep(main);
+    v.Keep(emission);
+    v.Keep(shape);
+    v.Keep(sizeOverLifetime);
+    v.Keep(colorOverLifetime);
 }
 
 std::shared_ptr<Material> DefaultParticleMaterial() {

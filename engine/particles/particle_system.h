@@ -112,8 +112,7 @@ public:
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
-    void DumpFields(FieldWriter& w) const override;
-    void CopyStateFrom(const Component& other) override;
+    void VisitFields(FieldVisitor& v) const override;
 
     // Rebuilds the camera-facing quads for a camera with these world axes.
     void BuildMesh(const Vector3& cameraRight, const Vector3& cameraUp, const Vector3& cameraPosition);

@@ -1,5 +1,6 @@
 #include "engine/physics/character_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/transform.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/physics.h"
@@ -25,16 +26,14 @@ ColliderShape CharacterController::shape() const {
     return s;
 }
 
-void CharacterController::CopyStateFrom(const Component& other) {
-    Collider::CopyStateFrom(other);
-    if (auto* o = dynamic_cast<const CharacterController*>(&other)) {
-        radius = o->radius;
-        height = o->height;
-        slopeLimit = o->slopeLimit;
-        stepOffset = o->stepOffset;
-        skinWidth = o->skinWidth;
-        minMoveDistance = o->minMoveDistance;
-    }
+void CharacterController::VisitFields(FieldVisitor& v) const {
+    Collider::VisitFields(v);
+    v.Keep(radius);
+    v.Keep(height);
+    v.Keep(slopeLimit);
+    v.Keep(stepOffset);
+    v.Keep(skinWidth);
+    v.Keep(minMoveDistance);
 }
 
 // Collide and slide in three legs: up (the motion's rise plus the step height), across (sliding

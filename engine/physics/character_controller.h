@@ -31,7 +31,7 @@ public:
     Vector3 velocity() const { return velocity_; }
 
     ColliderShape shape() const override;
-    void CopyStateFrom(const Component& other) override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     int flags_ = CollisionFlags::None;

@@ -1,5 +1,6 @@
 #include "engine/physics/collider.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
 
@@ -25,11 +26,9 @@ void Collider::OnDestroy() {
     if (world()) world()->Remove(this);
 }
 
-void Collider::CopyStateFrom(const Component& other) {
-    if (auto* o = dynamic_cast<const Collider*>(&other)) {
-        isTrigger = o->isTrigger;
-        center = o->center;
-    }
+void Collider::VisitFields(FieldVisitor& v) const {
+    v.Keep(isTrigger);
+    v.Keep(center);
 }
 
 ColliderShape BoxCollider::shape() const {
@@ -39,9 +38,9 @@ ColliderShape BoxCollider::shape() const {
     s.size = size;
     return s;
 }
-void BoxCollider::CopyStateFrom(const Component& other) {
-    Collider::CopyStateFrom(other);
-    if (auto* o = dynamic_cast<const BoxCollider*>(&other)) size = o->size;
+void BoxCollider::VisitFields(FieldVisitor& v) const {
+    Collider::VisitFields(v);
+    v.Keep(size);
 }
 
 ColliderShape SphereCollider::shape() const {
@@ -51,9 +50,9 @@ ColliderShape SphereCollider::shape() const {
     s.radius = radius;
     return s;
 }
-void SphereCollider::CopyStateFrom(const Component& other) {
-    Collider::CopyStateFrom(other);
-    if (auto* o = dynamic_cast<const SphereCollider*>(&other)) radius = o->radius;
+void SphereCollider::VisitFields(FieldVisitor& v) const {
+    Collider::VisitFields(v);
+    v.Keep(radius);
 }
 
 ColliderShape CapsuleCollider::shape() const {
@@ -65,13 +64,11 @@ ColliderShape CapsuleCollider::shape() const {
     s.direction = direction;
     return s;
 }
-void CapsuleCollider::CopyStateFrom(const Component& other) {
-    Collider::CopyStateFrom(other);
-    if (auto* o = dynamic_cast<const CapsuleCollider*>(&other)) {
-        radius = o->radius;
-        height = o->height;
-        direction = o->direction;
-    }
+void CapsuleCollider::VisitFields(FieldVisitor& v) const {
+    Collider::VisitFields(v);
+    v.Keep(radius);
+    v.Keep(height);
+    v.Keep(direction);
 }
 
 bool MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indices) {
@@ -99,12 +96,10 @@ ColliderShape MeshCollider::shape() const {
     s.mesh = mesh_;
     return s;
 }
-void MeshCollider::CopyStateFrom(const Component& other) {
-    Collider::CopyStateFrom(other);
-    if (auto* o = dynamic_cast<const MeshCollider*>(&other)) {
-        convex = o->convex;
-        mesh_ = o->mesh_;
-    }
+void MeshCollider::VisitFields(FieldVisitor& v) const {
+    Collider::VisitFields(v);
+    v.Keep(convex);
+    v.Keep(mesh_);
 }
 
 }  // namespace engine

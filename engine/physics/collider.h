@@ -48,21 +48,21 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void CopyStateFrom(const Component& other) override;
+    void VisitFields(FieldVisitor& v) const override;
 };
 
 class BoxCollider : public Collider {
 public:
     Vector3 size{1, 1, 1};
     ColliderShape shape() const override;
-    void CopyStateFrom(const Component& other) override;
+    void VisitFields(FieldVisitor& v) const override;
 };
 
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
     ColliderShape shape() const override;
-    void CopyStateFrom(const Component& other) override;
+    void VisitFields(FieldVisitor& v) const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -71,7 +71,7 @@ public:
     float height = 2;   // end to end, caps included
     int direction = 1;  // 0 x, 1 y, 2 z
     ColliderShape shape() const override;
-    void CopyStateFrom(const Component& other) override;
+    void VisitFields(FieldVisitor& v) const override;
 };
 
 // A triangle list (made in code: meshes come from the content layer). Static, kinematic and
@@ -84,7 +84,7 @@ public:
     bool SetMesh(std::vector<Vector3> vertices, std::vector<int> indices);
     const std::shared_ptr<const TriangleMesh>& sharedMesh() const { return mesh_; }
     ColliderShape shape() const override;
-    void CopyStateFrom(const Component& other) override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     std::shared_ptr<const TriangleMesh> mesh_;

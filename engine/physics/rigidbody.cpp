@@ -1,5 +1,6 @@
 #include "engine/physics/rigidbody.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
 
@@ -62,17 +63,15 @@ void Rigidbody::OnDestroy() {
     if (world()) world()->Remove(this);
 }
 
-void Rigidbody::CopyStateFrom(const Component& other) {
-    if (auto* o = dynamic_cast<const Rigidbody*>(&other)) {
-        mass = o->mass;
-        drag = o->drag;
-        angularDrag = o->angularDrag;
-        useGravity = o->useGravity;
-        isKinematic = o->isKinematic;
-        constraints = o->constraints;
-        velocity = o->velocity;
-        angularVelocity = o->angularVelocity;
-    }
+void Rigidbody::VisitFields(FieldVisitor& v) const {
+    v.Keep(mass);
+    v.Keep(drag);
+    v.Keep(angularDrag);
+    v.Keep(useGravity);
+    v.Keep(isKinematic);
+    v.Keep(constraints);
+    v.Keep(velocity);
+    v.Keep(angularVelocity);
 }
 
 }  // namespace engine

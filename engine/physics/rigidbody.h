@@ -37,7 +37,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void CopyStateFrom(const Component& other) override;
+    void VisitFields(FieldVisitor& v) const override;
 
     // --- world-facing: what accumulated since the last step ------------------------------------
     struct Pending {

@@ -42,8 +42,7 @@ struct State {
     CursorLockMode lock = CursorLockMode::None;
     PinchEmulator pinch;
     std::map<SDL_FingerID, int> fingers;
-    std::vector<std::pair<int, std::function<bool(const SDL_Event&)>>> listeners;
-    int nextListener = 1;
+    Event<const SDL_Event&, bool&> sdlEvent{"sdlEvent"};
     SdlDevices devices;
 };
 State st;
@@ -268,7 +267,7 @@ void Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         bool consumed = false;
-        for (auto& [id, fn] : st.listeners) consumed |= fn(e);
+        st.sdlEvent.Raise(e, consumed);
         if (!consumed) handle(e);
     }
     st.pinch.Tick();
@@ -283,14 +282,7 @@ void Window::SetFullscreen(bool on) {
 
 bool Window::fullscreen() { return st.fullscreen; }
 
-int Window::AddEventListener(std::function<bool(const SDL_Event&)> listener) {
-    st.listeners.emplace_back(st.nextListener, std::move(listener));
-    return st.nextListener++;
-}
-
-void Window::RemoveEventListener(int id) {
-    std::erase_if(st.listeners, [id](auto& l) { return l.first == id; });
-}
+Event<const SDL_Event&, bool&>& Window::sdlEvent() { return st.sdlEvent; }
 
 void* Window::sdlWindow() { return st.window; }
 void* Window::glContext() { return st.context; }

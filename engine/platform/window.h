@@ -2,9 +2,9 @@
 // The desktop window: SDL2 with an OpenGL 3.3 core context, HiDPI aware, vsync. Its event pump
 // (run before every frame) feeds engine::Input, the window focus and minimise to
 // OnApplicationFocus / OnApplicationPause, the size to Screen, and sensors and gamepads.
+#include "engine/core/event.h"
 #include "engine/core/result.h"
 
-#include <functional>
 #include <string>
 
 union SDL_Event;
@@ -32,9 +32,9 @@ public:
     static void PumpEvents();
     static void SetFullscreen(bool on);
     static bool fullscreen();
-    // Listeners see every SDL event first (the UI toolkit's backend); return true to consume it.
-    static int AddEventListener(std::function<bool(const SDL_Event&)> listener);
-    static void RemoveEventListener(int id);
+    // Every SDL event, before the engine sees it (the UI toolkit's backend); a callback sets
+    // `consumed` to keep it from the engine.
+    static Event<const SDL_Event&, bool&>& sdlEvent();
     // For the UI toolkit's backends.
     static void* sdlWindow();
     static void* glContext();

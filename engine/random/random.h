@@ -1,6 +1,9 @@
 #pragma once
-// Seedable random numbers with the classic engine's ranges. One generator (PCG32) behind a
-// static facade, so every draw in the game is reproducible from the seed.
+// The game's random numbers with the classic engine's ranges: one `Pcg32` behind a static
+// facade, seeded from the run's seed, so every draw in the game is reproducible. A draw that
+// must not move this sequence uses a `Pcg32` of its own (engine/random/pcg32.h).
+#include "engine/random/pcg32.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -22,11 +25,8 @@ public:
     static glm::vec3 onUnitSphere();
     static uint32_t NextUInt();
 
-    // The whole generator state, so a caller can draw aside and restore.
-    struct State {
-        uint64_t state;
-        uint64_t inc;
-    };
+    // The whole generator state, so a test can show a draw left it alone.
+    using State = Pcg32::State;
     static State GetState();
     static void SetState(State s);
 };

@@ -2,8 +2,8 @@
 
 #include "engine/host/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
-#include "engine/script/field_writer.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -129,10 +129,10 @@ Ray Camera::ViewportPointToRay(const Vector3& v) const {
 
 Ray Camera::ScreenPointToRay(const Vector3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
 
-void Camera::DumpFields(FieldWriter& w) const {
-    w.Field("depth", depth);
-    if (orthographic) w.Field("orthographicSize", orthographicSize);
-    else w.Field("fieldOfView", fieldOfView);
+void Camera::VisitFields(FieldVisitor& v) const {
+    v.Field("depth", depth);
+    v.FieldIf(orthographic, "orthographicSize", orthographicSize);
+    v.FieldIf(!orthographic, "fieldOfView", fieldOfView);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/render/light.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 
 #include <algorithm>
 
@@ -29,9 +29,9 @@ std::vector<Light*> Light::activeLights() {
     return out;
 }
 
-void Light::DumpFields(FieldWriter& w) const {
-    w.Field("type", type == LightType::Directional ? "Directional" : "Point");
-    w.Field("intensity", intensity);
+void Light::VisitFields(FieldVisitor& v) const {
+    v.Field("type", type, [](LightType t) { return t == LightType::Directional ? "Directional" : "Point"; });
+    v.Field("intensity", intensity);
 }
 
 }  // namespace engine

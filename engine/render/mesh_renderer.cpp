@@ -1,7 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
-#include "engine/script/field_writer.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
     return sharedMesh;
 }
 
-void MeshFilter::DumpFields(FieldWriter& w) const { w.Field("mesh", sharedMesh ? sharedMesh->name : std::string("none")); }
+void MeshFilter::VisitFields(FieldVisitor& v) const { v.Show("mesh", sharedMesh ? sharedMesh->name : std::string("none")); }
 
 std::shared_ptr<Material> MeshRenderer::material() {
     if (!materialOwned_) {
@@ -65,10 +65,10 @@ MeshRenderer::~MeshRenderer() {
 }
 
 
-void MeshRenderer::DumpFields(FieldWriter& w) const {
-    w.Field("enabled", enabled());
-    w.Field("isVisible", visible_);
-    if (sharedMaterial) w.Field("material", sharedMaterial->name);
+void MeshRenderer::VisitFields(FieldVisitor& v) const {
+    v.Show("enabled", enabled());
+    v.Show("isVisible", visible_);
+    v.ShowIf(sharedMaterial != nullptr, "material", sharedMaterial ? sharedMaterial->name : std::string());
 }
 
 MeshRenderer* AddMeshRenderer(GameObject* object, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {

@@ -19,7 +19,7 @@ public:
     std::shared_ptr<Mesh> sharedMesh;
     // This object's own copy (made on first use), so changing it leaves other users alone.
     std::shared_ptr<Mesh> mesh();
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     bool ownCopy_ = false;
@@ -44,7 +44,7 @@ public:
 
     MeshRenderer();
     ~MeshRenderer() override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
     // Culling bookkeeping (the Visibility stage).
     bool visible_ = false;

@@ -4,12 +4,14 @@
 #include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/files/files.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/frustum.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/xray_outline.h"
+#include "engine/script/field_writer.h"
 #include "engine/script/script_driver.h"
 #include "engine/time/time.h"
 
@@ -250,11 +252,31 @@ const RenderRecord& RenderSystem::lastRecord() {
 
 void RenderSystem::DumpRecord(std::ostream& out) {
     const auto& r = lastRecord();
-    out << "render frame " << r.frame << " backend " << RenderBackend::Current().description() << "\n";
+    FieldWriter w;
+    w.Word("render");
+    w.Word("frame");
+    w.Word(std::to_string(r.frame));
+    w.Word("backend");
+    w.Word(RenderBackend::Current().description());
+    w.EndLine(out);
     for (auto& c : r.cameras) {
-        out << "camera " << c.camera << " drew " << c.drawn.size() << "\n";
-        for (auto& d : c.drawn) out << "  " << d << "\n";
-        for (auto& x : c.xray) out << "  x-ray " << x << "\n";
+        w.Word("camera");
+        w.Word(c.camera);
+        w.Word("drew");
+        w.Word(std::to_string(c.drawn.size()));
+        w.EndLine(out);
+        // What the camera drew, one object a line under it.
+        for (auto& d : c.drawn) {
+            w.Indent(2);
+            w.Word(d);
+            w.EndLine(out);
+        }
+        for (auto& x : c.xray) {
+            w.Indent(2);
+            w.Word("x-ray");
+            w.Word(x);
+            w.EndLine(out);
+        }
     }
 }
 
@@ -287,12 +309,17 @@ Result<> WritePng(const std::string& path, int w, int h, const std::vector<uint8
     if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
         return Result<>::Fail("no pixels to write");
     const int stride = w * 4;
-    // PNG rows go from the top.
+    // PNG rows go from the top. Encoded in memory, then written whole: a reader never finds half
+    // a picture, and a failed write keeps the one that was there.
+    std::string png;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
     stbi_flip_vertically_on_write(1);
-    int ok = stbi_write_png(path.c_str(), w, h, 4, rgba.data(), stride);
+    int ok = stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), stride);
     stbi_flip_vertically_on_write(0);
     if (!ok) return Result<>::Fail(fmt::format("cannot write the PNG '{}'", path));
-    return {};
+    return WriteFileAtomically(path, png);
 }
 
 namespace {

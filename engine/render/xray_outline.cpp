@@ -1,8 +1,8 @@
 #include "engine/render/xray_outline.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/script/field_writer.h"
 
 #include <fmt/format.h>
 
@@ -43,8 +43,8 @@ std::vector<XRayOutline*> XRayOutline::Active() {
     return out;
 }
 
-void XRayOutline::DumpFields(FieldWriter& w) const {
-    w.Field("color", fmt::format("{:.2f},{:.2f},{:.2f},{:.2f}", color.r, color.g, color.b, color.a));
+void XRayOutline::VisitFields(FieldVisitor& v) const {
+    v.Field("color", color, [](const Color& c) { return fmt::format("{:.2f},{:.2f},{:.2f},{:.2f}", c.r, c.g, c.b, c.a); });
 }
 
 }  // namespace engine

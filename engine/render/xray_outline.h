@@ -19,7 +19,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
     // Enabled outlines on active objects, in the order they were enabled.
     static std::vector<XRayOutline*> Active();

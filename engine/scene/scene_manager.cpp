@@ -12,8 +12,7 @@ struct State {
     std::vector<std::string> order;  // registration order
     std::string pendingLoad;
     std::vector<std::shared_ptr<AsyncOperation>> async;
-    std::vector<std::pair<int, std::function<void(Scene&)>>> loadedListeners;
-    int nextListener = 1;
+    Event<Scene&> loaded{"sceneLoaded"};
 };
 State& state() {
     static State s;
@@ -36,7 +35,7 @@ void SceneManager::ClearRegistry() {
     s.order.clear();
     s.pendingLoad.clear();
     s.async.clear();
-    s.loadedListeners.clear();
+    s.loaded.Clear();
 }
 
 void SceneManager::LoadScene(const std::string& name) {
@@ -62,15 +61,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 
 Scene* SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
 
-int SceneManager::AddSceneLoaded(std::function<void(Scene&)> listener) {
-    auto& s = state();
-    s.loadedListeners.emplace_back(s.nextListener, std::move(listener));
-    return s.nextListener++;
-}
-
-void SceneManager::RemoveSceneLoaded(int id) {
-    std::erase_if(state().loadedListeners, [&](auto& l) { return l.first == id; });
-}
+Event<Scene&>& SceneManager::sceneLoaded() { return state().loaded; }
 
 void SceneManager::Install() {
     Engine::Get().AddStage(Stage::Activation, [] { activationStep(); });
@@ -78,7 +69,7 @@ void SceneManager::Install() {
         auto& s = state();
         s.pendingLoad.clear();
         s.async.clear();
-        s.loadedListeners.clear();
+        s.loaded.Clear();
     });
 }
 
@@ -98,8 +89,7 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
     Scene* raw = scene.get();
     Engine::Get().ActivateScene(std::move(scene));
     Log::Infof("Scene loaded: {}", raw->name());
-    auto listeners = state().loadedListeners;
-    for (auto& [id, fn] : listeners) fn(*raw);
+    state().loaded.Raise(*raw);
 }
 
 void SceneManager::activationStep() {

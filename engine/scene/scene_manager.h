@@ -2,6 +2,7 @@
 // Scenes by name. Each registered scene has a builder that creates its objects. A load takes
 // effect at the scene-activation step of the next frame; an asynchronous load builds the scene in
 // the background over a few frames (progress 0..0.9) and activates once allowed.
+#include "engine/core/event.h"
 #include "engine/core/scene.h"
 
 #include <functional>
@@ -39,8 +40,7 @@ public:
 
     static Scene* GetActiveScene();
     // Scene-loaded event: called with the scene right after its objects awoke.
-    static int AddSceneLoaded(std::function<void(Scene&)> listener);
-    static void RemoveSceneLoaded(int id);
+    static Event<Scene&>& sceneLoaded();
 
     // Frames an asynchronous load takes to reach 0.9.
     static constexpr int kAsyncLoadFrames = 3;

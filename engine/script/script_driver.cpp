@@ -1,11 +1,11 @@
 #include "engine/script/script_driver.h"
 
 #include "engine/core/engine.h"
+#include "engine/files/files.h"
 #include "engine/log/log.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <sstream>
 
 namespace engine {
@@ -94,18 +94,9 @@ Result<Args> ScriptDriver::Tokenize(const std::string& line) {
 }
 
 Result<> ScriptDriver::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return Result<>::Fail(fmt::format("{}: cannot open the script", path));
-    in.seekg(0, std::ios::end);
-    if (auto size = static_cast<long long>(in.tellg()); size > kMaxScriptBytes)
-        return Result<>::Fail(
-            fmt::format("{}: the script has {} bytes; a script may have at most {}", path, size, kMaxScriptBytes));
-    in.clear();  // a pipe cannot seek: read it as it comes
-    in.seekg(0);
-    in.clear();
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), path);
+    auto text = ReadWholeFile(path, static_cast<uint64_t>(kMaxScriptBytes), "script");
+    if (!text) return Result<>::Fail(text.message());
+    return LoadText(*text, path);
 }
 
 Result<> ScriptDriver::LoadText(const std::string& text, const std::string& fileName) {

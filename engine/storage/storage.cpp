@@ -1,8 +1,8 @@
 #include "engine/storage/storage.h"
 
+#include "engine/files/files.h"
 #include "engine/log/log.h"
 #include "engine/storage/save_status.h"
-#include "engine/time/wall_clock.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -86,18 +86,6 @@ bool pathExists(const fs::path& p) {
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-// Renames without ever replacing what is already at `to`.
-bool renameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // File systems without RENAME_NOREPLACE: check first (the folder lock keeps others out).
-    if (pathExists(to)) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
 uint32_t bigEndian32(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
@@ -167,15 +155,6 @@ std::string logProblem(const fs::path& log, uint32_t pageSize) {
     }
     if (s1 != bigEndian32(b + 24) || s2 != bigEndian32(b + 28)) return "its header checksum is wrong";
     return {};
-}
-
-std::string utcStamp() {
-    auto t = static_cast<time_t>(WallClock::NowEpoch());
-    struct tm parts {};
-    gmtime_r(&t, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-    return text;
 }
 
 // A path as an SQLite file URI.
@@ -542,15 +521,8 @@ Result<> Storage::createFresh(const char* vfs) {
         return err ? Result<>::Fail(fmt::format("cannot create {}: {}", file_.string(), systemReason(err, dir_)))
                    : made;
     }
-    if (!renameNoReplace(building, file_))
-        return Result<>::Fail(fmt::format("cannot move {} into place: {}", building.string(), std::strerror(errno)));
-    // The rename itself must survive a power cut.
-    int dirFd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return Result<>::Ok();
+    // Never over a file that came meanwhile, and the rename itself must survive a power cut.
+    return MoveIntoPlace(building, file_, IfThere::Keep);
 }
 
 Result<> Storage::createLayout() {
@@ -563,20 +535,16 @@ Result<> Storage::createLayout() {
 }
 
 Result<> Storage::moveAside(const std::string& why) {
-    std::string base = file_.filename().string() + ".unreadable-" + utcStamp();
-    fs::path target = file_.parent_path() / base;
-    for (int n = 1; pathExists(target) || pathExists(target.string() + "-wal") || pathExists(target.string() + "-shm"); ++n)
-        target = file_.parent_path() / fmt::format("{}.{}", base, n);
-    if (!renameNoReplace(file_, target))
+    const fs::path target = AsideName(file_, {"-wal", "-shm"});
+    if (auto moved = RenameNoReplace(file_, target); !moved)
         return Result<>::Fail(fmt::format("{} is unreadable ({}) and cannot be moved aside: {}", file_.string(), why,
-                                          std::strerror(errno)));
+                                          moved.message()));
     setAside_.push_back(target);
     for (const char* companion : {"-wal", "-shm"}) {
         fs::path from = file_.string() + companion, to = target.string() + companion;
         if (!pathExists(from)) continue;
-        if (!renameNoReplace(from, to))
-            return Result<>::Fail(
-                fmt::format("cannot move {} aside to {}: {}", from.string(), to.string(), std::strerror(errno)));
+        if (auto moved = RenameNoReplace(from, to); !moved)
+            return Result<>::Fail(fmt::format("cannot move {} aside to {}: {}", from.string(), to.string(), moved.message()));
         setAside_.push_back(to);
     }
     Log::Warningf("Storage: {} is unreadable ({}); moved it aside to {} and started a fresh file", file_.string(),
@@ -586,11 +554,8 @@ Result<> Storage::moveAside(const std::string& why) {
 
 // Renames `p` to `<p>.unreadable-<time>` (numbered when that is taken): kept as found.
 Result<fs::path> Storage::keepAside(const fs::path& p) {
-    std::string base = p.filename().string() + ".unreadable-" + utcStamp();
-    fs::path target = p.parent_path() / base;
-    for (int n = 1; pathExists(target); ++n) target = p.parent_path() / fmt::format("{}.{}", base, n);
-    if (!renameNoReplace(p, target)) return Result<>::Fail(std::strerror(errno));
-    setAside_.push_back(target);
+    auto target = MoveAside(p);
+    if (target) setAside_.push_back(*target);
     return target;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/time/wall_clock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -10,11 +11,12 @@
 
 namespace engine {
 namespace {
-bool manual = false;
-// Manual time counts whole 1/60 s ticks from a base, so frame steps add up exactly.
+// Manual time counts whole 1/60 s ticks from a base, so frame steps add up exactly. Atomic: a
+// worker (a map tile's loader naming a file it sets aside) reads the clock the main thread moves.
+std::atomic<bool> manual{false};
 constexpr int64_t ticksPerSecond = 60;
-int64_t manualBase = 0;
-int64_t manualTicks = 0;
+std::atomic<int64_t> manualBase{0};
+std::atomic<int64_t> manualTicks{0};
 std::string zone;
 std::mutex tzMutex;
 constexpr int64_t kSpanTicks = (WallClock::kLatestEpoch - WallClock::kEarliestEpoch) * ticksPerSecond;
@@ -24,7 +26,8 @@ int64_t clampEpoch(int64_t epoch) { return std::clamp(epoch, WallClock::kEarlies
 
 int64_t WallClock::NowEpoch() {
     if (manual) {
-        int64_t whole = manualTicks / ticksPerSecond - (manualTicks % ticksPerSecond < 0 ? 1 : 0);
+        const int64_t ticks = manualTicks;
+        int64_t whole = ticks / ticksPerSecond - (ticks % ticksPerSecond < 0 ? 1 : 0);
         return manualBase + whole;
     }
     return static_cast<int64_t>(std::time(nullptr));

@@ -1,5 +1,7 @@
 #include "engine/tween/ease.h"
 
+#include "engine/text/enum_name.h"
+
 #include <cmath>
 
 namespace engine {
@@ -90,7 +92,7 @@ float EvaluateEase(Ease ease, float t, float overshoot) {
 }
 
 std::string_view EaseName(Ease ease) {
-    static constexpr std::string_view names[kEaseCount] = {
+    static constexpr std::array<std::string_view, kEaseCount> kNames{
         "Linear",
         "InSine", "OutSine", "InOutSine",
         "InQuad", "OutQuad", "InOutQuad",
@@ -103,8 +105,7 @@ std::string_view EaseName(Ease ease) {
         "InElastic", "OutElastic", "InOutElastic",
         "InBounce", "OutBounce", "InOutBounce",
     };
-    int i = static_cast<int>(ease);
-    return i >= 0 && i < kEaseCount ? names[i] : "Unknown";
+    return EnumName(ease, kNames, "Unknown");
 }
 
 }  // namespace engine

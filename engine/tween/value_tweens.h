@@ -15,9 +15,7 @@ namespace engine {
 
 inline float lerpValue(float a, float b, float t) { return a + (b - a) * t; }
 inline Vector3 lerpValue(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
-inline Color lerpValue(const Color& a, const Color& b, float t) {
-    return {lerpValue(a.r, b.r, t), lerpValue(a.g, b.g, t), lerpValue(a.b, b.b, t), lerpValue(a.a, b.a, t)};
-}
+inline Color lerpValue(const Color& a, const Color& b, float t) { return Color::LerpUnclamped(a, b, t); }
 inline float distanceOf(float a, float b) { return b > a ? b - a : a - b; }
 inline float distanceOf(const Vector3& a, const Vector3& b) { return glm::length(b - a); }
 inline float distanceOf(const Color& a, const Color& b) {

@@ -1,6 +1,7 @@
 #include "engine/ui/button.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
+#include "engine/text/enum_name.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,8 @@ std::function<void(const std::string&)>& soundHook() {
     return h;
 }
 const char* stateName(ButtonState s) {
-    static const char* names[] = {"Normal", "Hover", "Pressed", "Disabled"};
-    return names[static_cast<int>(s)];
+    static constexpr std::array kNames{"Normal", "Hover", "Pressed", "Disabled"};
+    return EnumName(s, kNames);
 }
 }  // namespace
 
@@ -28,7 +29,7 @@ ButtonState Button::state() const {
 void Button::Click() {
     if (!interactable) return;
     if (!clickSound.empty() && soundHook()) soundHook()(clickSound);
-    onClick.Invoke();
+    onClick.Raise();
 }
 
 void Button::OnUIPress(Vector2) { pressed_ = interactable; }
@@ -62,11 +63,11 @@ void Button::Draw(UIDrawContext& ctx) const {
     }
 }
 
-void Button::DumpFields(FieldWriter& w) const {
-    if (!text.empty()) w.Field("text", text);
-    w.Field("state", stateName(state()));
-    if (!onClick.empty()) w.Field("onClick", onClick.Describe());
-    Widget::DumpFields(w);
+void Button::VisitFields(FieldVisitor& v) const {
+    v.FieldIf(!text.empty(), "text", text);
+    v.Show("state", stateName(state()));
+    v.ShowIf(!onClick.empty(), "onClick", onClick.Describe());
+    Widget::VisitFields(v);
 }
 
 }  // namespace engine

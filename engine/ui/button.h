@@ -3,7 +3,7 @@
 // into a scroll drag, it calls nothing). States tint the background; a disabled button still
 // covers what is under it but answers no press. The click-sound hook plays `clickSound`.
 #include "engine/ui/ui_draw_context.h"
-#include "engine/ui/ui_event.h"
+#include "engine/core/event.h"
 #include "engine/ui/widget.h"
 
 #include <functional>
@@ -15,7 +15,7 @@ enum class ButtonState { Normal, Hover, Pressed, Disabled };
 
 class Button : public Widget {
 public:
-    UIEvent onClick;
+    Event<> onClick{"onClick"};
     bool interactable = true;
     std::string text;
     TextStyle textStyle;
@@ -41,7 +41,7 @@ public:
     void OnUIHover(bool over) override { hovered_ = over; }
     void Draw(UIDrawContext& ctx) const override;
     std::string DisplayText() const override { return text; }
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 protected:
     Color stateColor() const;

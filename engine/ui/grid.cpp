@@ -1,7 +1,7 @@
 #include "engine/ui/grid.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
-#include "engine/script/field_writer.h"
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
@@ -33,10 +33,10 @@ void Grid::Reposition() {
     }
 }
 
-void Grid::DumpFields(FieldWriter& w) const {
-    w.Field("cellWidth", cellWidth);
-    w.Field("cellHeight", cellHeight);
-    w.Field("columns", columns);
+void Grid::VisitFields(FieldVisitor& v) const {
+    v.Field("cellWidth", cellWidth);
+    v.Field("cellHeight", cellHeight);
+    v.Field("columns", columns);
 }
 
 }  // namespace engine

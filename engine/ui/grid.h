@@ -23,7 +23,7 @@ public:
     void Reposition();
     // Cell centre of the i-th placed child, relative to the grid's origin.
     Vector2 CellPosition(int index, int placedCount) const;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 };
 
 }  // namespace engine

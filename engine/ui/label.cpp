@@ -1,6 +1,6 @@
 #include "engine/ui/label.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 
 namespace engine {
 
@@ -14,9 +14,9 @@ void Label::Draw(UIDrawContext& ctx) const {
     ctx.Text(text, worldRect(), s);
 }
 
-void Label::DumpFields(FieldWriter& w) const {
-    w.Field("text", text);
-    Widget::DumpFields(w);
+void Label::VisitFields(FieldVisitor& v) const {
+    v.Field("text", text);
+    Widget::VisitFields(v);
 }
 
 }  // namespace engine

@@ -18,7 +18,7 @@ public:
 
     void Draw(UIDrawContext& ctx) const override;
     std::string DisplayText() const override { return text; }
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 };
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/ui/modal.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
-#include "engine/script/field_writer.h"
 
 #include <algorithm>
 #include <vector>
@@ -53,9 +53,9 @@ Modal* Modal::Presented() {
 
 bool Modal::presented() const { return Presented() == this; }
 
-void Modal::DumpFields(FieldWriter& w) const {
-    w.Field("order", order);
-    w.Field("presented", presented());
+void Modal::VisitFields(FieldVisitor& v) const {
+    v.Field("order", order);
+    v.Show("presented", presented());
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ public:
     void OnDestroy() override;
     // Whether this modal is the one shown now.
     bool presented() const;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
     // Decides which modal is shown (each layout pass does); the one shown, or null.
     static Modal* Arbitrate();

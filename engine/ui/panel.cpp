@@ -1,6 +1,6 @@
 #include "engine/ui/panel.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 #include "engine/ui/ui_draw_context.h"
 
 namespace engine {
@@ -10,9 +10,9 @@ void Panel::Draw(UIDrawContext& ctx) const {
     if (borderWidth > 0 && borderColor.a > 0) ctx.StrokeRect(worldRect(), borderColor, borderWidth, rounding);
 }
 
-void Panel::DumpFields(FieldWriter& w) const {
-    Widget::DumpFields(w);
-    if (clipChildren) w.Field("clipChildren", true);
+void Panel::VisitFields(FieldVisitor& v) const {
+    Widget::VisitFields(v);
+    v.FieldIf(clipChildren, "clipChildren", clipChildren);
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ public:
 
     bool ClipsChildren() const override { return clipChildren; }
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
-#include "engine/script/field_writer.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_screen.h"
 
@@ -57,11 +57,13 @@ void RectTransform::followAnchor(Vector2 parentSize) {
     referenceKnown_ = true;
 }
 
-void RectTransform::DumpFields(FieldWriter& w) const {
-    w.Field("sizeDelta", Vector3{sizeDelta, 0});
-    w.Field("anchorMin", Vector3{anchorMin, 0});
-    w.Field("anchorMax", Vector3{anchorMax, 0});
-    if (fillsWindow) w.Field("fillsWindow", true);
+void RectTransform::VisitFields(FieldVisitor& v) const {
+    // Flat vectors read as points of the plane: (x,y,0).
+    auto flat = [](const Vector2& p) { return Vector3{p, 0}; };
+    v.Field("sizeDelta", sizeDelta, flat);
+    v.Field("anchorMin", anchorMin, flat);
+    v.Field("anchorMax", anchorMax, flat);
+    v.FieldIf(fillsWindow, "fillsWindow", fillsWindow);
 }
 
 }  // namespace engine

@@ -35,7 +35,7 @@ public:
     // Result of the last layout pass, in UI units of the root (origin at the centre, y up).
     const Rect& worldRect() const { return worldRect_; }
 
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     friend class UILayout;

@@ -1,7 +1,7 @@
 #include "engine/ui/scroll_view.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_draw_context.h"
 
@@ -224,14 +224,11 @@ void ScrollView::Draw(UIDrawContext& ctx) const {
     if (backgroundColor.a > 0) ctx.FillRect(worldRect(), backgroundColor);
 }
 
-void ScrollView::DumpFields(FieldWriter& w) const {
-    Vector2 p = scrollPosition();
-    w.Field("scroll", Vector3{p, 0});
-    if (dataMode_) {
-        w.Field("items", count_);
-        w.Field("cells", static_cast<int>(cells_.size()));
-    }
-    Widget::DumpFields(w);
+void ScrollView::VisitFields(FieldVisitor& v) const {
+    v.Show("scroll", Vector3{scrollPosition(), 0});
+    v.ShowIf(dataMode_, "items", count_);
+    v.ShowIf(dataMode_, "cells", cells_.size());
+    Widget::VisitFields(v);
 }
 
 }  // namespace engine

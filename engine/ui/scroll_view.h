@@ -60,7 +60,7 @@ public:
     void OnUIDragEnd() override;
     bool OnUIScroll(Vector2 delta) override;
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     Vector2 viewSize() const;

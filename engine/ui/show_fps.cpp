@@ -1,6 +1,6 @@
 #include "engine/ui/show_fps.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 #include "engine/time/time.h"
 #include "engine/ui/gui.h"
 
@@ -34,6 +34,6 @@ void ShowFPS::OnGUI() {
     GUI::Label(area, text(), s);
 }
 
-void ShowFPS::DumpFields(FieldWriter& w) const { w.Field("fps", fps_); }
+void ShowFPS::VisitFields(FieldVisitor& v) const { v.Show("fps", fps_); }
 
 }  // namespace engine

@@ -20,7 +20,7 @@ public:
 
     void Update() override;
     void OnGUI() override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     float fps_ = 0;

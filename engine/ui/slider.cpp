@@ -1,6 +1,6 @@
 #include "engine/ui/slider.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@ void Slider::SetValue(float v, bool notify) {
     float next = std::clamp(wholeNumbers ? std::round(v) : v, lo, hi);
     if (next == value_) return;
     value_ = next;
-    if (notify) onValueChanged.Invoke(value_);
+    if (notify) onValueChanged.Raise(value_);
 }
 
 float Slider::normalizedValue() const { return maxValue == minValue ? 0 : (value_ - minValue) / (maxValue - minValue); }
@@ -35,9 +35,9 @@ void Slider::Draw(UIDrawContext& ctx) const {
     ctx.FillCircle({r.x + r.width * t, r.y + r.height * 0.5f}, r.height * 0.45f, thumbColor * color);
 }
 
-void Slider::DumpFields(FieldWriter& w) const {
-    w.Field("value", value_);
-    Widget::DumpFields(w);
+void Slider::VisitFields(FieldVisitor& v) const {
+    v.Show("value", value_);
+    Widget::VisitFields(v);
 }
 
 }  // namespace engine

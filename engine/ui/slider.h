@@ -1,7 +1,7 @@
 #pragma once
 // A horizontal slider: a track, its filled part and a thumb.
 #include "engine/ui/ui_draw_context.h"
-#include "engine/ui/ui_event.h"
+#include "engine/core/event.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
@@ -12,7 +12,7 @@ public:
     float minValue = 0, maxValue = 1;
     bool wholeNumbers = false;
     bool interactable = true;
-    UIValueEvent<float> onValueChanged;
+    Event<float> onValueChanged{"onValueChanged"};
     Color trackColor{0.2f, 0.2f, 0.25f, 0.9f};
     Color fillColor{0.3f, 0.6f, 0.95f, 1};
     Color thumbColor = Color::white();
@@ -27,7 +27,7 @@ public:
     // Drags on the slider move its value, also inside a scroll view.
     bool AcceptsDrag() const override { return true; }
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     void setFromPointer(Vector2 at);

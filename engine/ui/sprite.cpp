@@ -1,8 +1,9 @@
 #include "engine/ui/sprite.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/math/mathf.h"
-#include "engine/script/field_writer.h"
+#include "engine/text/enum_name.h"
 #include "engine/ui/ui_draw_context.h"
 
 #include <algorithm>
@@ -11,8 +12,8 @@
 namespace engine {
 namespace {
 const char* shapeName(SpriteShape s) {
-    static const char* names[] = {"Atlas", "Rectangle", "RoundedRectangle", "Circle", "Ring", "Triangle", "Diamond", "Star"};
-    return names[static_cast<int>(s)];
+    static constexpr std::array kNames{"Atlas", "Rectangle", "RoundedRectangle", "Circle", "Ring", "Triangle", "Diamond", "Star"};
+    return EnumName(s, kNames);
 }
 // The part of `r` that a fill amount shows.
 Rect filled(const Rect& r, float amount, FillDirection d) {
@@ -84,11 +85,11 @@ void Sprite::Draw(UIDrawContext& ctx) const {
     if (partial) ctx.PopClip();
 }
 
-void Sprite::DumpFields(FieldWriter& w) const {
-    w.Field("shape", shapeName(shape));
-    if (shape == SpriteShape::Atlas) w.Field("spriteName", spriteName);
-    if (fillAmount != 1) w.Field("fillAmount", fillAmount);
-    Widget::DumpFields(w);
+void Sprite::VisitFields(FieldVisitor& v) const {
+    v.Field("shape", shape, shapeName);
+    v.FieldIf(shape == SpriteShape::Atlas, "spriteName", spriteName);
+    v.FieldIf(fillAmount != 1, "fillAmount", fillAmount);
+    Widget::VisitFields(v);
 }
 
 void TextureWidget::Draw(UIDrawContext& ctx) const {
@@ -96,16 +97,16 @@ void TextureWidget::Draw(UIDrawContext& ctx) const {
     ctx.Image(texture.get(), worldRect(), {uvRect.x, uvRect.y}, {uvRect.xMax(), uvRect.yMax()}, color);
 }
 
-void TextureWidget::DumpFields(FieldWriter& w) const {
-    w.Field("texture", texture ? texture->name : std::string("none"));
-    Widget::DumpFields(w);
+void TextureWidget::VisitFields(FieldVisitor& v) const {
+    v.Show("texture", texture ? texture->name : std::string("none"));
+    Widget::VisitFields(v);
 }
 
 void ProgressBar::SetValue(float v, bool notify) {
     float next = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
     if (next == value_) return;
     value_ = next;
-    if (notify) onChange.Invoke(value_);
+    if (notify) onChange.Raise(value_);
 }
 
 void ProgressBar::Draw(UIDrawContext& ctx) const {
@@ -117,9 +118,9 @@ void ProgressBar::Draw(UIDrawContext& ctx) const {
                  fillColor * color, rounding * k);
 }
 
-void ProgressBar::DumpFields(FieldWriter& w) const {
-    w.Field("value", value_);
-    Widget::DumpFields(w);
+void ProgressBar::VisitFields(FieldVisitor& v) const {
+    v.Show("value", value_);
+    Widget::VisitFields(v);
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 // rectangle, circle, ring, triangle, diamond, star). `fillAmount` shows only part of it, from
 // the left (or the bottom), as loading and energy bars do.
 #include "engine/ui/sprite_atlas.h"
-#include "engine/ui/ui_event.h"
+#include "engine/core/event.h"
 #include "engine/ui/widget.h"
 
 #include <string>
@@ -25,7 +25,7 @@ public:
 
     void SetSprite(SpriteAtlasRef a, std::string name);
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 };
 // The name the game's screens use for a fillable picture.
 using ImageWidget = Sprite;
@@ -38,7 +38,7 @@ public:
     Rect uvRect{0, 0, 1, 1};
 
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 };
 
 // A bar that fills from the left with `value` (0..1). Setting the value notifies `onChange`
@@ -48,14 +48,14 @@ public:
     Color backgroundColor{0.15f, 0.15f, 0.18f, 0.85f};
     Color fillColor{0.3f, 0.85f, 0.35f, 1};
     float rounding = 6;
-    UIValueEvent<float> onChange;
+    Event<float> onChange{"onChange"};
 
     float value() const { return value_; }
     // Clamped to 0..1; `notify` raises onChange when the value changed.
     void SetValue(float v, bool notify = true);
 
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     float value_ = 0;

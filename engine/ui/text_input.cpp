@@ -1,7 +1,7 @@
 #include "engine/ui/text_input.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "engine/ui/utf8.h"
 
@@ -52,7 +52,7 @@ bool TextInput::SetText(std::string_view s, bool notify) {
     bool changed = next != text_;
     text_ = std::move(next);
     caret_ = anchor_ = length();
-    if (changed && notify) onChange.Invoke(text_);
+    if (changed && notify) onChange.Raise(text_);
     return true;
 }
 
@@ -94,7 +94,7 @@ bool TextInput::Insert(std::string_view s) {
     }
     if (add.empty() && !hasSelection()) return true;
     replaceSelection(add);
-    onChange.Invoke(text_);
+    onChange.Raise(text_);
     return true;
 }
 
@@ -104,7 +104,7 @@ void TextInput::Backspace() {
         anchor_ = caret_ - 1;
     }
     replaceSelection({});
-    onChange.Invoke(text_);
+    onChange.Raise(text_);
 }
 
 void TextInput::DeleteForward() {
@@ -113,11 +113,11 @@ void TextInput::DeleteForward() {
         anchor_ = caret_ + 1;
     }
     replaceSelection({});
-    onChange.Invoke(text_);
+    onChange.Raise(text_);
 }
 
 void TextInput::Submit() {
-    onSubmit.Invoke(text_);
+    onSubmit.Raise(text_);
     Blur();
 }
 
@@ -181,12 +181,12 @@ void TextInput::Draw(UIDrawContext& ctx) const {
     ctx.PopClip();
 }
 
-void TextInput::DumpFields(FieldWriter& w) const {
-    w.Field("text", text_);
-    if (characterLimit > 0) w.Field("characterLimit", characterLimit);
-    w.Field("caret", static_cast<int>(caret_));
-    if (focused()) w.Field("focused", true);
-    Widget::DumpFields(w);
+void TextInput::VisitFields(FieldVisitor& v) const {
+    v.Show("text", text_);
+    v.FieldIf(characterLimit > 0, "characterLimit", characterLimit);
+    v.Show("caret", caret_);
+    v.ShowIf(focused(), "focused", true);
+    Widget::VisitFields(v);
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 // focuses it; typed text (the keyboard's text events, the script's `type`) goes to the focused
 // field; Return submits, Escape leaves it.
 #include "engine/ui/ui_draw_context.h"
-#include "engine/ui/ui_event.h"
+#include "engine/core/event.h"
 #include "engine/ui/widget.h"
 
 #include <string>
@@ -21,8 +21,8 @@ public:
     Color backgroundColor{1, 1, 1, 0.95f};
     Color selectionColor{0.55f, 0.7f, 1, 0.8f};
     Color placeholderColor{0.5f, 0.5f, 0.5f, 1};
-    UIValueEvent<const std::string&> onChange;
-    UIValueEvent<const std::string&> onSubmit;
+    Event<const std::string&> onChange{"onChange"};
+    Event<const std::string&> onSubmit{"onSubmit"};
 
     TextInput();
     const std::string& text() const { return text_; }
@@ -58,7 +58,7 @@ public:
     void Draw(UIDrawContext& ctx) const override;
     std::string DisplayText() const override { return text_; }
     void OnDisable() override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     void replaceSelection(std::string_view utf8);

@@ -1,6 +1,6 @@
 #include "engine/ui/toggle.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ void Toggle::Click() {
 void Toggle::SetIsOn(bool on, bool notify) {
     if (on == isOn_) return;
     isOn_ = on;
-    if (notify) onValueChanged.Invoke(isOn_);
+    if (notify) onValueChanged.Raise(isOn_);
 }
 
 void Toggle::Draw(UIDrawContext& ctx) const {
@@ -39,9 +39,9 @@ void Toggle::Draw(UIDrawContext& ctx) const {
     }
 }
 
-void Toggle::DumpFields(FieldWriter& w) const {
-    w.Field("isOn", isOn_);
-    Button::DumpFields(w);
+void Toggle::VisitFields(FieldVisitor& v) const {
+    v.Show("isOn", isOn_);
+    Button::VisitFields(v);
 }
 
 }  // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 // A two-state switch: each click flips `isOn` and reports the new state.
 class Toggle : public Button {
 public:
-    UIValueEvent<bool> onValueChanged;
+    Event<bool> onValueChanged{"onValueChanged"};
     Color checkColor = Color::white();
 
     bool isOn() const { return isOn_; }
@@ -15,7 +15,7 @@ public:
 
     void Click() override;
     void Draw(UIDrawContext& ctx) const override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     bool isOn_ = false;

@@ -1,7 +1,7 @@
 #include "engine/ui/ui_root.h"
 
 #include "engine/core/engine.h"
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 
 #include <algorithm>
 
@@ -33,9 +33,9 @@ std::vector<UIRoot*> UIRoot::Active() {
     return out;
 }
 
-void UIRoot::DumpFields(FieldWriter& w) const {
-    w.Field("kind", kind == UIRootKind::Toolkit ? "Toolkit" : "Canvas");
-    if (sortingOrder != 0) w.Field("sortingOrder", sortingOrder);
+void UIRoot::VisitFields(FieldVisitor& v) const {
+    v.Field("kind", kind, [](UIRootKind k) { return k == UIRootKind::Toolkit ? "Toolkit" : "Canvas"; });
+    v.FieldIf(sortingOrder != 0, "sortingOrder", sortingOrder);
 }
 
 }  // namespace engine

@@ -20,7 +20,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
     // Live, enabled roots, in drawing order.
     static std::vector<UIRoot*> Active();

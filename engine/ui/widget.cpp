@@ -1,7 +1,7 @@
 #include "engine/ui/widget.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
-#include "engine/script/field_writer.h"
 #include "engine/ui/ui_layout.h"
 
 namespace engine {
@@ -15,10 +15,10 @@ RectTransform* Widget::rectTransform() const {
 
 const Rect& Widget::worldRect() const { return rectTransform()->worldRect(); }
 
-void Widget::DumpFields(FieldWriter& w) const {
-    w.Field("alpha", alpha);
-    if (depth != 0) w.Field("depth", depth);
-    if (blocksPointer) w.Field("blocksPointer", true);
+void Widget::VisitFields(FieldVisitor& v) const {
+    v.Field("alpha", alpha);
+    v.FieldIf(depth != 0, "depth", depth);
+    v.FieldIf(blocksPointer, "blocksPointer", blocksPointer);
 }
 
 }  // namespace engine

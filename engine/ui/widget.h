@@ -52,7 +52,7 @@ public:
     virtual void OnUIDragBegin(Vector2 /*at*/) {}
     virtual void OnUIDragEnd() {}
 
-    void DumpFields(FieldWriter& w) const override;
+    void VisitFields(FieldVisitor& v) const override;
 
 private:
     friend class UILayout;

@@ -1,8 +1,8 @@
 #include "engine/ui/widget_gallery.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/script/field_writer.h"
 #include "engine/ui/ui.h"
 
 #include <fmt/format.h>
@@ -17,7 +17,9 @@ public:
         ++clicks;
         Log::Infof("gallery: button clicked {}", clicks);
     }
-    void DumpFields(FieldWriter& w) const override { w.Field("clicks", clicks); }
+    void VisitFields(FieldVisitor& v) const override {
+        v.Field("clicks", clicks);
+    }
 };
 
 // The immediate-mode layer: a box and a button in window pixels.

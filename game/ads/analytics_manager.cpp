@@ -1,7 +1,7 @@
 #include "game/ads/analytics_manager.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
-#include "engine/script/field_writer.h"
 #include "game/core/common_data.h"
 #include "kits/analytics/analytics.h"
 
@@ -28,9 +28,9 @@ void AnalyticsManager::Assert(bool condition, const std::string& message, const 
     engine::Log::Error(message + " (context: " + where + ")");
 }
 
-void AnalyticsManager::DumpFields(engine::FieldWriter& w) const {
-    w.Field("_iosApiKey", _iosApiKey);
-    w.Field("_androidApiKey", _androidApiKey);
+void AnalyticsManager::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("_iosApiKey", _iosApiKey);
+    v.Field("_androidApiKey", _androidApiKey);
 }
 
 }  // namespace game

@@ -16,7 +16,7 @@ public:
     std::string _androidApiKey;
 
     void Awake() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
     // For example LogEvent("event", {{"Click Event", "Click Markers"}}).
     static void LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters);

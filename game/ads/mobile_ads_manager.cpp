@@ -1,9 +1,9 @@
 #include "game/ads/mobile_ads_manager.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
 #include "game/core/first_instance.h"
@@ -53,11 +53,11 @@ void MobileAdsManager::Awake() {
 void MobileAdsManager::Update() {
     if (IsInterstitialClosed) {
         IsInterstitialClosed = false;
-        InterstitialClosed.Invoke();
+        InterstitialClosed.Raise();
     }
     if (IsRewardAdClosed) {
         IsRewardAdClosed = false;
-        RewardAdClosed.Invoke();
+        RewardAdClosed.Raise();
     }
 }
 
@@ -213,13 +213,13 @@ void MobileAdsManager::ShowInterstitial() {
 void MobileAdsManager::ShowInterstitialAds(const std::string& nextScene) {
     NextSceneName = nextScene;
     if (IsInterstitialReady()) {
-        InterstitialClosed.Add(this, &MobileAdsManager::OnInterstitialClosed);
+        closedThenLoad_ = InterstitialClosed.Subscribe(this, &MobileAdsManager::OnInterstitialClosed);
         interstitial->Show();
     } else if (IsVideoReady()) {
         RequestInterstitial();
         ShowSpecialVideo(nextScene);
     } else if (IsRewardedAdReady()) {
-        RewardAdClosed.Add(this, &MobileAdsManager::OnRewardAdClosed);
+        rewardClosedThenLoad_ = RewardAdClosed.Subscribe(this, &MobileAdsManager::OnRewardAdClosed);
         ShowRewardedAd();
     } else {
         RequestInterstitial();
@@ -232,12 +232,12 @@ void MobileAdsManager::loadNextSceneAsync() {
 }
 
 void MobileAdsManager::OnInterstitialClosed() {
-    InterstitialClosed.Remove(this, &MobileAdsManager::OnInterstitialClosed);
+    closedThenLoad_.Unsubscribe();
     loadNextSceneAsync();
 }
 
 void MobileAdsManager::OnRewardAdClosed() {
-    RewardAdClosed.Remove(this, &MobileAdsManager::OnRewardAdClosed);
+    rewardClosedThenLoad_.Unsubscribe();
     loadNextSceneAsync();
 }
 
@@ -275,7 +275,7 @@ void MobileAdsManager::ShowPanelAds(engine::GameObject* Panel) {
         return;
     }
     if (IsInterstitialReady() && canShowAds()) {
-        InterstitialClosed.Add(this, &MobileAdsManager::OnInterstitialClosed_Panel);
+        closedThenPanel_ = InterstitialClosed.Subscribe(this, &MobileAdsManager::OnInterstitialClosed_Panel);
         ShowInterstitial();
         return;
     }
@@ -283,7 +283,7 @@ void MobileAdsManager::ShowPanelAds(engine::GameObject* Panel) {
 }
 
 void MobileAdsManager::OnInterstitialClosed_Panel() {
-    InterstitialClosed.Remove(this, &MobileAdsManager::OnInterstitialClosed_Panel);
+    closedThenPanel_.Unsubscribe();
     if (CurrentPanel) CurrentPanel->SetActive(false);
 }
 
@@ -324,19 +324,19 @@ void MobileAdsManager::DestroyBanner() {
     bannerViewTop.reset();
 }
 
-void MobileAdsManager::DumpFields(engine::FieldWriter& w) const {
-    w.Field("NextSceneName", NextSceneName);
-    w.Field("beforeTime", beforeTime);
-    w.Field("IsInterstitialLoading", IsInterstitialLoading);
-    w.Field("beforeRewardAdTime", beforeRewardAdTime);
-    w.Field("IsRewardAdLoading", IsRewardAdLoading);
-    w.Field("IsRewardFinished", IsRewardFinished);
-    w.Field("AdsInitComplete", AdsInitComplete);
-    w.Field("IsLowerBanner", IsLowerBanner);
-    w.Field("IsUpperBanner", IsUpperBanner);
-    w.Field("IsInterstitialClosed", IsInterstitialClosed);
-    w.Field("IsRewardAdClosed", IsRewardAdClosed);
-    w.Field("interstitial", !interstitial ? "none" : (interstitial->IsLoaded() ? "loaded" : "waiting"));
+void MobileAdsManager::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("NextSceneName", NextSceneName);
+    v.Field("beforeTime", beforeTime);
+    v.Field("IsInterstitialLoading", IsInterstitialLoading);
+    v.Field("beforeRewardAdTime", beforeRewardAdTime);
+    v.Field("IsRewardAdLoading", IsRewardAdLoading);
+    v.Field("IsRewardFinished", IsRewardFinished);
+    v.Field("AdsInitComplete", AdsInitComplete);
+    v.Field("IsLowerBanner", IsLowerBanner);
+    v.Field("IsUpperBanner", IsUpperBanner);
+    v.Field("IsInterstitialClosed", IsInterstitialClosed);
+    v.Field("IsRewardAdClosed", IsRewardAdClosed);
+    v.Show("interstitial", !interstitial ? "none" : (interstitial->IsLoaded() ? "loaded" : "waiting"));
 }
 
 }  // namespace game

@@ -3,9 +3,9 @@
 // the advertising network and the video-advert service, keeps an interstitial on its way,
 // paces requests, and turns the network's closing callbacks (which arrive on the service
 // thread) into two events raised on the main thread.
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
-#include "game/ads/ad_event.h"
 #include "game/ads/ads_config.h"
 #include "kits/ads/mobile_ads.h"
 #include "kits/ads/video_ads.h"
@@ -33,8 +33,8 @@ public:
     std::string InterstitalId = ads_config::InterstitalId;
     std::string RewardAdId = ads_config::RewardAdId;
     static inline engine::Ref<MobileAdsManager> Instance;
-    AdEvent InterstitialClosed;
-    AdEvent RewardAdClosed;
+    engine::Event<> InterstitialClosed{"InterstitialClosed"};
+    engine::Event<> RewardAdClosed{"RewardAdClosed"};
     std::string NextSceneName;
     float beforeTime = 0;
     bool IsInterstitialLoading = false;
@@ -50,7 +50,7 @@ public:
 
     void Awake() override;
     void Update() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
     // Readiness: all false on the days of the date rule.
     bool IsCanRequestAds() const;
@@ -91,6 +91,9 @@ private:
     void afterInterstitialFailed();
     void afterReward();
     void loadNextSceneAsync();
+
+    // The manager's own handlers on its closing events; each unsubscribes itself when it runs.
+    engine::Subscription closedThenLoad_, rewardClosedThenLoad_, closedThenPanel_;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/ambience/scene_music.h"
 
+#include "engine/core/fields.h"
 #include "engine/resources/resources.h"
-#include "engine/script/field_writer.h"
 #include "game/ambience/sound_manager.h"
 #include "game/content/content.h"
 
@@ -13,7 +13,9 @@ void SceneMusic::Start() {
     if (SoundManager* sm = SoundManager::instance.get()) sm->PlayBGM(engine::Resources::LoadClip(clipPath));
 }
 
-void SceneMusic::DumpFields(engine::FieldWriter& w) const { w.Field("clipPath", clipPath); }
+void SceneMusic::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("clipPath", clipPath);
+}
 
 void SoundWarmUp::Start() {
     // Once per run; the future is kept so the worker's end is never waited for on a frame.

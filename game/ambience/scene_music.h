@@ -10,7 +10,7 @@ class SceneMusic : public engine::Component {
 public:
     std::string clipPath;  // a resource path, e.g. "Sounds/BGM_Map"
     void Start() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 };
 
 // Makes the game's sounds on a worker while the loading bar runs, so the first play of a

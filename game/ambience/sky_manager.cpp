@@ -1,8 +1,8 @@
 #include "game/ambience/sky_manager.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/render/render_settings.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/wall_clock.h"
 
 #include <array>
@@ -31,6 +31,6 @@ void SkyManager::ChangeSkybox(std::shared_ptr<engine::Material> newSkybox) {
     engine::RenderSettings::skybox = std::move(newSkybox);
 }
 
-void SkyManager::DumpFields(engine::FieldWriter& w) const { w.Field("look", index_); }
+void SkyManager::VisitFields(engine::FieldVisitor& v) const { v.Show("look", index_); }
 
 }  // namespace game

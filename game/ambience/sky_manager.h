@@ -22,7 +22,7 @@ public:
     void Start() override;
     void ChangeSkybox(std::shared_ptr<engine::Material> newSkybox);
     int lookIndex() const { return index_; }
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     int index_ = -1;

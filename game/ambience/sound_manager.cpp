@@ -1,6 +1,6 @@
 #include "game/ambience/sound_manager.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 #include "engine/tween/tween.h"
 #include "game/core/first_instance.h"
 #include "game/core/game_data_manager.h"
@@ -68,9 +68,9 @@ void SoundManager::MuteUIEFX(bool isMute) {
     if (GameDataManager* gdm = GameDataManager::Instance()) gdm->setSoundState(isMute ? 1 : 0);
 }
 
-void SoundManager::DumpFields(engine::FieldWriter& w) const {
-    w.Field("CurrentMaxVolume", CurrentMaxVolume);
-    if (musicSource) w.Field("musicVolume", musicSource->volume);
+void SoundManager::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("CurrentMaxVolume", CurrentMaxVolume);
+    v.ShowIf(musicSource != nullptr, "musicVolume", musicSource ? musicSource->volume : 0.0f);
 }
 
 }  // namespace game

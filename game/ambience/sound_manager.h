@@ -25,7 +25,7 @@ public:
     void PlayNextBGM(std::shared_ptr<engine::AudioClip> clip);
     void MuteBGM(bool isMute);
     void MuteUIEFX(bool isMute);
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     bool effectsMuted() const;

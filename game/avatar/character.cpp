@@ -2,7 +2,6 @@
 
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
-#include "engine/script/field_writer.h"
 #include "game/core/game_data_manager.h"
 
 #include <algorithm>
@@ -166,18 +165,17 @@ void Character::Update() {
     mousePos = now;
 }
 
-void Character::DumpFields(FieldWriter& w) const {
-    w.Field("isDressCharacter", isDressCharacter);
-    for (int k = 0; k < kDressKindCount; ++k) {
-        auto kind = static_cast<DressKind>(k);
-        w.Field(kKindNames[static_cast<size_t>(k)], GetCurrentDressName(kind));
-    }
-    w.Field("hairNum", hairNum);
-    w.Field("upperNum", upperNum);
-    w.Field("downNum", downNum);
-    w.Field("glassNum", glassNum);
-    w.Field("EyeNum", EyeNum);
-    w.Field("shoeNum", shoeNum);
+void Character::VisitFields(FieldVisitor& v) const {
+    v.Field("isDressCharacter", isDressCharacter);
+    // What each slot shows, by name; the lists themselves are the figure's own objects.
+    for (int k = 0; k < kDressKindCount; ++k)
+        v.Show(kKindNames[static_cast<size_t>(k)], GetCurrentDressName(static_cast<DressKind>(k)));
+    v.Field("hairNum", hairNum);
+    v.Field("upperNum", upperNum);
+    v.Field("downNum", downNum);
+    v.Field("glassNum", glassNum);
+    v.Field("EyeNum", EyeNum);
+    v.Field("shoeNum", shoeNum);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // starts, it wears the outfit stored in the profile; the dress-up screens step the slots and
 // store them. While `isDressCharacter` is set, dragging on the figure turns it.
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/math/types.h"
 
@@ -60,7 +61,7 @@ public:
     Outfit outfit() const;
     // True once the slot lists are filled (the figure has started).
     bool dressed() const { return filled_; }
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     void fillLists();

@@ -3,7 +3,6 @@
 #include "engine/anim/animator.h"
 #include "engine/core/prefabs.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/script/field_writer.h"
 #include "engine/ui/gui.h"
 #include "game/avatar/character.h"
 #include "game/core/game_data_manager.h"
@@ -16,9 +15,9 @@ void StageManager::Start() {
     myCharacter = Instantiate(characterPrefab, at->position(), at->rotation());
 }
 
-void StageManager::DumpFields(FieldWriter& w) const {
-    w.Field("characterPrefab", characterPrefab);
-    w.Field("myCharacter", myCharacter ? myCharacter->name : std::string("none"));
+void StageManager::VisitFields(FieldVisitor& v) const {
+    v.Field("characterPrefab", characterPrefab);
+    v.Show("myCharacter", myCharacter ? myCharacter->name : std::string("none"));
 }
 
 void GUIManager::OnGUI() {
@@ -43,6 +42,11 @@ void GUIManager::OnGUI() {
     if (GUI::Button({60, y + 400, 140, 40}, "Back to map")) SceneManager::LoadScene("MapScene");
 }
 
+void GUIManager::VisitFields(FieldVisitor& v) const {
+    v.Field("offsetX", offsetX);
+    v.Field("offsetY", offsetY);
+}
+
 void CharacterAni::Start() { anim = GetComponent<Animator>(); }
 
 void CharacterAni::NextAnimation() {
@@ -54,6 +58,6 @@ void CharacterAni::OnGUI() {
     if (GUI::Button({60, 370, 140, 40}, "Change Animation")) NextAnimation();
 }
 
-void CharacterAni::DumpFields(FieldWriter& w) const { w.Field("aniNum", aniNum); }
+void CharacterAni::VisitFields(FieldVisitor& v) const { v.Field("aniNum", aniNum); }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // figure's animations. "Save Configuration" keeps the outfit in the profile and opens the stage
 // again; "Back to map" leaves.
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 
 #include <string>
@@ -23,7 +24,7 @@ public:
     static inline engine::Ref<engine::GameObject> myCharacter;
 
     void Start() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 };
 
 class GUIManager : public engine::Component {
@@ -32,6 +33,7 @@ public:
     int offsetY = 70;
 
     void OnGUI() override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 };
 
 class CharacterAni : public engine::Component {
@@ -43,7 +45,7 @@ public:
     void OnGUI() override;
     // What the "Change Animation" button does: 1 → 2 → 3 → 1.
     void NextAnimation();
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 };
 
 }  // namespace game

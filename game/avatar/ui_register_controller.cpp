@@ -5,7 +5,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/wall_clock.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
@@ -246,12 +245,14 @@ std::string UIRegisterController::state() const {
     return isSelectCharacter ? "Choosing" : "Dressing";
 }
 
-void UIRegisterController::DumpFields(FieldWriter& w) const {
-    w.Field("state", state());
-    w.Field("isBoy", isBoy);
-    w.Field("isSelectCharacter", isSelectCharacter);
-    w.Field("dressenum", kCategoryNames[static_cast<size_t>(dressenum)]);
-    w.Field("nickname", nickname ? nickname->text() : std::string());
+void UIRegisterController::VisitFields(FieldVisitor& v) const {
+    v.Show("state", state());
+    v.Field("isBoy", isBoy);
+    v.Field("isSelectCharacter", isSelectCharacter);
+    v.Field("dressenum", dressenum, [](SelectDressEnum e) { return std::string(kCategoryNames[static_cast<size_t>(e)]); });
+    v.Show("nickname", nickname ? nickname->text() : std::string());
+    v.Field("HighLight", HighLight);
+    v.Field("lowlight", lowlight);
 }
 
 }  // namespace game

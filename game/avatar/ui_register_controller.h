@@ -6,6 +6,7 @@
 // panel), confirming (the confirmation card over the dressing view), done.
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -98,7 +99,7 @@ public:
 
     // The state the screen is in, for dumps and the script: "Choosing", "Dressing", "Confirming".
     std::string state() const;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     bool isInputNotEmpty() const;

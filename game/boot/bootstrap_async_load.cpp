@@ -1,6 +1,6 @@
 #include "game/boot/bootstrap_async_load.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 #include "engine/time/time.h"
 #include "game/ads/mobile_ads_manager.h"
 
@@ -41,10 +41,10 @@ void BootstrapAsyncLoad::Update() {
     }
 }
 
-void BootstrapAsyncLoad::DumpFields(engine::FieldWriter& w) const {
-    w.Field("fill", progressbar ? progressbar->fillAmount : 0.0f);
-    w.Field("_fillTarget", _fillTarget);
-    w.Field("IsShowAds", IsShowAds);
+void BootstrapAsyncLoad::VisitFields(engine::FieldVisitor& v) const {
+    v.Show("fill", progressbar ? progressbar->fillAmount : 0.0f);
+    v.Field("_fillTarget", _fillTarget);
+    v.Field("IsShowAds", IsShowAds);
 }
 
 }  // namespace game

@@ -24,7 +24,7 @@ public:
     void Update() override;
     engine::Coroutine LoadAsynchronously();
     float fillTarget() const { return _fillTarget; }
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 };
 
 }  // namespace game

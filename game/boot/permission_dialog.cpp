@@ -2,6 +2,7 @@
 
 #include "engine/app/permissions.h"
 #include "engine/ui/ui.h"
+#include "game/core/ui_style.h"
 #include "game/hud/modal_order.h"
 
 namespace game {
@@ -46,25 +47,21 @@ PermissionDialog* PermissionDialog::Create() {
     UIRoot* root = UI::CreateRoot("PermissionRoot");
     root->sortingOrder = 100;
     auto* dialog = root->gameObject()->AddComponent<PermissionDialog>();
-    Panel* veil = UI::CreateVeil("PermissionVeil", root->transform(), 0.45f, modal_order::kPermission);
-    auto* card = UI::Create<Panel>("PermissionCard", veil->transform(), {420, 250});
-    card->drawBackground = true;
-    card->rounding = 16;
-    card->blocksPointer = true;
-    card->color = {0.98f, 0.95f, 0.9f, 1};
-    auto* text = UI::Create<Label>("Question", card->transform(), {380, 120}, {0, 40});
-    text->style.wrap = true;
-    text->style.size = 22;
-    text->style.color = {0.2f, 0.15f, 0.1f, 1};
-    auto* allow = UI::Create<Button>("Allow", card->transform(), {170, 60}, {95, -70});
-    allow->text = "Allow";
-    allow->onClick.Add(dialog, &PermissionDialog::Allow, "PermissionDialog.Allow");
-    auto* deny = UI::Create<Button>("NotNow", card->transform(), {170, 60}, {-95, -70});
-    deny->text = "Not now";
-    deny->onClick.Add(dialog, &PermissionDialog::Deny, "PermissionDialog.Deny");
+    ui_style::ModalCard m = ui_style::modalCard(root->transform(), "PermissionVeil", "",
+                                                {.size = {420, 250},
+                                                 .messageHeight = 120,
+                                                 .messageY = 40,
+                                                 .queueOrder = modal_order::kPermission,
+                                                 .cardName = "PermissionCard",
+                                                 .messageName = "Question"});
+    ui_style::button(m.card->transform(), "Allow", "Allow", {170, 60}, {95, -70})
+        ->onClick.Add(dialog, &PermissionDialog::Allow, "PermissionDialog.Allow");
+    ui_style::button(m.card->transform(), "NotNow", "Not now", {170, 60}, {-95, -70}, ui_style::kQuiet)
+        ->onClick.Add(dialog, &PermissionDialog::Deny, "PermissionDialog.Deny");
+    Panel* veil = m.veil;
     dialog->veil = veil;
-    dialog->card = card;
-    dialog->question = text;
+    dialog->card = m.card;
+    dialog->question = m.message;
     veil->Hide();
     DontDestroyOnLoad(root->gameObject());
     return dialog;

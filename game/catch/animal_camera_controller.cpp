@@ -1,12 +1,12 @@
 #include "game/catch/animal_camera_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/input/sensors.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 
 namespace game {
@@ -31,6 +31,8 @@ void AnimalCameraController::Update() {
     transform()->setEulerAngles({temp.x, temp.y, 0});
 }
 
-void AnimalCameraController::DumpFields(engine::FieldWriter& w) const { w.Field("temp", temp); }
+void AnimalCameraController::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("temp", temp);
+}
 
 }  // namespace game

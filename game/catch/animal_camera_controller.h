@@ -14,7 +14,7 @@ public:
     void OnEnable() override;
     void Start() override;
     void Update() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 };
 
 }  // namespace game

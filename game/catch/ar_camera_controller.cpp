@@ -1,12 +1,12 @@
 #include "game/catch/ar_camera_controller.h"
 
 #include "engine/app/permissions.h"
+#include "engine/core/fields.h"
 #include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/input/sensors.h"
 #include "engine/log/log.h"
 #include "engine/render/material.h"
-#include "engine/script/field_writer.h"
 
 #include <algorithm>
 
@@ -145,11 +145,11 @@ void ARCameraController::OnDestroy() {
     currentCam_ = nullptr;
 }
 
-void ARCameraController::DumpFields(engine::FieldWriter& w) const {
-    w.Field("isARType", isARType);
-    w.Field("camDevices", static_cast<int>(camDevices.size()));
-    w.Field("stream", currentCam_ ? (playing_ ? "playing" : "paused") : "none");
-    w.Field("framesShown", framesShown_);
+void ARCameraController::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("isARType", isARType);
+    v.Show("camDevices", camDevices.size());
+    v.Show("stream", currentCam_ ? (playing_ ? "playing" : "paused") : "none");
+    v.Show("framesShown", framesShown_);
 }
 
 }  // namespace game

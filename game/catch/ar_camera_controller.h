@@ -43,7 +43,7 @@ public:
     long framesShown() const { return framesShown_; }
     // The texture the frames are painted into (null until the first frame).
     const std::shared_ptr<engine::Texture2D>& picture() const { return picture_; }
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     engine::Coroutine openCamera();

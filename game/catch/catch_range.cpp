@@ -1,8 +1,8 @@
 #include "game/catch/catch_range.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/resources/resources.h"
-#include "engine/script/field_writer.h"
 #include "game/content/content.h"
 #include "game/core/game_data_manager.h"
 
@@ -43,12 +43,12 @@ void CatchRange::Exit() {
     Animals = nullptr;
 }
 
-void CatchRange::DumpFields(engine::FieldWriter& w) const {
-    w.Field("rangeid", rangeid);
-    w.Field("isDebug", isDebug);
-    w.Field("AnimalsPos", AnimalsPos);
-    w.Field("Animals", Animals ? Animals->gameObject()->name : std::string("none"));
-    w.Field("ring", RangeRend && RangeRend->enabled());
+void CatchRange::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("rangeid", rangeid);
+    v.Field("isDebug", isDebug);
+    v.Field("AnimalsPos", AnimalsPos);
+    v.Show("Animals", Animals ? Animals->gameObject()->name : std::string("none"));
+    v.Show("ring", RangeRend && RangeRend->enabled());
 }
 
 }  // namespace game

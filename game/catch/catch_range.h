@@ -30,7 +30,7 @@ public:
     void HideCatchRange();
     void ShowCatchRange();
     void Exit();
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 };
 
 }  // namespace game

@@ -1,10 +1,10 @@
 #include "game/catch/drop_pokemon_ball.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/prefabs.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/ambience/sound_manager.h"
@@ -267,14 +267,14 @@ void DropPokemonBall::CatchFailureAnimation() {
         });
 }
 
-void DropPokemonBall::DumpFields(engine::FieldWriter& w) const {
-    w.Field("factor", factor);
-    w.Field("isColliction", isColliction());
-    w.Field("isCatchFinished", isCatchFinished());
-    w.Field("throws", throws_);
-    w.Field("capturedThrow", capturedThrow_);
-    w.Field("inFlight", inFlight());
-    w.Field("atRest", atRest());
+void DropPokemonBall::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("factor", factor);
+    v.Show("isColliction", isColliction());
+    v.Show("isCatchFinished", isCatchFinished());
+    v.Show("throws", throws_);
+    v.Show("capturedThrow", capturedThrow_);
+    v.Show("inFlight", inFlight());
+    v.Show("atRest", atRest());
 }
 
 }  // namespace game

@@ -87,7 +87,7 @@ public:
     bool inFlight() const { return IsInvoking(&DropPokemonBall::isCollictionBall); }
     // In the hand (also while held): only then does a press start a throw.
     bool atRest() const { return state_ == State::Rest || state_ == State::Held; }
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     void throwFrom(const engine::Vector2& releasePoint);

@@ -1,8 +1,8 @@
 #include "game/catch/talvik_rotate.h"
 
+#include "engine/core/fields.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
-#include "engine/script/field_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,10 +66,10 @@ void TalvikRotate::Pinch(const engine::Touch& a, const engine::Touch& b) {
                                      std::clamp(p.z + k * kDepthShare, maxpositionZ, minpositionZ)};
 }
 
-void TalvikRotate::DumpFields(engine::FieldWriter& w) const {
-    w.Field("perspectiveZoomSpeed", perspectiveZoomSpeed);
-    w.Field("startAngle", startAngle);
-    w.Field("deltaMagnitudediff", deltaMagnitudediff);
+void TalvikRotate::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("perspectiveZoomSpeed", perspectiveZoomSpeed);
+    v.Field("startAngle", startAngle);
+    v.Field("deltaMagnitudediff", deltaMagnitudediff);
 }
 
 }  // namespace game

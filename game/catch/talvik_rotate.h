@@ -29,7 +29,7 @@ public:
 
     void Update() override;
     void Pinch(const engine::Touch& a, const engine::Touch& b);
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     void dragStart(const engine::Vector2& pointer);

@@ -1,6 +1,6 @@
 #include "game/catch/ui_catch_controller.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "engine/ui/widget.h"
@@ -8,6 +8,8 @@
 #include "game/catch/animal_detail_panel.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/widget_refs.h"
+
+#include <fmt/format.h>
 
 #include <string>
 
@@ -45,11 +47,11 @@ void UICatchController::OnEnable() {
 void UICatchController::OnDisable() { SetShown(showXPPanel, false); }
 
 void UICatchController::setBoneCount() {
-    if (BoneCount) BoneCount->text = std::to_string(GameDataManager::Instance()->getUser().User_pokemonball.get());
+    if (BoneCount) BoneCount->text = fmt::to_string(GameDataManager::Instance()->getUser().User_pokemonball.get());
 }
 
 void UICatchController::setBaitLabel() {
-    if (BaitCount && userData) BaitCount->text = std::to_string(userData->BaitCount.get());
+    if (BaitCount && userData) BaitCount->text = fmt::to_string(userData->BaitCount.get());
 }
 
 void UICatchController::ClickUseBaits() {
@@ -102,7 +104,7 @@ engine::Coroutine UICatchController::catchSequence(std::shared_ptr<PokemonInfo> 
         if (auto* panel = PokemonInfoPanel->GetComponent<AnimalDetailPanel>()) panel->InitPokemonInfoUI(pokemoninfo);
     }
     if (getXPTitle) getXPTitle->text = getXP == kFirstCatchXP ? kFirstCatchTitle : kCatchTitle;
-    if (XPValue) XPValue->text = std::to_string(getXP);
+    if (XPValue) XPValue->text = fmt::to_string(getXP);
     play(actionButtonEFX);
     SetShown(showXPPanel, true);
 }
@@ -125,10 +127,10 @@ void UICatchController::backToMapScene() {
     if (CatchRangeSet) CatchRangeSet->Exit();
 }
 
-void UICatchController::DumpFields(engine::FieldWriter& w) const {
-    w.Field("UseBaitsCount", UseBaitsCount);
-    w.Field("CommonPanel", CommonPanel && CommonPanel->activeSelf());
-    w.Field("showXPPanel", showXPPanel && showXPPanel->activeSelf());
+void UICatchController::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("UseBaitsCount", UseBaitsCount);
+    v.Show("CommonPanel", CommonPanel && CommonPanel->activeSelf());
+    v.Show("showXPPanel", showXPPanel && showXPPanel->activeSelf());
 }
 
 }  // namespace game

@@ -60,7 +60,7 @@ public:
     void ShowUI() override;
     void HideUI() override;
     void backToMapScene();
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     engine::Coroutine catchSequence(std::shared_ptr<PokemonInfo> pokemoninfo, int getXP);

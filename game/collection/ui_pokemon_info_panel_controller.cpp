@@ -1,9 +1,9 @@
 #include "game/collection/ui_pokemon_info_panel_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/resources/resources.h"
-#include "engine/script/field_writer.h"
 #include "game/ambience/sound_manager.h"
 #include "game/content/cat_looks.h"
 #include "game/content/content.h"
@@ -134,8 +134,8 @@ void UIPokemonInfoPanelController::placeModel() {
 
 void UIPokemonInfoPanelController::showEnergy() {
     const PokemonInfo& a = *mPokemonInfo;
-    SetLabelText(currentHP, std::to_string(a.Close()));
-    SetLabelText(totalHP, std::to_string(a.Hp()));
+    SetLabelText(currentHP, fmt::to_string(a.Close()));
+    SetLabelText(totalHP, fmt::to_string(a.Hp()));
     if (HPProgress) HPProgress->SetValue(a.Hp() > 0 ? static_cast<float>(a.Close()) / static_cast<float>(a.Hp()) : 0.f);
 }
 
@@ -156,9 +156,9 @@ void UIPokemonInfoPanelController::fillNumbers() {
     SetLabelText(Weight, floatText(a.Weight()));
     SetLabelText(Height, floatText(a.Height()));
     SetLabelText(CatchDate, a.CatchDate());
-    SetLabelText(catalyst, std::to_string(a.Catalyst()));
-    SetLabelText(user_catalyst, std::to_string(user.User_catalyst.get()));
-    SetLabelText(user_beans, std::to_string(user.User_close_candy.get()));
+    SetLabelText(catalyst, fmt::to_string(a.Catalyst()));
+    SetLabelText(user_catalyst, fmt::to_string(user.User_catalyst.get()));
+    SetLabelText(user_beans, fmt::to_string(user.User_close_candy.get()));
     // Both ways on every fill: the previous animal's state must not stick to this one.
     showPowerUpState();
     if (userTakeToggle) {
@@ -207,7 +207,7 @@ void UIPokemonInfoPanelController::restoreEnergy() {
     user.User_close_candy = user.User_close_candy.get() - 1;
     mPokemonInfo->close = pokemondata->close.get();
     showEnergy();
-    SetLabelText(user_beans, std::to_string(user.User_close_candy.get()));
+    SetLabelText(user_beans, fmt::to_string(user.User_close_candy.get()));
     showPowerUpState();
     gdm.Save();
 }
@@ -245,7 +245,7 @@ void UIPokemonInfoPanelController::confirmPowerUp() {
     pokemondata->catalyst = a.catalyst;
     pokemondata->beans = a.beans;
     gdm.Save();
-    engine::Log::Info("Power up to level: " + std::to_string(level));
+    engine::Log::Infof("Power up to level: {}", level);
     fillNumbers();
     for (auto& [token, callback] : std::map<int, UpdateIconInfo>(iconListeners()))
         if (callback) callback();
@@ -333,17 +333,17 @@ void UIPokemonInfoPanelController::notice(const std::string& text) const {
     if (MapHud* hud = display()) hud->showTryLater(text);
 }
 
-void UIPokemonInfoPanelController::DumpFields(engine::FieldWriter& w) const {
-    w.Field("pokemonid", pokemonid);
-    w.Field("animal", mPokemonInfo ? mPokemonInfo->UniqueID() : std::string("none"));
-    w.Field("record", pokemondata ? pokemondata->Key() : std::string("none"));
-    w.Field("level", mPokemonInfo ? mPokemonInfo->PokemonLevel() : 0);
-    w.Field("close", mPokemonInfo ? mPokemonInfo->Close() : 0);
-    w.Field("HP", mPokemonInfo ? mPokemonInfo->Hp() : 0);
-    w.Field("CP", mPokemonInfo ? mPokemonInfo->Cp() : 0);
-    w.Field("afterCapture", afterCapture);
-    w.Field("powerUp", powerUpButton && powerUpButton->interactable);
-    w.Field("model", pokemonObj ? pokemonObj->name : std::string("none"));
+void UIPokemonInfoPanelController::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("pokemonid", pokemonid);
+    v.Show("animal", mPokemonInfo ? mPokemonInfo->UniqueID() : std::string("none"));
+    v.Show("record", pokemondata ? pokemondata->Key() : std::string("none"));
+    v.Show("level", mPokemonInfo ? mPokemonInfo->PokemonLevel() : 0);
+    v.Show("close", mPokemonInfo ? mPokemonInfo->Close() : 0);
+    v.Show("HP", mPokemonInfo ? mPokemonInfo->Hp() : 0);
+    v.Show("CP", mPokemonInfo ? mPokemonInfo->Cp() : 0);
+    v.Field("afterCapture", afterCapture);
+    v.Show("powerUp", powerUpButton && powerUpButton->interactable);
+    v.Show("model", pokemonObj ? pokemonObj->name : std::string("none"));
 }
 
 }  // namespace game

@@ -93,7 +93,7 @@ public:
 
     // Whether the player's stock pays the next power-up of the animal shown.
     bool CanPowerUp() const;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     void fill(std::shared_ptr<PokemonInfo> pokemoninfo);

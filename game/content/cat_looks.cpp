@@ -1,5 +1,6 @@
 #include "game/content/cat_looks.h"
 
+#include "engine/text/enum_name.h"
 #include "game/content/shapes.h"
 
 #include <algorithm>
@@ -70,9 +71,9 @@ std::array<CatLook, kCatTemplateCount> makeLooks() {
 }  // namespace
 
 const char* BreedName(Breed breed) {
-    static const char* const names[kBreedCount] = {"Abyssinian", "AmericanShorthair", "BritishShortHair", "Japanesebobtail",
-                                                   "RussianBlue", "ScottishFold", "Tonkinese"};
-    return names[static_cast<int>(breed)];
+    static constexpr std::array<const char*, kBreedCount> kNames{"Abyssinian", "AmericanShorthair", "BritishShortHair",
+                                                                 "Japanesebobtail", "RussianBlue", "ScottishFold", "Tonkinese"};
+    return engine::EnumName(breed, kNames);
 }
 
 const CatLook& CatLookFor(int templateId) {

@@ -22,8 +22,8 @@ Color legColour(const CatLook& l) {
     switch (l.pattern) {
         case CoatPattern::Pointed: return l.point;
         case CoatPattern::Patched: return l.base;
-        case CoatPattern::Tabby: return Mix(l.base, l.marking, 0.25f);
-        case CoatPattern::Ticked: return Mix(l.base, l.marking, 0.3f);
+        case CoatPattern::Tabby: return Color::LerpUnclamped(l.base, l.marking, 0.25f);
+        case CoatPattern::Ticked: return Color::LerpUnclamped(l.base, l.marking, 0.3f);
         case CoatPattern::Solid: break;
     }
     return l.base;
@@ -34,7 +34,7 @@ Color earColour(const CatLook& l) {
         case CoatPattern::Pointed: return l.point;
         case CoatPattern::Patched: return l.marking;
         case CoatPattern::Tabby:
-        case CoatPattern::Ticked: return Mix(l.base, l.marking, 0.55f);
+        case CoatPattern::Ticked: return Color::LerpUnclamped(l.base, l.marking, 0.55f);
         case CoatPattern::Solid: break;
     }
     return Scale(l.base, 0.95f);
@@ -42,7 +42,7 @@ Color earColour(const CatLook& l) {
 
 Color muzzleColour(const CatLook& l) {
     switch (l.pattern) {
-        case CoatPattern::Pointed: return Mix(l.point, l.base, 0.15f);
+        case CoatPattern::Pointed: return Color::LerpUnclamped(l.point, l.base, 0.15f);
         case CoatPattern::Patched: return l.base;
         case CoatPattern::Tabby:
         case CoatPattern::Ticked: return l.belly;
@@ -91,7 +91,7 @@ const CatAssets& assetsFor(const CatLook& look) {
     a.noseMat = Lit(look.nose, n + "_Nose");
     a.leg = Lit(legColour(look), n + "_Leg");
     a.tailMat = textured(tex.tail, n + "_Tail");
-    a.chestMat = Lit(look.pattern == CoatPattern::Pointed ? look.belly : Mix(look.base, look.belly, 0.6f), n + "_Chest");
+    a.chestMat = Lit(look.pattern == CoatPattern::Pointed ? look.belly : Color::LerpUnclamped(look.base, look.belly, 0.6f), n + "_Chest");
     static const Color collarColours[3] = {Rgb(200, 40, 50), Rgb(40, 110, 200), Rgb(240, 190, 40)};
     a.collarMat = Lit(collarColours[look.templateId % 3], n + "_Collar");
     return a;

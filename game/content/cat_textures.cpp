@@ -50,7 +50,7 @@ bool eye(const CatLook& look, FaceSpot s, float cx, float cy, float r, bool open
         Vector2 hl{dx - r * 0.32f, dy - r * 0.36f};
         if (hl.x * hl.x + hl.y * hl.y < r * r * 0.06f) { out = Color::white(); return true; }
         if (std::abs(dx) < r * 0.2f && std::abs(dy) < r * 0.85f) { out = Rgb(14, 12, 12); return true; }
-        out = Mix(look.eye, Scale(look.eye, 0.6f), d / r);
+        out = Color::LerpUnclamped(look.eye, Scale(look.eye, 0.6f), d / r);
         return true;
     }
     if (std::abs(dx) > r * 1.1f) return false;
@@ -76,8 +76,8 @@ std::shared_ptr<Texture2D> tailTexture(const CatLook& look) {
         float v = (static_cast<float>(y) + 0.5f) / 64;  // 1 at the root
         switch (look.pattern) {
             case CoatPattern::Tabby: return std::sin(v * 38) > 0.2f || v < 0.12f ? look.marking : look.base;
-            case CoatPattern::Ticked: return Mix(look.base, look.marking, v < 0.15f ? 0.9f : 0.25f);
-            case CoatPattern::Pointed: return Mix(look.point, look.base, std::max(0.0f, v - 0.8f) * 2);
+            case CoatPattern::Ticked: return Color::LerpUnclamped(look.base, look.marking, v < 0.15f ? 0.9f : 0.25f);
+            case CoatPattern::Pointed: return Color::LerpUnclamped(look.point, look.base, std::max(0.0f, v - 0.8f) * 2);
             case CoatPattern::Patched: return look.marking;
             case CoatPattern::Solid: break;
         }
@@ -93,13 +93,13 @@ Color CoatColor(const CatLook& look, Vector3 p, bool head) {
     switch (look.pattern) {
         case CoatPattern::Solid:
             // A silvery sheen where the light catches the tips.
-            c = Mix(c, Scale(c, 1.25f), Noise3(p * 30.0f, seed + 1) * 0.35f);
+            c = Color::LerpUnclamped(c, Scale(c, 1.25f), Noise3(p * 30.0f, seed + 1) * 0.35f);
             break;
         case CoatPattern::Ticked: {
             float grain = Noise3(p * 44.0f, seed);
-            c = Mix(look.base, look.marking, grain * grain * 0.75f);
-            if (!head && p.y > 0.75f) c = Mix(c, look.marking, (p.y - 0.75f) * 2.4f);
-            if (p.y < -0.35f) c = Mix(c, look.belly, Mathf::Clamp01((-p.y - 0.35f) * 3));
+            c = Color::LerpUnclamped(look.base, look.marking, grain * grain * 0.75f);
+            if (!head && p.y > 0.75f) c = Color::LerpUnclamped(c, look.marking, (p.y - 0.75f) * 2.4f);
+            if (p.y < -0.35f) c = Color::LerpUnclamped(c, look.belly, Mathf::Clamp01((-p.y - 0.35f) * 3));
             break;
         }
         case CoatPattern::Tabby: {
@@ -130,10 +130,10 @@ Color CoatColor(const CatLook& look, Vector3 p, bool head) {
             if (head) {
                 // The mask: darkest round the muzzle, fading towards the crown and cheeks.
                 float d = glm::length(p - Vector3{0, -0.3f, 0.95f});
-                c = Mix(look.point, look.base, Mathf::Clamp01((d - 0.35f) * 1.6f));
+                c = Color::LerpUnclamped(look.point, look.base, Mathf::Clamp01((d - 0.35f) * 1.6f));
             } else {
-                c = Mix(look.base, look.belly, Mathf::Clamp01(-p.y));
-                if (p.z < -0.6f) c = Mix(c, look.point, (-p.z - 0.6f) * 1.2f);
+                c = Color::LerpUnclamped(look.base, look.belly, Mathf::Clamp01(-p.y));
+                if (p.z < -0.6f) c = Color::LerpUnclamped(c, look.point, (-p.z - 0.6f) * 1.2f);
             }
             break;
         }

@@ -7,6 +7,8 @@
 #include "game/content/props.h"
 #include "game/content/sounds.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 namespace game::content {
@@ -37,7 +39,7 @@ const std::vector<std::pair<std::string, Builder>>& props() {
 }
 }  // namespace
 
-std::string AnimalPath(int templateId) { return "CatchAnimals/Animals" + std::to_string(templateId); }
+std::string AnimalPath(int templateId) { return fmt::format("CatchAnimals/Animals{}", templateId); }
 
 const std::vector<std::string>& PropPaths() {
     static const std::vector<std::string> paths = [] {

@@ -66,15 +66,15 @@ std::shared_ptr<Texture2D> faceTexture(FigureKind kind, int style, bool open, co
                 if (std::abs(ex) < r && std::abs(ey - line) < 1.4f) return ink;
             } else if (ex * ex + ey * ey < r * r) {
                 if ((ex - 1.8f) * (ex - 1.8f) + (ey - 2) * (ey - 2) < 2.5f) return Color::white();
-                return style == 0 ? ink : Mix(irises[style], ink, std::sqrt(ex * ex + ey * ey) / r * 0.6f);
+                return style == 0 ? ink : Color::LerpUnclamped(irises[style], ink, std::sqrt(ex * ex + ey * ey) / r * 0.6f);
             }
             if (kind == FigureKind::Girl && open && style != 2 && ey > r * 0.6f && ey < r * 0.6f + 2 && std::abs(ex) < r + 2 &&
                 std::abs(ex) > r * 0.3f)
                 return ink;  // lashes
             if (style == 3 && std::abs(ey - 14) < 1.2f && std::abs(ex) < 8) return Scale(ink, 1.5f);  // brows
-            if ((style == 2 || kind == FigureKind::Girl) && (ex * ex + (ey + 10) * (ey + 10)) < 30) return Mix(p.skin, Rgb(240, 120, 130), 0.45f);
+            if ((style == 2 || kind == FigureKind::Girl) && (ex * ex + (ey + 10) * (ey + 10)) < 30) return Color::LerpUnclamped(p.skin, Rgb(240, 120, 130), 0.45f);
             if (style == 3 && std::fmod(std::abs(ex * 7.3f + dy * 3.1f), 9.0f) < 0.9f && ey < -6 && ey > -14 && std::abs(ex) < 9)
-                return Mix(p.skin, Rgb(150, 90, 50), 0.6f);  // freckles
+                return Color::LerpUnclamped(p.skin, Rgb(150, 90, 50), 0.6f);  // freckles
         }
         if (std::abs(dx) < 8 && std::abs(dy + 16 - 0.04f * dx * dx) < 1.3f) return p.lip;  // smile
         return p.skin;

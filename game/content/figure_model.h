@@ -4,6 +4,7 @@
 // "shoeGroup"), each holding its choices in order, all shown; the dress-up logic shows one.
 // Dress pieces that cover a body part follow it (FollowPart), so clips animate only the body.
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
 
 #include <array>
 #include <string>
@@ -40,7 +41,7 @@ public:
     std::string part;  // name of a direct child of the figure
     void Start() override;
     void LateUpdate() override;
-    void CopyStateFrom(const engine::Component& other) override { part = static_cast<const FollowPart&>(other).part; }
+    void VisitFields(engine::FieldVisitor& v) const override { v.Keep(part); }
 
 private:
     engine::Ref<engine::Transform> target_;

@@ -196,9 +196,6 @@ GameObject* AddPivot(Transform* parent, const std::string& name, Vector3 positio
 }
 
 Color Rgb(int r, int g, int b) { return {static_cast<float>(r) / 255, static_cast<float>(g) / 255, static_cast<float>(b) / 255, 1}; }
-Color Mix(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 Color Scale(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 namespace {

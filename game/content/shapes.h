@@ -62,7 +62,6 @@ engine::GameObject* AddPivot(engine::Transform* parent, const std::string& name,
 
 // Colour helpers.
 Color Rgb(int r, int g, int b);
-Color Mix(const Color& a, const Color& b, float t);
 Color Scale(const Color& c, float f);
 
 // Smooth value noise in 0..1 from integer hashing (the same everywhere, no generator state).

@@ -1,7 +1,7 @@
 #include "game/content/swap_tex.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 
 #include <cmath>
@@ -29,15 +29,13 @@ void Swap_Tex::show(bool second) {
     if (r && tex) r->material()->mainTexture = tex;
 }
 
-void Swap_Tex::DumpFields(FieldWriter& w) const { w.Field("showingSecond", second_); }
-
-void Swap_Tex::CopyStateFrom(const Component& other) {
-    const auto& o = static_cast<const Swap_Tex&>(other);
-    tex1 = o.tex1;
-    tex2 = o.tex2;
-    interval = o.interval;
-    swapTime = o.swapTime;
-    phase = o.phase;
+void Swap_Tex::VisitFields(FieldVisitor& v) const {
+    v.Show("showingSecond", second_);
+    v.Keep(tex1);
+    v.Keep(tex2);
+    v.Keep(interval);
+    v.Keep(swapTime);
+    v.Keep(phase);
 }
 
 }  // namespace game

@@ -23,8 +23,7 @@ public:
 
     void Start() override;
     void Update() override;
-    void DumpFields(engine::FieldWriter& w) const override;
-    void CopyStateFrom(const engine::Component& other) override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     void show(bool second);

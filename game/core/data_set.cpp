@@ -1,5 +1,7 @@
 #include "game/core/data_set.h"
 
+#include "engine/files/files.h"
+
 #include "game/core/records/records.h"
 #include "kits/store/data_set_form.h"
 
@@ -7,12 +9,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace game {
 using nlohmann::json;
@@ -20,18 +20,9 @@ using nlohmann::json;
 std::filesystem::path DefaultDataSetPath() { return std::filesystem::path(PURRSUIT_SOURCE_DIR) / "data" / "gamedata.json"; }
 
 engine::Result<json> LoadDataSet(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return engine::Result<>::Fail(fmt::format("{}: cannot read the data set: {}", file.string(), std::strerror(errno)));
-    in.seekg(0, std::ios::end);
-    if (auto size = static_cast<long long>(in.tellg()); size > kMaxDataSetBytes)
-        return engine::Result<>::Fail(fmt::format("{}: the data set has {} bytes; a data set may have at most {}",
-                                                  file.string(), size, kMaxDataSetBytes));
-    in.clear();
-    in.seekg(0);
-    in.clear();
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseDataSet(text.str(), file.filename().string());
+    auto text = engine::ReadWholeFile(file, static_cast<uint64_t>(kMaxDataSetBytes), "data set");
+    if (!text) return engine::Result<>::Fail(text.message());
+    return ParseDataSet(*text, file.filename().string());
 }
 
 engine::Result<json> ParseDataSet(const std::string& text, const std::string& origin) {
@@ -139,7 +130,7 @@ std::string ValidateDataSet(const json& data) {
 
     why = checkTable(
         bySchema[GDESchemaKeys::Experience], GDESchemaKeys::Experience, ExperienceRows,
-        [](size_t i) { return std::to_string(i + 1); },
+        [](size_t i) { return fmt::to_string(i + 1); },
         [&](size_t, const Item& item) -> std::string {
             auto need = intField(item, GDEExperienceData::Need_XPKey);
             if (!need || *need <= 0) return where(item.key, "Need_XP") + " must be above 0";
@@ -149,7 +140,7 @@ std::string ValidateDataSet(const json& data) {
 
     why = checkTable(
         bySchema[GDESchemaKeys::PokemonPowerUp], GDESchemaKeys::PokemonPowerUp, PowerUpRows,
-        [](size_t i) { return "pokemonlevel" + std::to_string(i + 1); },
+        [](size_t i) { return fmt::format("pokemonlevel{}", i + 1); },
         [&](size_t, const Item& item) -> std::string {
             for (const char* cost : {GDEPokemonPowerUpData::catalyst_requiredKey, GDEPokemonPowerUpData::beans_requiredKey}) {
                 auto v = intField(item, cost);

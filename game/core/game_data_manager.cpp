@@ -1,5 +1,6 @@
 #include "game/core/game_data_manager.h"
 
+#include "engine/core/fields.h"
 #include "engine/storage/save_status.h"
 #include "engine/storage/storage.h"
 #include "engine/time/wall_clock.h"
@@ -57,7 +58,7 @@ void GameDataManager::openData() {
     timerList.emplace(GDEItemKeys::TimerList_CDTimer);
     registered = userData->User_name.get().value_or("") != "";
     if (userData->lastloginTime.get().value_or("").empty()) {
-        userData->lastloginTime = std::to_string(Now());
+        userData->lastloginTime = fmt::to_string(Now());
         Save();
     }
     updatePokemonsHp();
@@ -70,7 +71,7 @@ void GameDataManager::Start() { checkInactiveTime(); }
 
 void GameDataManager::stampLastLogin() {
     if (!userData) return;
-    userData->lastloginTime = std::to_string(Now());
+    userData->lastloginTime = fmt::to_string(Now());
     Save();
 }
 
@@ -88,14 +89,14 @@ void GameDataManager::OnApplicationFocus(bool focused) {
     if (!focused) stampLastLogin();
 }
 
-void GameDataManager::DumpFields(engine::FieldWriter& w) const {
-    w.Field("isLevelUp", isLevelUp);
-    w.Field("addedXP", addedXP);
-    w.Field("IsUseLure", IsUseLure);
-    w.Field("IsUseMagicBoots", IsUseMagicBoots);
-    w.Field("SceneChangeTimes", SceneChangeTimes);
-    w.Field("ShowSceneAdsTimes", ShowSceneAdsTimes);
-    w.Field("pokemon", static_cast<int>(pokemon.size()));
+void GameDataManager::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("isLevelUp", isLevelUp);
+    v.Field("addedXP", addedXP);
+    v.Field("IsUseLure", IsUseLure);
+    v.Field("IsUseMagicBoots", IsUseMagicBoots);
+    v.Field("SceneChangeTimes", SceneChangeTimes);
+    v.Field("ShowSceneAdsTimes", ShowSceneAdsTimes);
+    v.Show("pokemon", pokemon.size());
 }
 
 GDEUserData& GameDataManager::getUser() {
@@ -168,7 +169,7 @@ void GameDataManager::addSummaryData(int xp, int catalyst, int evolve) {
         u.User_level = u.User_level + 1;
         u.User_current_XP = current + xp - need;
         isLevelUp = true;
-        engine::Log::Info("Up to level:" + std::to_string(u.User_level.get()));
+        engine::Log::Infof("Up to level:{}", u.User_level.get());
     }
     u.User_total_XP += xp;
     u.User_catalyst += catalyst;

@@ -4,6 +4,8 @@
 #include "engine/script/field_writer.h"
 #include "game/core/game_data_manager.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 namespace game {
@@ -57,11 +59,10 @@ int PokemonInfo::CountCP(int pokemonlevel, int currentHP) {
 
 std::string PokemonInfo::ToString() const {
     using engine::FormatFloat;
-    return "id:" + std::to_string(id) + ", name:" + name + ", gender:" + std::to_string(gender) +
-           ", hp:" + std::to_string(hp) + ", level:" + std::to_string(pokemonLevel) + ", close:" +
-           std::to_string(close) + ", type:" + type + ", weight:" + FormatFloat(weight) + ", height:" +
-           FormatFloat(height) + ", cp:" + std::to_string(cp) + ", catalyst:" + std::to_string(catalyst) +
-           ", beans:" + std::to_string(beans) + ", evolve:" + std::to_string(evolve) + ", UniqueID:" + unique_id;
+    return fmt::format("id:{}, name:{}, gender:{}, hp:{}, level:{}, close:{}, type:{}, weight:{}, height:{}, cp:{}, "
+                       "catalyst:{}, beans:{}, evolve:{}, UniqueID:{}",
+                       id, name, gender, hp, pokemonLevel, close, type, FormatFloat(weight), FormatFloat(height), cp,
+                       catalyst, beans, evolve, unique_id);
 }
 
 }  // namespace game

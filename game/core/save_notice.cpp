@@ -6,6 +6,7 @@
 #include "engine/ui/modal.h"
 #include "engine/ui/ui.h"
 #include "game/core/prefs_key.h"
+#include "game/core/ui_style.h"
 
 namespace game {
 using namespace engine;
@@ -91,15 +92,10 @@ SaveNotice* SaveNotice::Ensure() {
     UIRoot* root = UI::CreateRoot("SaveNoticeRoot");
     root->sortingOrder = 90;
     auto* notice = root->gameObject()->AddComponent<SaveNotice>();
-    auto* card = UI::Create<Panel>("SaveNoticeCard", root->transform(), {440, 110});
+    Panel* card = ui_style::card(root->transform(), "SaveNoticeCard", {440, 110}, {0, 0}, ui_style::kAlarm);
     card->blocksPointer = false;  // a tap meant for what lies under it still reaches it
-    card->drawBackground = true;
-    card->rounding = 14;
-    card->color = {0.55f, 0.12f, 0.1f, 0.92f};
-    auto* text = UI::Create<Label>("SaveNoticeText", card->transform(), {410, 96});
+    Label* text = ui_style::label(card->transform(), "SaveNoticeText", "", {410, 96}, {0, 0}, 19, ui_style::kCream);
     text->style.wrap = true;
-    text->style.size = 19;
-    text->style.color = {1, 0.97f, 0.92f, 1};
     notice->card = card;
     notice->message = text;
     card->Hide();

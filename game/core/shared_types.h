@@ -1,5 +1,7 @@
 #pragma once
 // Enumerations several subsystems share, with the values the game's records and logs use.
+#include "engine/text/enum_name.h"
+
 #include <string>
 
 namespace game {
@@ -11,14 +13,8 @@ enum class ToggleStates { ON = 0, OFF = 1 };
 
 // The value's own name ("MARKER", "Reward", …), as the marker log stores it.
 inline const char* MarkerTypeName(MarkerType t) {
-    switch (t) {
-        case MarkerType::MARKER: return "MARKER";
-        case MarkerType::POKEMON: return "POKEMON";
-        case MarkerType::GARBAGE: return "GARBAGE";
-        case MarkerType::Reward: return "Reward";
-        case MarkerType::NONE: return "NONE";
-    }
-    return "NONE";
+    static constexpr std::array kNames{"MARKER", "POKEMON", "GARBAGE", "Reward", "NONE"};
+    return engine::EnumName(t, kNames, "NONE");
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // Identity of a supply point on the map, attached by the map kit when it places the point.
 #include "engine/core/engine.h"
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 #include "game/core/shared_types.h"
 
 #include <string>
@@ -16,10 +16,10 @@ public:
     MarkerType markerType = MarkerType::MARKER;
     std::string place_id;
 
-    void DumpFields(engine::FieldWriter& w) const override {
-        w.Field("id", id);
-        w.Field("name", name);
-        w.Field("place_id", place_id);
+    void VisitFields(engine::FieldVisitor& v) const override {
+        v.Field("id", id);
+        v.Field("name", name);
+        v.Field("place_id", place_id);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "game/core/toggle_scripte.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 
 namespace game {
 
@@ -20,8 +20,8 @@ void ToggleScripte::showState() {
     if (ToggleOff) ToggleOff->SetActive(ARToggle == ToggleStates::OFF);
 }
 
-void ToggleScripte::DumpFields(engine::FieldWriter& w) const {
-    w.Field("ARToggle", ARToggle == ToggleStates::ON ? "ON" : "OFF");
+void ToggleScripte::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("ARToggle", ARToggle, [](ToggleStates s) { return s == ToggleStates::ON ? "ON" : "OFF"; });
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@ public:
     void Awake() override;
     void ClickToggleButton();
     void ClickToggleButton(ToggleStates state);
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     void showState();

@@ -1,8 +1,8 @@
 #include "game/hud/desktop_walk.h"
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "engine/ui/modal.h"
 #include "game/core/game_data_manager.h"
@@ -66,9 +66,9 @@ void DesktopWalk::step(engine::Vector2 input) {
     if (location->MoveTo(location->ToGeo(at))) ++steps_;
 }
 
-void DesktopWalk::DumpFields(engine::FieldWriter& w) const {
-    w.Field("canWalk", CanWalk());
-    w.Field("steps", steps_);
+void DesktopWalk::VisitFields(engine::FieldVisitor& v) const {
+    v.Show("canWalk", CanWalk());
+    v.Show("steps", steps_);
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ public:
     bool CanWalk() const;
     // Whether the position comes from a device (gpsd, or the script's `fix`).
     static bool HasDevicePosition(const DeviceLocationSource& location);
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     void step(engine::Vector2 input);

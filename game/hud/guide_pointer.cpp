@@ -1,11 +1,12 @@
 #include "game/hud/guide_pointer.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/script/field_writer.h"
 #include "engine/ui/ui_draw_context.h"
 #include "engine/ui/ui_screen.h"
+#include "game/core/ui_style.h"
 #include "game/map/touch_range.h"
 
 #include <fmt/format.h>
@@ -20,7 +21,7 @@ using engine::Rect;
 using engine::Vector2;
 using engine::Vector3;
 
-const engine::Color kPointer{0.98f, 0.78f, 0.22f, 1};
+const engine::Color kPointer = ui_style::kGold;
 
 // What a tagged collider stands for: the object whose reach it is (a cat, a supply point), or
 // the object itself.
@@ -118,10 +119,10 @@ void GuidePointer::Draw(engine::UIDrawContext& ctx) const {
     ctx.FillTriangle({tip.x - 12, tip.y - dir * 16}, {tip.x + 12, tip.y - dir * 16}, tip, kPointer);
 }
 
-void GuidePointer::DumpFields(engine::FieldWriter& w) const {
-    Widget::DumpFields(w);
-    if (target_)
-        w.Field("target", fmt::format("{:.1f},{:.1f},{:.1f},{:.1f}", target_->x, target_->y, target_->width, target_->height));
+void GuidePointer::VisitFields(engine::FieldVisitor& v) const {
+    Widget::VisitFields(v);
+    auto text = [](const engine::Rect& r) { return fmt::format("{:.1f},{:.1f},{:.1f},{:.1f}", r.x, r.y, r.width, r.height); };
+    v.ShowIf(target_.has_value(), "target", target_ ? text(*target_) : std::string());
 }
 
 }  // namespace game

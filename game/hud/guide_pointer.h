@@ -27,7 +27,7 @@ public:
 
     void LateUpdate() override;
     void Draw(engine::UIDrawContext& ctx) const override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
     // The target's rectangle in UI units, as of the last frame (none while nothing is found).
     const std::optional<engine::Rect>& target() const { return target_; }

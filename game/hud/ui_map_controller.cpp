@@ -1,11 +1,11 @@
 #include "game/hud/ui_map_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/script/field_writer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/ads/mobile_ads_manager.h"
@@ -93,17 +93,17 @@ GDEUserData* UIMapController::user() {
 void UIMapController::InitData() {
     GDEUserData* u = user();
     if (!u) return;
-    SetLabelText(MagicBootsNumberLabel, std::to_string(u->BootsCount.get()));
-    SetLabelText(LureNumberLabel, std::to_string(u->LureCount.get()));
-    SetLabelText(CoinNumberLabel, std::to_string(u->User_coin.get()));
-    SetLabelText(coinShopLabel, std::to_string(u->User_coin.get()));
+    SetLabelText(MagicBootsNumberLabel, fmt::to_string(u->BootsCount.get()));
+    SetLabelText(LureNumberLabel, fmt::to_string(u->LureCount.get()));
+    SetLabelText(CoinNumberLabel, fmt::to_string(u->User_coin.get()));
+    SetLabelText(coinShopLabel, fmt::to_string(u->User_coin.get()));
 }
 
 void UIMapController::setCounters() {
     GDEUserData* u = user();
     if (!u) return;
-    SetLabelText(LureNumberLabel, std::to_string(u->LureCount.get()));
-    SetLabelText(MagicBootsNumberLabel, std::to_string(u->BootsCount.get()));
+    SetLabelText(LureNumberLabel, fmt::to_string(u->LureCount.get()));
+    SetLabelText(MagicBootsNumberLabel, fmt::to_string(u->BootsCount.get()));
 }
 
 void UIMapController::playEfx(const Clip& clip) const {
@@ -350,7 +350,7 @@ void UIMapController::addItemCloseCandy(const std::string& addcount) {
 
 void UIMapController::addCoinItem(const std::string& addCoin) {
     SetLabelText(addCoinLabel, addCoin);
-    if (GDEUserData* u = user()) SetLabelText(coinLabel, std::to_string(u->User_coin.get()));
+    if (GDEUserData* u = user()) SetLabelText(coinLabel, fmt::to_string(u->User_coin.get()));
     playNotice(addCoinObj, kNoticeDelay);
 }
 
@@ -393,8 +393,8 @@ void UIMapController::ShowRewardedAd() {
                        data->addCoin(kRewardedVideoCoins);
                        UIMapController* h = self.get();
                        if (!h) return;  // the map was left while the video ran: the coins are kept
-                       SetLabelText(h->coinShopLabel, std::to_string(data->getUser().User_coin.get()));
-                       SetLabelText(h->CoinNumberLabel, std::to_string(data->getUser().User_coin.get()));
+                       SetLabelText(h->coinShopLabel, fmt::to_string(data->getUser().User_coin.get()));
+                       SetLabelText(h->CoinNumberLabel, fmt::to_string(data->getUser().User_coin.get()));
                        h->ShowAddCoin(kRewardedVideoCoins);
                    }});
 }
@@ -406,7 +406,7 @@ void UIMapController::VideoRewardEnd() {
     u.User_coin += kRewardBoxCoins;
     ShowAddCoin(kRewardBoxCoins);
     data->Save();
-    SetLabelText(CoinNumberLabel, std::to_string(u.User_coin.get()));
+    SetLabelText(CoinNumberLabel, fmt::to_string(u.User_coin.get()));
 }
 
 // --- leaving the map -------------------------------------------------------------------------------------
@@ -441,14 +441,14 @@ void UIMapController::OpenPrivacy() {
     });
 }
 
-void UIMapController::DumpFields(engine::FieldWriter& w) const {
-    w.Field("CurrentMapState", MapStateName(CurrentMapState));
-    w.Field("IsCatch", IsCatch);
-    w.Field("coins", CoinNumberLabel ? CoinNumberLabel->text : std::string());
-    w.Field("boots", MagicBootsNumberLabel ? MagicBootsNumberLabel->text : std::string());
-    w.Field("lures", LureNumberLabel ? LureNumberLabel->text : std::string());
-    w.Field("menuExpanded", menuExpanded());
-    w.Field("GuideIndex", GuideIndex);
+void UIMapController::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("CurrentMapState", CurrentMapState, MapStateName);
+    v.Field("IsCatch", IsCatch);
+    v.Show("coins", CoinNumberLabel ? CoinNumberLabel->text : std::string());
+    v.Show("boots", MagicBootsNumberLabel ? MagicBootsNumberLabel->text : std::string());
+    v.Show("lures", LureNumberLabel ? LureNumberLabel->text : std::string());
+    v.Show("menuExpanded", menuExpanded());
+    v.Field("GuideIndex", GuideIndex);
 }
 
 }  // namespace game

@@ -124,7 +124,7 @@ public:
     void closePanelActive(engine::GameObject* panel);
     bool menuExpanded() const;
 
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     // The notices' shared timeline: fade in `delay` s after the call, out 1.5 s after that.

@@ -1,8 +1,8 @@
 #include "game/hud/ui_position.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
-#include "engine/script/field_writer.h"
 #include "engine/ui/ui_screen.h"
 #include "game/core/prefs_key.h"
 
@@ -85,14 +85,14 @@ void UIPosition::SetCanvas() {
     ContainerCanvas->transform()->localPosition = SetVec;
 }
 
-void UIPosition::DumpFields(engine::FieldWriter& w) const {
-    w.Field("CurrentUIType", static_cast<int>(CurrentUIType));
-    w.Field("UIWidth", UIWidth);
-    w.Field("UILandscapeHeight", UILandscapeHeight);
-    w.Field("Offset", Offset);
-    w.Field("IsBannerAdapt", IsBannerAdapt);
-    w.Field("IsUpdate", IsUpdate);
-    w.Field("SetVec", SetVec);
+void UIPosition::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("CurrentUIType", CurrentUIType, [](UIType t) { return static_cast<int>(t); });
+    v.Field("UIWidth", UIWidth);
+    v.Field("UILandscapeHeight", UILandscapeHeight);
+    v.Field("Offset", Offset);
+    v.Field("IsBannerAdapt", IsBannerAdapt);
+    v.Field("IsUpdate", IsUpdate);
+    v.Field("SetVec", SetVec);
 }
 
 }  // namespace game

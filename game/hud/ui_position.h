@@ -38,7 +38,7 @@ public:
 
     void Start() override;
     void Update() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
     void SetWidget();
     void SetCanvas();

@@ -1,8 +1,8 @@
 #include "game/map/camera_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/math/mathf.h"
-#include "engine/script/field_writer.h"
 
 namespace game {
 using engine::Input;
@@ -33,10 +33,10 @@ void CameraController::Update() {
     if (thisCameraTran) thisCameraTran->LookAt(tragetPos);
 }
 
-void CameraController::DumpFields(engine::FieldWriter& w) const {
-    w.Field("perspectiveZoomSpeed", perspectiveZoomSpeed);
-    w.Field("maxpositionY", maxpositionY);
-    w.Field("minpositionY", minpositionY);
+void CameraController::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("perspectiveZoomSpeed", perspectiveZoomSpeed);
+    v.Field("maxpositionY", maxpositionY);
+    v.Field("minpositionY", minpositionY);
 }
 
 }  // namespace game

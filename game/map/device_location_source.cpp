@@ -1,7 +1,7 @@
 #include "game/map/device_location_source.h"
 
+#include "engine/core/fields.h"
 #include "engine/log/log.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "game/core/game_data_manager.h"
 #include "kits/location/location_sources.h"
@@ -96,10 +96,10 @@ void DeviceLocationSource::CloseNoGpsPanel() {
 
 void DeviceLocationSource::StopMagicBoots(engine::Vector3 pos) { AnnounceLocation(ToGeo(pos)); }
 
-void DeviceLocationSource::DumpFields(engine::FieldWriter& w) const {
-    LocationManager::DumpFields(w);
-    w.Field("useLocationServices", useLocationServices);
-    w.Field("updateDistance", updateDistance);
+void DeviceLocationSource::VisitFields(engine::FieldVisitor& v) const {
+    LocationManager::VisitFields(v);
+    v.Field("useLocationServices", useLocationServices);
+    v.Field("updateDistance", updateDistance);
 }
 
 }  // namespace game

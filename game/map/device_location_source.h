@@ -26,7 +26,7 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
     // Whether the player has location services switched on (a source is configured and
     // answering).

@@ -13,6 +13,8 @@
 #include "game/content/sounds.h"
 #include "game/map/touch_range.h"
 
+#include <fmt/format.h>
+
 namespace game {
 namespace {
 using namespace engine;
@@ -80,7 +82,7 @@ void BuildMapAnimal(GameObject& root, int templateId) {
 }
 }  // namespace
 
-std::string MapAnimalPath(int templateId) { return "Map/Animal" + std::to_string(templateId); }
+std::string MapAnimalPath(int templateId) { return fmt::format("Map/Animal{}", templateId); }
 
 void RegisterMapAnimalTemplates() {
     content::RegisterContent();

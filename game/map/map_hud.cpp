@@ -1,5 +1,7 @@
 #include "game/map/map_hud.h"
 
+#include "engine/text/enum_name.h"
+
 namespace game {
 
 MapHud* MapHud::Find() {
@@ -8,14 +10,8 @@ MapHud* MapHud::Find() {
 }
 
 const char* MapStateName(MapHud::MapState s) {
-    switch (s) {
-        case MapHud::MapState::OnMap: return "OnMap";
-        case MapHud::MapState::OnCatch: return "OnCatch";
-        case MapHud::MapState::OnFight: return "OnFight";
-        case MapHud::MapState::OnOutDoor: return "OnOutDoor";
-        case MapHud::MapState::OnPanelShow: return "OnPanelShow";
-    }
-    return "OnMap";
+    static constexpr std::array kNames{"OnMap", "OnCatch", "OnFight", "OnOutDoor", "OnPanelShow"};
+    return engine::EnumName(s, kNames, "OnMap");
 }
 
 }  // namespace game

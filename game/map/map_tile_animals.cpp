@@ -1,8 +1,8 @@
 #include "game/map/map_tile_animals.h"
 
+#include "engine/core/fields.h"
 #include "engine/random/random.h"
 #include "engine/resources/resources.h"
-#include "engine/script/field_writer.h"
 #include "game/map/simple_animal.h"
 #include "game/map/touch_range.h"
 
@@ -62,9 +62,9 @@ engine::GameObject* MapTileAnimals::place(const std::string& templ, const Simple
     return copy;
 }
 
-void MapTileAnimals::DumpFields(engine::FieldWriter& w) const {
-    w.Field("pokemonid", pokemonid);
-    w.Field("PokemonPrefab", PokemonPrefab ? PokemonPrefab->name : std::string());
+void MapTileAnimals::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("pokemonid", pokemonid);
+    v.Show("PokemonPrefab", PokemonPrefab ? PokemonPrefab->name : std::string());
 }
 
 }  // namespace game

@@ -30,7 +30,7 @@ public:
     // The remembered animal again, nothing drawn; none for a NONE record.
     engine::GameObject* createAnimals(const SimpleAnimalDate& record);
 
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     engine::GameObject* place(const std::string& templ, const SimpleAnimalDate& record);

@@ -1,8 +1,8 @@
 #include "game/map/map_view_frame.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/host/application.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_screen.h"
 
@@ -51,9 +51,9 @@ void MapViewFrame::Update() {
     if (orbit) orbit->viewArea = free_;
 }
 
-void MapViewFrame::DumpFields(engine::FieldWriter& w) const {
-    w.Field("freeBottom", free_.y);
-    w.Field("freeTop", free_.y + free_.height);
+void MapViewFrame::VisitFields(engine::FieldVisitor& v) const {
+    v.Show("freeBottom", free_.y);
+    v.Show("freeTop", free_.y + free_.height);
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ public:
     const engine::Rect& freeArea() const { return free_; }
 
     void Update() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     engine::Rect free_{0, 0, 1, 1};

@@ -1,7 +1,7 @@
 #include "game/map/marker_timer.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
-#include "engine/script/field_writer.h"
 #include "game/core/game_data_manager.h"
 #include "game/map/touch_range.h"
 
@@ -103,21 +103,13 @@ void MarkerTimer::setMaterial(const std::shared_ptr<engine::Material>& material)
         if (r) r->setMaterial(material);
 }
 
-void MarkerTimer::DumpFields(engine::FieldWriter& w) const {
-    w.Field("isAcive", isAcive);
-    w.Field("currentTime", currentTime);
-    w.Field("CDTime", CDTime);
-    w.Field("placeid", placeid);
-}
-
-void MarkerTimer::CopyStateFrom(const engine::Component& other) {
-    const auto& o = static_cast<const MarkerTimer&>(other);
-    activeTexture = o.activeTexture;
-    inactiveTexture = o.inactiveTexture;
-    CDTime = o.CDTime;
-    isAcive = o.isAcive;
-    currentTime = o.currentTime;
-    placeid = o.placeid;
+void MarkerTimer::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("isAcive", isAcive);
+    v.Field("currentTime", currentTime);
+    v.Field("CDTime", CDTime);
+    v.Field("placeid", placeid);
+    v.Keep(activeTexture);
+    v.Keep(inactiveTexture);
 }
 
 void MarkerVisibilityRelay::OnBecameVisible() {

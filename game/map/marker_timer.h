@@ -42,8 +42,7 @@ public:
     void partVisibilityChanged(bool visible);
     bool countingDown() const;
 
-    void DumpFields(engine::FieldWriter& w) const override;
-    void CopyStateFrom(const engine::Component& other) override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     void setMaterial(const std::shared_ptr<engine::Material>& material);

@@ -1,12 +1,12 @@
 #include "game/map/move_avatar_simple.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/prefabs.h"
 #include "engine/core/transform.h"
 #include "engine/input/sensors.h"
 #include "engine/log/log.h"
 #include "engine/math/mathf.h"
 #include "engine/random/random.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_data_manager.h"
@@ -42,9 +42,8 @@ void MoveAvatarSimple::Awake() {
     if (boyCharacter && girlCharacter) avatarFigure = isBoy ? boyCharacter : girlCharacter;
     if (avatarFigure) playerController = avatarFigure->GetComponent<PlayerController>();
     if (locationManager) {
-        originListener_ = locationManager->onOriginSet.Add([this](mapkit::GeoCoordinate c) { OnOriginSet(c); });
-        locationListener_ =
-            locationManager->onLocationChanged.Add([this](mapkit::GeoCoordinate c) { OnLocationChanged(c); });
+        originListener_ = locationManager->onOriginSet.Subscribe(this, &MoveAvatarSimple::OnOriginSet);
+        locationListener_ = locationManager->onLocationChanged.Subscribe(this, &MoveAvatarSimple::OnLocationChanged);
     }
     if (avatarFigure) playerAnimator = avatarFigure->GetComponentInChildren<Animator>(true);
     Invoke(&MoveAvatarSimple::RandomMove, static_cast<float>(delayCall));
@@ -55,9 +54,8 @@ void MoveAvatarSimple::Awake() {
 }
 
 void MoveAvatarSimple::OnDestroy() {
-    if (!locationManager) return;
-    locationManager->onOriginSet.Remove(originListener_);
-    locationManager->onLocationChanged.Remove(locationListener_);
+    originListener_.Unsubscribe();
+    locationListener_.Unsubscribe();
 }
 
 void MoveAvatarSimple::Update() {
@@ -281,24 +279,24 @@ void MoveAvatarSimple::changeAnimalAnimator() {
     if (AnimalAnimator) AnimalAnimator->SetInteger("puppystate", 0);
 }
 
-void MoveAvatarSimple::DumpFields(FieldWriter& w) const {
-    w.Field("isBoy", isBoy);
-    w.Field("isMoving", isMoving);
-    w.Field("currentLocation", currentLocation ? fmt::format("{:.7f},{:.7f}", currentLocation->latitude,
+void MoveAvatarSimple::VisitFields(FieldVisitor& v) const {
+    v.Field("isBoy", isBoy);
+    v.Field("isMoving", isMoving);
+    v.Show("currentLocation", currentLocation ? fmt::format("{:.7f},{:.7f}", currentLocation->latitude,
                                                              currentLocation->longitude)
                                                : std::string("none"));
-    w.Field("accelerationX", accelerationX);
-    w.Field("accelerationY", accelerationY);
-    w.Field("yAngle", yAngle);
-    w.Field("dogmovement", dogmovement);
-    w.Field("distance", distance);
-    w.Field("animalGo", animalGo ? animalGo->name : std::string("none"));
-    w.Field("AddAnimalNumber", AddAnimalNumber);
-    w.Field("SpawnNumber", SpawnNumber);
-    w.Field("haspokemon", haspokemon);
-    w.Field("rangeid", rangeid);
-    w.Field("tempPos", tempPos);
-    w.Field("PokemonPrefab", PokemonPrefab ? PokemonPrefab->name : std::string("none"));
+    v.Field("accelerationX", accelerationX);
+    v.Field("accelerationY", accelerationY);
+    v.Field("yAngle", yAngle);
+    v.Field("dogmovement", dogmovement);
+    v.Field("distance", distance);
+    v.Show("animalGo", animalGo ? animalGo->name : std::string("none"));
+    v.Field("AddAnimalNumber", AddAnimalNumber);
+    v.Field("SpawnNumber", SpawnNumber);
+    v.Field("haspokemon", haspokemon);
+    v.Field("rangeid", rangeid);
+    v.Field("tempPos", tempPos);
+    v.Show("PokemonPrefab", PokemonPrefab ? PokemonPrefab->name : std::string("none"));
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 // Movement lives in move_avatar_simple.cpp, the spawner in move_avatar_spawner.cpp.
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/sched/coroutine.h"
 #include "kits/mapkit/features/geo.h"
@@ -61,7 +62,7 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
     void OnOriginSet(mapkit::GeoCoordinate c);
     void OnLocationChanged(mapkit::GeoCoordinate c);
@@ -90,7 +91,7 @@ private:
     void companionToItsSpot();
     std::string companionUid_;  // the profile's choice the companion was made for
     engine::CoroutineHandle follow_;
-    int originListener_ = 0, locationListener_ = 0;
+    engine::Subscription originListener_, locationListener_;
     long originFrame_ = -1;  // frame of the last origin-set
 };
 

@@ -7,6 +7,8 @@
 #include "game/map/simple_animal.h"
 #include "game/map/touch_range.h"
 
+#include <fmt/format.h>
+
 #include <glm/geometric.hpp>
 
 namespace game {
@@ -67,7 +69,7 @@ engine::GameObject* MoveAvatarSimple::createAnimals(const std::vector<std::strin
     if (!copy) return nullptr;
 
     // Keyed by whole seconds of play time; the checks come at least a minute apart.
-    const std::string key = std::to_string(static_cast<long long>(engine::Time::timeAsDouble()));
+    const std::string key = fmt::to_string(static_cast<long long>(engine::Time::timeAsDouble()));
     auto* animal = copy->AddComponent<SimpleAnimal>();
     animal->pokemonInfo = info;
     animal->nameSet = gameObject()->name;

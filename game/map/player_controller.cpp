@@ -1,6 +1,7 @@
 #include "game/map/player_controller.h"
 
 #include "engine/anim/animator.h"
+#include "engine/core/fields.h"
 #include "engine/core/prefabs.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
@@ -8,7 +9,6 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/resources/resources.h"
-#include "engine/script/field_writer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "game/ads/analytics_manager.h"
@@ -134,7 +134,7 @@ void PlayerController::tapRewardBox(GameObject* hit) {
         };
         kits::ads::VideoAds::Show(MobileAdsManager::kRewardedVideoPlacement, std::move(options));
     } else if (ads->IsInterstitialReady()) {
-        ads->InterstitialClosed.Add(this, &PlayerController::RewardedEnd);
+        rewardedEnd_ = ads->InterstitialClosed.Subscribe(this, &PlayerController::RewardedEnd);
         ads->ShowInterstitial();
     } else {
         ads->RequestInterstitial();
@@ -272,8 +272,7 @@ void PlayerController::addallSupply() {
 }
 
 void PlayerController::RewardedEnd() {
-    if (MobileAdsManager* ads = MobileAdsManager::Instance.get())
-        ads->InterstitialClosed.Remove(this, &PlayerController::RewardedEnd);
+    rewardedEnd_.Unsubscribe();
     if (MapHud* h = hud()) h->VideoRewardEnd();
 }
 
@@ -321,13 +320,13 @@ void PlayerController::OnTriggerExit(engine::Collider* other) {
     std::erase_if(supplyTrans, [t](const auto& r) { return r.get() == t; });
 }
 
-void PlayerController::DumpFields(engine::FieldWriter& w) const {
-    w.Field("animalSpawner", animalSpawner ? animalSpawner->gameObject()->name : std::string());
-    w.Field("MainCam", MainCam ? MainCam->name : std::string());
-    w.Field("SupplyCam", SupplyCam ? SupplyCam->name : std::string());
-    w.Field("supplyTrans", static_cast<int>(supplyTrans.size()));
-    w.Field("mouseTempPos", mouseTempPos);
-    w.Field("ClonePlayer", ClonePlayer ? ClonePlayer->name : std::string());
+void PlayerController::VisitFields(engine::FieldVisitor& v) const {
+    v.Show("animalSpawner", animalSpawner ? animalSpawner->gameObject()->name : std::string());
+    v.Show("MainCam", MainCam ? MainCam->name : std::string());
+    v.Show("SupplyCam", SupplyCam ? SupplyCam->name : std::string());
+    v.Show("supplyTrans", supplyTrans.size());
+    v.Field("mouseTempPos", mouseTempPos);
+    v.Show("ClonePlayer", ClonePlayer ? ClonePlayer->name : std::string());
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 // to an opened supply point and back, collects what the point released, and places the
 // stay-behind figure while the magic boots run.
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/math/types.h"
@@ -69,7 +70,7 @@ public:
     void tapOnMap(engine::Camera* mainCamera, engine::Vector2 screen);
     void tapInCloseUp(engine::Vector2 screen);
 
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     MapHud* hud();
@@ -82,6 +83,8 @@ private:
 
     // The point the close-up view shows, so closing the view can end its spin.
     engine::Ref<TouchRange> opened_;
+    // RewardedEnd on the ad manager's interstitial-closed event, while a reward box waits for it.
+    engine::Subscription rewardedEnd_;
 };
 
 }  // namespace game

@@ -3,7 +3,8 @@
 #include "engine/core/prefabs.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/collider.h"
-#include "engine/random/random.h"
+#include "engine/random/hash.h"
+#include "engine/random/pcg32.h"
 #include "game/map/touch_range.h"
 
 #include <cmath>
@@ -16,11 +17,8 @@ constexpr const char* kBoxModel = "Props/RewardBox";
 
 uint64_t tileSeed(const mapkit::TileId& id) {
     uint64_t z = (static_cast<uint64_t>(static_cast<uint32_t>(id.x)) << 32) ^ static_cast<uint32_t>(id.y);
-    z ^= static_cast<uint64_t>(id.zoom) * 0x9e3779b97f4a7c15ull;
-    // splitmix64's finaliser, so neighbouring tiles draw unrelated numbers.
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
+    // Mixed, so neighbouring tiles draw unrelated numbers.
+    return engine::Mix64(z ^ static_cast<uint64_t>(id.zoom) * engine::kGoldenGamma);
 }
 
 void buildBox(GameObject& root) {
@@ -46,15 +44,15 @@ void RegisterRewardBox() {
 }
 
 std::optional<engine::Vector3> RewardBoxOffset(const mapkit::TileId& id) {
-    const engine::Random::State game = engine::Random::GetState();
-    engine::Random::InitState(tileSeed(id));
+    // A generator of the tile's own: the box stays where it is, and the game's draws go on as if
+    // none was made.
+    auto rng = engine::Pcg32::FromSeed(tileSeed(id));
     std::optional<engine::Vector3> offset;
-    if (engine::Random::Range(0, kRewardBoxOneTileIn) == 0) {
-        const float angle = engine::Random::Range(0.0f, 2 * engine::Mathf::PI);
-        const float radius = engine::Random::Range(kRewardBoxMinOffset, kRewardBoxMaxOffset);
+    if (rng.Range(0, kRewardBoxOneTileIn) == 0) {
+        const float angle = rng.Range(0.0f, 2 * engine::Mathf::PI);
+        const float radius = rng.Range(kRewardBoxMinOffset, kRewardBoxMaxOffset);
         offset = engine::Vector3{std::cos(angle) * radius, 0, std::sin(angle) * radius};
     }
-    engine::Random::SetState(game);
     return offset;
 }
 

@@ -1,11 +1,11 @@
 #include "game/map/rotate_marker.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefabs.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
-#include "engine/script/field_writer.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/simple_supply_point.h"
@@ -91,11 +91,11 @@ void RotateMarker::spawnSupply() {
     if (auto* point = touchRange->GetComponent<SimpleSupplyPoint>(); point && gdm) gdm->setMarkerState(*point);
 }
 
-void RotateMarker::DumpFields(engine::FieldWriter& w) const {
-    w.Field("canRotate", canRotate);
-    w.Field("h", h);
-    w.Field("addPokemonBallCount", addPokemonBallCount);
-    w.Field("addCloseCandyRange", addCloseCandyRange);
+void RotateMarker::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("canRotate", canRotate);
+    v.Field("h", h);
+    v.Field("addPokemonBallCount", addPokemonBallCount);
+    v.Field("addCloseCandyRange", addCloseCandyRange);
 }
 
 }  // namespace game

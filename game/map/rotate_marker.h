@@ -41,7 +41,7 @@ public:
     void Start() override;
     void Update() override;
     void spawnSupply();
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     engine::GameObject* dropItem(const std::string& templateName);

@@ -1,6 +1,6 @@
 #include "game/map/simple_animal.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 
 namespace game {
 
@@ -21,17 +21,15 @@ void SimpleAnimal::OnDestroy() {
     if (recordEndsWithAnimal) MarkRecordNone();
 }
 
-void SimpleAnimal::DumpFields(engine::FieldWriter& w) const {
-    w.Field("pokemon_id", pokemon_id);
-    w.Field("nameSet", nameSet);
-    w.Field("markerType", MarkerTypeName(markerType));
-    w.Field("position", position);
-    w.Field("recordKey", recordKey);
-    if (pokemonInfo) {
-        w.Field("template", pokemonInfo->ID());
-        w.Field("level", pokemonInfo->PokemonLevel());
-        w.Field("UniqueID", pokemonInfo->UniqueID());
-    }
+void SimpleAnimal::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("pokemon_id", pokemon_id);
+    v.Field("nameSet", nameSet);
+    v.Field("markerType", markerType, MarkerTypeName);
+    v.Field("position", position);
+    v.Field("recordKey", recordKey);
+    v.ShowIf(pokemonInfo != nullptr, "template", pokemonInfo ? pokemonInfo->ID() : 0);
+    v.ShowIf(pokemonInfo != nullptr, "level", pokemonInfo ? pokemonInfo->PokemonLevel() : 0);
+    v.ShowIf(pokemonInfo != nullptr, "UniqueID", pokemonInfo ? pokemonInfo->UniqueID() : std::string());
 }
 
 }  // namespace game

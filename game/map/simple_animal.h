@@ -35,7 +35,7 @@ public:
     void MarkRecordNone();
 
     void OnDestroy() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     engine::Ref<GameDataManager> data_;

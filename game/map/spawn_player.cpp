@@ -1,8 +1,8 @@
 #include "game/map/spawn_player.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/resources/resources.h"
-#include "engine/script/field_writer.h"
 #include "game/core/game_data_manager.h"
 
 namespace game {
@@ -15,9 +15,9 @@ void SpawnPlayer::Awake() {
     if (gesture) gesture->follow = target;
 }
 
-void SpawnPlayer::DumpFields(engine::FieldWriter& w) const {
-    w.Field("isBoy", isBoy);
-    w.Field("target", target ? target->gameObject()->name : std::string("none"));
+void SpawnPlayer::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("isBoy", isBoy);
+    v.Show("target", target ? target->gameObject()->name : std::string("none"));
 }
 
 }  // namespace game

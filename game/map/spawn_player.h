@@ -18,7 +18,7 @@ public:
     engine::Ref<engine::Transform> target;  // the placed figure
 
     void Awake() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 };
 
 }  // namespace game

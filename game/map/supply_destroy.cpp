@@ -1,8 +1,8 @@
 #include "game/map/supply_destroy.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/fields.h"
 #include "engine/core/prefabs.h"
-#include "engine/script/field_writer.h"
 #include "game/ambience/sound_manager.h"
 #include "game/core/game_data_manager.h"
 
@@ -45,16 +45,11 @@ void SupplyDestroy::DestoryPrefab() {
 // the list as a dead entry that a later tap would reach.
 void SupplyDestroy::OnDestroy() { forget(gameObject()); }
 
-void SupplyDestroy::DumpFields(engine::FieldWriter& w) const {
-    w.Field("supplyType", supplyType == SupplyType::CANDY ? "CANDY" : "BALL");
-}
-
-void SupplyDestroy::CopyStateFrom(const engine::Component& other) {
-    const auto& o = static_cast<const SupplyDestroy&>(other);
-    DestroyParticle = o.DestroyParticle;
-    supplyType = o.supplyType;
-    spawnFX = o.spawnFX;
-    despawnFX = o.despawnFX;
+void SupplyDestroy::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("supplyType", supplyType, [](SupplyType t) { return t == SupplyType::CANDY ? "CANDY" : "BALL"; });
+    v.Keep(DestroyParticle);
+    v.Keep(spawnFX);
+    v.Keep(despawnFX);
 }
 
 }  // namespace game

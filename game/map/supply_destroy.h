@@ -21,8 +21,7 @@ public:
     void OnEnable() override;
     void DestoryPrefab();
     void OnDestroy() override;
-    void DumpFields(engine::FieldWriter& w) const override;
-    void CopyStateFrom(const engine::Component& other) override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     bool collected_ = false;

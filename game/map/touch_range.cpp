@@ -1,7 +1,7 @@
 #include "game/map/touch_range.h"
 
+#include "engine/core/fields.h"
 #include "engine/physics/collider.h"
-#include "engine/script/field_writer.h"
 #include "engine/tween/tween.h"
 #include "game/ambience/sound_manager.h"
 #include "game/map/marker_timer.h"
@@ -54,18 +54,12 @@ void TouchRange::playPokemonAnimation() {
     if (markerPart1) engine::Tween::LocalMoveY(markerPart1.get(), 0.2f, 1).SetEase(engine::Ease::OutBack);
 }
 
-void TouchRange::DumpFields(engine::FieldWriter& w) const {
-    w.Field("clickAble", clickAble);
-    w.Field("markerType", MarkerTypeName(markerType));
-}
-
 // A copy keeps its values; its part references are set by whoever builds it.
-void TouchRange::CopyStateFrom(const engine::Component& other) {
-    const auto& o = static_cast<const TouchRange&>(other);
-    clickAble = o.clickAble;
-    markerType = o.markerType;
-    pokemonInfo = o.pokemonInfo;
-    dogbarking = o.dogbarking;
+void TouchRange::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("clickAble", clickAble);
+    v.Field("markerType", markerType, MarkerTypeName);
+    v.Keep(pokemonInfo);
+    v.Keep(dogbarking);
 }
 
 }  // namespace game

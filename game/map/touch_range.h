@@ -36,8 +36,7 @@ public:
     void stopMarkerAnimation();
     void pauseMarkerAnimation();
     void playPokemonAnimation();
-    void DumpFields(engine::FieldWriter& w) const override;
-    void CopyStateFrom(const engine::Component& other) override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 };
 
 }  // namespace game

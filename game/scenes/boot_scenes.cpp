@@ -15,13 +15,14 @@
 #include "game/boot/map_reading_note.h"
 #include "game/boot/permission_dialog.h"
 #include "game/boot/ui_splash.h"
+#include "game/core/ui_style.h"
 
 namespace game {
 namespace {
 using namespace engine;
 
-const Color kCream{0.99f, 0.93f, 0.82f, 1};
-const Color kBrown{0.35f, 0.22f, 0.14f, 1};
+using ui_style::kBrown;
+using ui_style::kCream;
 
 void camera(const Color& background) {
     auto* o = GameObject::Create("Main Camera");
@@ -29,15 +30,6 @@ void camera(const Color& background) {
     auto* cam = o->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;
     cam->backgroundColor = background;
-}
-
-Label* title(Transform* root, const std::string& text, Vector2 at, float size) {
-    auto* l = UI::Create<Label>("Title", root, {460, 80}, at);
-    l->text = text;
-    l->style.size = size;
-    l->style.font = FontStyle::Bold;
-    l->style.color = kBrown;
-    return l;
 }
 
 AudioSource* source(Transform* parent, const char* name, float volume, bool loop) {
@@ -85,7 +77,7 @@ Transform* startUpScreen(const std::string& rootName, Vector2 titleAt, float tit
     back->rectTransform()->SetStretch();
     back->drawBackground = true;
     back->color = kCream;
-    title(root, "Purrsuit", titleAt, titleSize);
+    ui_style::label(root, "Title", "Purrsuit", {460, 80}, titleAt, titleSize, kBrown)->style.font = FontStyle::Bold;
     return root;
 }
 
@@ -93,26 +85,21 @@ void buildSplash(Scene&) {
     Transform* root = startUpScreen("SplashRoot", {0, 80}, 64);
     auto* paw = UI::Create<Sprite>("Paw", root, {120, 120}, {0, -60});
     paw->shape = SpriteShape::Circle;
-    paw->color = {0.95f, 0.6f, 0.3f, 1};
+    paw->color = ui_style::kOrange;
     GameObject::Create("Splash")->AddComponent<UISplash>();
 }
 
 void buildLoading(Scene&) {
     Transform* root = startUpScreen("LoadingRoot", {0, 120}, 56);
-    auto* hint = UI::Create<Label>("Hint", root, {440, 40}, {0, -40});
-    hint->text = "Finding the cats around you…";
-    hint->style.size = 22;
-    hint->style.color = kBrown;
+    ui_style::label(root, "Hint", "Finding the cats around you…", {440, 40}, {0, -40}, 22, kBrown);
     auto* frame = UI::Create<Sprite>("BarFrame", root, {360, 28}, {0, -100});
     frame->shape = SpriteShape::RoundedRectangle;
-    frame->color = {0.85f, 0.78f, 0.68f, 1};
+    frame->color = ui_style::kTrack;
     auto* bar = UI::Create<Sprite>("ProgressBar", root, {352, 20}, {0, -100});
     bar->shape = SpriteShape::RoundedRectangle;
-    bar->color = {0.95f, 0.55f, 0.25f, 1};
+    bar->color = ui_style::kOrange;
     bar->fillAmount = 0;
-    auto* reading = UI::Create<Label>("MapReading", root, {440, 30}, {0, -140});
-    reading->style.size = 16;
-    reading->style.color = kBrown;
+    Label* reading = ui_style::label(root, "MapReading", "", {440, 30}, {0, -140}, 16, kBrown);
     auto* loader = GameObject::Create("Loader")->AddComponent<BootstrapAsyncLoad>();
     loader->progressbar = bar;
     loader->gameObject()->AddComponent<MapReadingNote>()->label = reading;

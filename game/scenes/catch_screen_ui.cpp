@@ -6,7 +6,7 @@
 #include "game/catch/camera_switch.h"
 #include "game/catch/catch_range.h"
 #include "game/catch/ui_catch_controller.h"
-#include "game/scenes/ui_style.h"
+#include "game/core/ui_style.h"
 
 namespace game {
 namespace {
@@ -31,10 +31,10 @@ Button* bound(Button* b, C* c, void (C::*fn)(), const char* binding) {
 void topBar(Transform* controls, C* c) {
     auto* bar = pinned(ui_style::topBar(controls), 1, {0, -42});
     Transform* t = bar->transform();
-    icon(t, "BallIcon", SpriteShape::Circle, {0.90f, 0.30f, 0.30f, 1}, {-120, 0}, 28);
+    icon(t, "BallIcon", SpriteShape::Circle, kBallRed, {-120, 0}, 28);
     c->BoneCount = label(t, "BoneCount", "0", {60, 40}, {-70, 0}, 24, Color::white(), TextAlign::MiddleLeft);
     c->BoneCount->style.font = FontStyle::Bold;
-    icon(t, "BaitIcon", SpriteShape::Diamond, {0.55f, 0.85f, 0.45f, 1}, {0, 0}, 28);
+    icon(t, "BaitIcon", SpriteShape::Diamond, kBaitGreen, {0, 0}, 28);
     c->BaitCount = label(t, "BaitCount", "0", {60, 40}, {50, 0}, 24, Color::white(), TextAlign::MiddleLeft);
     c->BaitCount->style.font = FontStyle::Bold;
 }
@@ -63,9 +63,9 @@ void commonPanel(Transform* controls, C* c) {
     keeper->toggle = sw;
     keeper->note = note->gameObject();
     keeper->noteText = noteText;
-    bound(pinned(button(t, "PhotoButton", "Photo", {110, 48}, {}, {0.40f, 0.62f, 0.90f, 1}), 1, {175, -192}), c,
+    bound(pinned(button(t, "PhotoButton", "Photo", {110, 48}, {}, kBlue), 1, {175, -192}), c,
           &C::tackPhoto, "UICatchController.tackPhoto");
-    Button* bait = bound(pinned(button(t, "BaitButton", "Bait", {100, 100}, {}, {0.35f, 0.70f, 0.45f, 1}), 0, {-175, 110}),
+    Button* bait = bound(pinned(button(t, "BaitButton", "Bait", {100, 100}, {}, kGreen), 0, {-175, 110}),
                          c, &C::ClickUseBaits, "UICatchController.ClickUseBaits");
     bait->rounding = 50;
 }
@@ -108,7 +108,7 @@ void xpPanel(Transform* panel, C* c) {
 // The snapshot over a dimmed screen, framed like a print, with its close button.
 void photoPanel(Transform* panel, C* c) {
     Panel* dim = dimmer(panel, "photopanel", 0.7f);
-    Panel* frame = card(dim->transform(), "Frame", {400, 620}, {0, 30}, {1, 1, 1, 1});
+    Panel* frame = card(dim->transform(), "Frame", {400, 620}, {0, 30}, Color::white());
     // The screen is read at the window's own shape; 9:16 is the phone's.
     c->PhotoShow = UI::Create<TextureWidget>("PhotoShow", frame->transform(), {376, 596});
     bound(pinned(button(dim->transform(), "CloseButton", "Close", {200, 56}, {}, kQuiet), 0, {0, 70}), c, &C::closePhoto,

@@ -6,16 +6,18 @@
 #include "game/catch/ui_catch_controller.h"
 #include "game/core/save_notice.h"
 #include "game/core/toggle_scripte.h"
+#include "game/core/ui_style.h"
 #include "game/hud/desktop_walk.h"
 #include "game/hud/guide_pointer.h"
 #include "game/hud/modal_order.h"
-#include "game/hud/ui_position.h"
 #include "game/hud/ui_map_controller.h"
+#include "game/hud/ui_position.h"
 #include "game/map/device_location_source.h"
 #include "game/scenes/catch_scene_root.h"
-#include "game/scenes/pokemon_info_panel.h"
 #include "game/scenes/catch_screen_ui.h"
-#include "game/scenes/ui_style.h"
+#include "game/scenes/pokemon_info_panel.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <functional>
@@ -28,18 +30,10 @@ using namespace engine;
 constexpr float kRestBelow = -1000;
 
 using Hud = UIMapController;
-using ui_style::card;
-using ui_style::dimmer;
-using ui_style::icon;
-using ui_style::kBar;
-using ui_style::kBrown;
-using ui_style::kGold;
-using ui_style::kGrey;
-using ui_style::label;
-using ui_style::notice;
+using namespace ui_style;
 
 Button* button(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, Hud* hud,
-               void (Hud::*fn)(), const char* binding, Color color = ui_style::kOrange) {
+               void (Hud::*fn)(), const char* binding, Color color = kOrange) {
     Button* b = ui_style::button(parent, name, text, size, at, color);
     if (fn) b->onClick.Add(hud, fn, binding);
     return b;
@@ -48,12 +42,10 @@ Button* button(Transform* parent, const char* name, const std::string& text, Vec
 // A pop-up: a dimmed screen holding a card with a message and its buttons; one at a time.
 Transform* popUp(Transform* root, const char* name, const std::string& message, float height,
                  int order = modal_order::kPanel, float y = 40) {
-    Panel* dim = dimmer(root, name, 0.45f, order);
-    Panel* c = card(dim->transform(), "Card", {400, height}, {0, y});
-    auto* text = label(c->transform(), "Message", message, {360, height - 90}, {0, 30}, 22, kBrown);
-    text->style.wrap = true;
-    dim->gameObject()->SetActive(false);
-    return c->transform();
+    ModalCard m = modalCard(root, name, message,
+                            {.size = {400, height}, .at = {0, y}, .messageHeight = height - 90, .messageY = 30, .queueOrder = order});
+    m.veil->gameObject()->SetActive(false);
+    return m.card->transform();
 }
 
 ToggleScripte* toggle(Transform* parent, const char* name, Vector2 at, Hud* hud, void (Hud::*fn)(), const char* binding) {
@@ -80,10 +72,10 @@ Panel* topBar(Transform* mainPanel, Hud* hud) {
     Panel* bar = ui_style::topBar(pin->transform(), {0, -42});
     Transform* t = bar->transform();
     hud->CoinNumberLabel = counter(t, "CoinNumberLabel", SpriteShape::Circle, kGold, -160);
-    hud->MagicBootsNumberLabel = counter(t, "MagicBootsNumberLabel", SpriteShape::Diamond, {0.55f, 0.70f, 1, 1}, -50);
-    hud->LureNumberLabel = counter(t, "LureNumberLabel", SpriteShape::Star, {0.95f, 0.45f, 0.75f, 1}, 60);
+    hud->MagicBootsNumberLabel = counter(t, "MagicBootsNumberLabel", SpriteShape::Diamond, kBootsBlue, -50);
+    hud->LureNumberLabel = counter(t, "LureNumberLabel", SpriteShape::Star, kLurePink, 60);
     button(t, "SettingsButton", "Settings", {100, 44}, {170, 0}, hud, &Hud::showSettingPanel, "UIMapController.showSettingPanel",
-           {0.45f, 0.38f, 0.32f, 1})
+           kQuiet)
         ->textStyle.size = 18;
     return bar;
 }
@@ -118,10 +110,10 @@ void menu(Transform* mainPanel, Hud* hud, const std::function<void()>& openColle
         Color color;
     };
     const Entry entries[] = {
-        {"pokemon", "Cats", {-170, -20}, &Hud::pokemonButtonClick, "UIMapController.pokemonButtonClick", {0.40f, 0.62f, 0.90f, 1}},
-        {"pokemondex", "Park", {-60, 40}, &Hud::GotoCatPark, "UIMapController.GotoCatPark", {0.35f, 0.70f, 0.45f, 1}},
+        {"pokemon", "Cats", {-170, -20}, &Hud::pokemonButtonClick, "UIMapController.pokemonButtonClick", kBlue},
+        {"pokemondex", "Park", {-60, 40}, &Hud::GotoCatPark, "UIMapController.GotoCatPark", kGreen},
         {"Shop", "Shop", {60, 40}, &Hud::ShopButtonClick, "UIMapController.ShopButtonClick", kGold},
-        {"Items", "Items", {170, -20}, nullptr, "", {0.80f, 0.50f, 0.85f, 1}},
+        {"Items", "Items", {170, -20}, nullptr, "", kViolet},
     };
     Ref<Transform>* slots[] = {&hud->pokemon, &hud->pokemondex, &hud->Shop, &hud->Items};
     for (int i = 0; i < 4; ++i) {
@@ -133,7 +125,7 @@ void menu(Transform* mainPanel, Hud* hud, const std::function<void()>& openColle
     hud->pokemon->GetComponent<Button>()->onClick.Add(openCollection, "open collection");
     hud->Items->GetComponent<Button>()->onClick.Add(openItems, "open items");
     Button* close = button(e, "close", "Close", {96, 96}, {0, -80}, hud, &Hud::closeButtonClick, "UIMapController.closeButtonClick",
-                           {0.45f, 0.38f, 0.32f, 1});
+                           kQuiet);
     close->rounding = 48;
     hud->close = close->transform();
     expanded->SetActive(false);
@@ -155,9 +147,9 @@ void shop(Transform* root, Hud* hud) {
     hud->coinShopLabel->style.font = FontStyle::Bold;
     label(s, "Hint", "Watch a short video for free coins.", {380, 60}, {0, 40}, 20, kBrown)->style.wrap = true;
     button(s, "RewardedVideoButton", "Video: +10 coins", {280, 60}, {0, -30}, hud, &Hud::ShowRewardedAd, "UIMapController.ShowRewardedAd",
-           {0.35f, 0.70f, 0.45f, 1});
+           kGreen);
     button(s, "CloseButton", "Close", {200, 56}, {0, -150}, hud, &Hud::ShopCloseButtonClick, "UIMapController.ShopCloseButtonClick",
-           {0.45f, 0.38f, 0.32f, 1});
+           kQuiet);
 }
 
 Transform* collection(Transform* root, Hud* hud) {
@@ -197,7 +189,7 @@ void settings(Transform* root, Hud* hud) {
     float y = 48;
     int i = 0;
     for (const auto& [what, how] : kDesktopControls) {
-        const std::string n = std::to_string(i++);
+        const std::string n = fmt::to_string(i++);
         label(c, ("Control" + n).c_str(), what, {130, 28}, {-115, y}, 17, kBrown, TextAlign::MiddleLeft)->style.font =
             FontStyle::Bold;
         label(c, ("Keys" + n).c_str(), how, {230, 28}, {65, y}, 17, kBrown, TextAlign::MiddleLeft);
@@ -207,11 +199,11 @@ void settings(Transform* root, Hud* hud) {
     hud->privacyAddressLabel = label(c, "PrivacyAddress", "", {440, 18}, {0, -116}, 15, kBrown);
     hud->privacyAddressLabel->gameObject()->SetActive(false);
     button(c, "PrivacyButton", "Privacy policy", {180, 50}, {-95, -150}, hud, &Hud::OpenPrivacy, "UIMapController.OpenPrivacy",
-           {0.40f, 0.62f, 0.90f, 1});
+           kBlue);
     button(c, "DressUpButton", "Dress up", {180, 50}, {95, -150}, hud, &Hud::DressUpButtonClick,
            "UIMapController.DressUpButtonClick", kGold);
     button(c, "CloseButton", "Close", {200, 50}, {0, -220}, hud, &Hud::closeSettingPanel, "UIMapController.closeSettingPanel",
-           {0.45f, 0.38f, 0.32f, 1});
+           kQuiet);
 }
 
 void popUps(Transform* root, Hud* hud) {
@@ -219,13 +211,13 @@ void popUps(Transform* root, Hud* hud) {
     hud->nomorePokemonBall = ball->parent()->gameObject();
     button(ball, "BuyButton", "Shop", {150, 50}, {-85, -70}, hud, &Hud::BuyButtonClick, "UIMapController.BuyButtonClick", kGold);
     button(ball, "CloseButton", "Close", {150, 50}, {85, -70}, hud, &Hud::closeNoMorePokemonBall,
-           "UIMapController.closeNoMorePokemonBall", {0.45f, 0.38f, 0.32f, 1});
+           "UIMapController.closeNoMorePokemonBall", kQuiet);
 
     Transform* candy = popUp(root, "nomoreCloseCandy", "You have no candy left.", 220);
     hud->nomoreCloseCandy = candy->parent()->gameObject();
     button(candy, "BuyButton", "Shop", {150, 50}, {-85, -60}, hud, &Hud::BuyButtonClick, "UIMapController.BuyButtonClick", kGold);
     button(candy, "CloseButton", "Close", {150, 50}, {85, -60}, hud, &Hud::closeNoMoreCloseCandy,
-           "UIMapController.closeNoMoreCloseCandy", {0.45f, 0.38f, 0.32f, 1});
+           "UIMapController.closeNoMoreCloseCandy", kQuiet);
 
     Transform* full = popUp(root, "HpIsFull", "This cat is already full of energy.", 220);
     hud->HpIsFull = full->parent()->gameObject();
@@ -267,7 +259,7 @@ void guide(Transform* root, Hud* hud, Panel* counters) {
     };
     int i = 0;
     for (const Step& s : steps) {
-        Panel* p = card(dim->transform(), ("GuidePoint" + std::to_string(i++)).c_str(), {400, 130}, {0, 0});
+        Panel* p = card(dim->transform(), fmt::format("GuidePoint{}", i++).c_str(), {400, 130}, {0, 0});
         p->blocksPointer = false;
         label(p->transform(), "Text", s.text, {370, 80}, {0, 14}, 21, kBrown)->style.wrap = true;
         label(p->transform(), "Next", "Tap to continue", {360, 30}, {0, -46}, 16, kGrey);
@@ -312,8 +304,8 @@ void catchScreen(Transform* root, Hud* hud) {
 
 void notices(Transform* root, Hud* hud) {
     hud->addxpUI = notice(root, "addxpUI", {0, 200}, SpriteShape::Star, kGold, &hud->xplabel);
-    hud->addItemUI = notice(root, "addItemUI", {0, 140}, SpriteShape::Circle, {0.90f, 0.30f, 0.30f, 1}, &hud->addItemLabel);
-    hud->addItemCandyUI = notice(root, "addItemCandyUI", {0, 80}, SpriteShape::RoundedRectangle, {0.95f, 0.55f, 0.80f, 1},
+    hud->addItemUI = notice(root, "addItemUI", {0, 140}, SpriteShape::Circle, kBallRed, &hud->addItemLabel);
+    hud->addItemCandyUI = notice(root, "addItemCandyUI", {0, 80}, SpriteShape::RoundedRectangle, kCandyPink,
                                  &hud->addItemCandyLabel);
     GameObject* coin = notice(root, "addCoinObj", {0, 20}, SpriteShape::Circle, kGold, &hud->addCoinLabel);
     hud->addCoinObj = coin;
@@ -381,9 +373,9 @@ UIMapController* BuildMapHud(DeviceLocationSource* location) {
     Ref<Hud> h(hud);
     Ref<Transform> cp(collectionPanel), ip(items);
     const Vector3 collectionRest = collectionPanel->position(), itemRest = items->position();
-    button(items, "CloseButton", "Close", {200, 56}, {0, -190}, nullptr, nullptr, "", {0.45f, 0.38f, 0.32f, 1})
+    button(items, "CloseButton", "Close", {200, 56}, {0, -190}, nullptr, nullptr, "", kQuiet)
         ->onClick.Add([h, ip, itemRest] { if (h && ip) h->ClosePanel(ip.get(), itemRest); }, "close items");
-    button(collectionPanel, "CloseButton", "Close", {200, 56}, {0, -260}, nullptr, nullptr, "", {0.45f, 0.38f, 0.32f, 1})
+    button(collectionPanel, "CloseButton", "Close", {200, 56}, {0, -260}, nullptr, nullptr, "", kQuiet)
         ->onClick.Add([h, cp, collectionRest] { if (h && cp) h->ClosePanel(cp.get(), collectionRest); }, "close collection");
     menu(main->transform(), hud, [h, cp] { if (h && cp) h->OpenPanel(cp.get()); }, [h, ip] { if (h && ip) h->OpenPanel(ip.get()); });
     catchScreen(root, hud);

@@ -3,8 +3,8 @@
 #include "engine/anim/animator.h"
 #include "engine/core/prefabs.h"
 #include "engine/core/scene.h"
-#include "engine/physics/collider.h"
 #include "engine/particles/particle_system.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/xray_outline.h"
@@ -12,10 +12,10 @@
 #include "engine/ui/ui.h"
 #include "game/avatar/character.h"
 #include "game/content/animations.h"
-#include "game/hud/modal_order.h"
-#include "game/scenes/ui_style.h"
 #include "game/content/cat_looks.h"
 #include "game/content/cat_model.h"
+#include "game/core/ui_style.h"
+#include "game/hud/modal_order.h"
 #include "game/map/device_location_source.h"
 #include "game/map/map_animal_templates.h"
 #include "game/map/move_avatar_simple.h"
@@ -24,9 +24,10 @@
 #include "game/map/supply_camera_controller.h"
 #include "game/map/supply_close_up.h"
 #include "game/scenes/map_scene_view.h"
-#include "game/scenes/ui_style.h"
 #include "kits/mapkit/orbit_camera.h"
 #include "kits/touch/on_screen_stick.h"
+
+#include <fmt/format.h>
 
 #include <string>
 
@@ -44,7 +45,7 @@ constexpr float kClickMarkerHeight = 0.5f;
 constexpr Color kAvatarOutline{0.55f, 0.85f, 1, 0.85f};
 constexpr Color kCompanionOutline{1, 0.85f, 0.35f, 0.85f};
 
-std::string companionPath(int templateId) { return "MapCompanion/Animals" + std::to_string(templateId); }
+std::string companionPath(int templateId) { return fmt::format("MapCompanion/Animals{}", templateId); }
 
 // The companions: the cats at the wild cats' map scale, each with its animator.
 void registerCompanions() {
@@ -128,7 +129,7 @@ void supplyCloseUpUi(GameObject* camera, SupplyCameraController* view) {
     Panel* face = UI::Create<Panel>("CloseFace", root->transform(), {140, 56}, {150, 180});
     face->drawBackground = true;
     face->rounding = 28;
-    face->color = {0.84f, 0.24f, 0.20f, 1};
+    face->color = ui_style::kRed;
     face->borderColor = Color::white();
     face->borderWidth = 3;
     // A look only: the tap goes through to the close button standing behind it.

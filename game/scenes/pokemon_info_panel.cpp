@@ -8,8 +8,8 @@
 #include "engine/ui/ui.h"
 #include "game/collection/ui_pokemon_info_panel_controller.h"
 #include "game/content/sounds.h"
+#include "game/core/ui_style.h"
 #include "game/map/camera_controller.h"
-#include "game/scenes/ui_style.h"
 
 #include <algorithm>
 #include <string>
@@ -19,18 +19,16 @@ namespace {
 using namespace engine;
 using Panel_ = UIPokemonInfoPanelController;
 
+using ui_style::card;
 using ui_style::dimmer;
 using ui_style::kBrown;
-using ui_style::kCream;
+using ui_style::kGreen;
 using ui_style::kGrey;
 using ui_style::kOrange;
-const Color kGreen{0.35f, 0.70f, 0.40f, 1};
-
-// The shared label, brown on the panel's cream unless asked otherwise.
-Label* label(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, float textSize,
-             Color color = kBrown, TextAlign align = TextAlign::MiddleCenter) {
-    return ui_style::label(parent, name, text, size, at, textSize, color, align);
-}
+using ui_style::kRefusal;
+using ui_style::label;
+using ui_style::ModalCard;
+using ui_style::modalCard;
 
 // The shared button, a little smaller than the map's, bound to one of the panel's operations.
 Button* button(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, Panel_* panel,
@@ -50,17 +48,11 @@ Label* row(Transform* parent, const char* name, const std::string& caption, floa
 
 GameObject* confirmation(Transform* root, const char* name, const std::string& message, Panel_* panel,
                          void (Panel_::*yes)(), const char* yesBinding, void (Panel_::*no)(), const char* noBinding) {
-    engine::Panel* dim = dimmer(root, name, 0.45f);
-    auto* card = UI::Create<engine::Panel>("Card", dim->transform(), {380, 200}, {0, 0});
-    card->drawBackground = true;
-    card->rounding = 18;
-    card->color = kCream;
-    card->blocksPointer = true;
-    label(card->transform(), "Message", message, {340, 90}, {0, 40}, 22)->style.wrap = true;
-    button(card->transform(), "Yes", "Yes", {140, 52}, {-80, -55}, panel, yes, yesBinding, kGreen);
-    button(card->transform(), "No", "No", {140, 52}, {80, -55}, panel, no, noBinding, kGrey);
-    dim->gameObject()->SetActive(false);
-    return dim->gameObject();
+    ModalCard m = modalCard(root, name, message, {.size = {380, 200}, .messageHeight = 90, .messageY = 40});
+    button(m.card->transform(), "Yes", "Yes", {140, 52}, {-80, -55}, panel, yes, yesBinding, kGreen);
+    button(m.card->transform(), "No", "No", {140, 52}, {80, -55}, panel, no, noBinding, kGrey);
+    m.veil->gameObject()->SetActive(false);
+    return m.veil->gameObject();
 }
 
 // The model's stage: a camera drawing into a texture, the spot the model stands on before it.
@@ -110,23 +102,20 @@ GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
     root->setTag(Panel_::kTag);
     auto* c = root->AddComponent<Panel_>();
 
-    auto* card = UI::Create<engine::Panel>("Card", dim->transform(), {440, 760}, {0, 0});
-    card->drawBackground = true;
-    card->rounding = 20;
-    card->color = kCream;
-    card->blocksPointer = true;
-    Transform* t = card->transform();
+    Transform* t = card(dim->transform(), "Card", {440, 760}, {0, 0})->transform();
 
     auto picture = RenderTexture::Create(PokemonInfoStage::kPicturePixels, PokemonInfoStage::kPicturePixels);
     auto* view = UI::Create<TextureWidget>("PokemonView", t, {260, 260}, {0, 240});
     view->texture = picture;
     c->ModelStage = modelStage(c, picture);
 
-    c->pokemonName = label(t, "pokemonName", "", {400, 40}, {0, 85}, 28);
+    c->pokemonName = label(t, "pokemonName", "", {400, 40}, {0, 85}, 28, kBrown);
     c->pokemonName->style.font = FontStyle::Bold;
     c->HPProgress = UI::Create<ProgressBar>("HPProgress", t, {300, 18}, {0, 52});
+    c->HPProgress->backgroundColor = ui_style::kTrack;
+    c->HPProgress->fillColor = kGreen;
     c->currentHP = label(t, "currentHP", "", {80, 26}, {-50, 27}, 18, kBrown, TextAlign::MiddleRight);
-    label(t, "HPSlash", "/", {20, 26}, {0, 27}, 18);
+    label(t, "HPSlash", "/", {20, 26}, {0, 27}, 18, kBrown);
     c->totalHP = label(t, "totalHP", "", {80, 26}, {50, 27}, 18, kBrown, TextAlign::MiddleLeft);
     c->Type = row(t, "Type", "Type", -3);
     c->Weight = row(t, "Weight", "Weight (kg)", -29);
@@ -136,7 +125,7 @@ GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
     c->user_catalyst = row(t, "user_catalyst", "Your catalyst", -133);
     c->user_beans = row(t, "user_beans", "Your candy", -159);
     // Why the power-up button is disabled, just above it.
-    c->powerUpNote = label(t, "powerUpNote", "", {400, 18}, {0, -184}, 15, {0.70f, 0.25f, 0.15f, 1});
+    c->powerUpNote = label(t, "powerUpNote", "", {400, 18}, {0, -184}, 15, kRefusal);
 
     button(t, "CandyButton", "Feed candy", {190, 52}, {-100, -222}, c, &Panel_::restoreEnergy,
            "UIPokemonInfoPanelController.restoreEnergy", kGreen);

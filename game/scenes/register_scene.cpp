@@ -15,7 +15,7 @@
 #include "game/avatar/ui_register_controller.h"
 #include "game/content/animations.h"
 #include "game/scenes/dress_figure.h"
-#include "game/scenes/ui_style.h"
+#include "game/core/ui_style.h"
 
 namespace game {
 namespace {

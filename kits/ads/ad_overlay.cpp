@@ -1,6 +1,6 @@
 #include "kits/ads/ad_overlay.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 #include "engine/ui/ui.h"
 #include "kits/ads/ad_service.h"
 
@@ -163,9 +163,9 @@ void AdOverlay::SkipClicked() {
     Sync();
 }
 
-void AdOverlay::DumpFields(FieldWriter& w) const {
+void AdOverlay::VisitFields(FieldVisitor& v) const {
     const ScreenAd* ad = AdService::Get().presenter().top();
-    w.Field("showing", ad ? ad->label : std::string("none"));
+    v.Show("showing", ad ? ad->label : std::string("none"));
 }
 
 }  // namespace kits::ads

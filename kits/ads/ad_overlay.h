@@ -24,7 +24,7 @@ public:
     static AdOverlay* Current();
 
     void LateUpdate() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
     // Brings the widgets in line with what the service shows.
     void Sync();
     // Bound to the buttons.

@@ -5,6 +5,7 @@
 #include "engine/core/main_thread.h"
 #include "engine/host/boot_hooks.h"
 #include "engine/log/log.h"
+#include "engine/text/enum_name.h"
 #include "engine/time/time.h"
 #include "kits/ads/ad_overlay.h"
 #include "kits/ads/video_ads.h"
@@ -25,12 +26,8 @@ bool ParseAdFill(std::string_view text, AdFill& out) {
 }
 
 const char* AdFillName(AdFill fill) {
-    switch (fill) {
-        case AdFill::Ok: return "ok";
-        case AdFill::Fail: return "fail";
-        case AdFill::None: return "none";
-    }
-    return "?";
+    static constexpr std::array kNames{"ok", "fail", "none"};
+    return engine::EnumName(fill, kNames);
 }
 
 AdService::AdService() : video_(std::make_unique<VideoServiceState>()) {

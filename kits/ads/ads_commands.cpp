@@ -1,5 +1,6 @@
 #include "engine/script/field_writer.h"
 #include "engine/script/script_driver.h"
+#include "engine/text/enum_name.h"
 #include "kits/ads/ad_service.h"
 #include "kits/ads/ads_kit.h"
 #include "kits/ads/video_ads.h"
@@ -57,7 +58,10 @@ private:
     AdFill fill_;
 };
 
-const char* positionName(AdPosition p) { return p == AdPosition::Top ? "top" : "bottom"; }
+const char* positionName(AdPosition p) {
+    static constexpr std::array kNames{"top", "bottom"};
+    return engine::EnumName(p, kNames);
+}
 }  // namespace
 
 engine::Result<> ConfigureAdFill(const std::string& value) {
@@ -71,27 +75,45 @@ void DumpAds(std::ostream& out) {
     auto& service = AdService::Get();
     auto& presenter = service.presenter();
     const int64_t now = service.Now();
-    out << "ads fill=" << AdFillName(service.fill()) << " network=" << (service.mobileAdsStarted ? "started" : "off")
-        << " video=" << (VideoAds::isInitialized() ? "started" : "off") << "\n";
-    for (auto& b : presenter.banners())
-        out << "banner " << positionName(b->position) << " unit=" << b->adUnitId
-            << " height=" << engine::FormatFloat(b->heightPixels) << " loaded=" << (b->loaded ? "true" : "false")
-            << " visible=" << (b->visible() ? "true" : "false") << " card=" << b->creative.id << "\n";
+    engine::FieldWriter w;
+    w.Word("ads");
+    w.Field("fill", AdFillName(service.fill()));
+    w.Field("network", service.mobileAdsStarted ? "started" : "off");
+    w.Field("video", VideoAds::isInitialized() ? "started" : "off");
+    w.EndLine(out);
+    for (auto& b : presenter.banners()) {
+        w.Word("banner");
+        w.Word(positionName(b->position));
+        w.Field("unit", b->adUnitId);
+        w.Field("height", b->heightPixels);
+        w.Field("loaded", b->loaded.load());
+        w.Field("visible", b->visible());
+        w.Field("card", b->creative.id);
+        w.EndLine(out);
+    }
     for (auto& ad : presenter.stack()) {
-        out << "screen " << ad.label << " card=" << ad.creative.id;
-        if (ad.kind == ScreenAd::Kind::Video)
-            out << " rewarded=" << (ad.rewarded ? "true" : "false");
-        out << "\n";
+        w.Word("screen");
+        w.Word(ad.label);
+        w.Field("card", ad.creative.id);
+        if (ad.kind == ScreenAd::Kind::Video) w.Field("rewarded", ad.rewarded);
+        w.EndLine(out);
     }
     if (const ScreenAd* top = presenter.top()) {
-        if (top->kind == ScreenAd::Kind::Video)
-            out << "top progress=" << engine::FormatFloat(presenter.videoProgress(now))
-                << " skip=" << (presenter.skipAvailable(now) ? "true" : "false") << "\n";
-        else
-            out << "top close=" << (presenter.closeAvailable(now) ? "true" : "false") << "\n";
+        w.Word("top");
+        if (top->kind == ScreenAd::Kind::Video) {
+            w.Field("progress", presenter.videoProgress(now));
+            w.Field("skip", presenter.skipAvailable(now));
+        } else {
+            w.Field("close", presenter.closeAvailable(now));
+        }
+        w.EndLine(out);
     }
-    for (auto& [name, p] : service.video().placements)
-        out << "placement " << name << " ready=" << (p->ready ? "true" : "false") << "\n";
+    for (auto& [name, p] : service.video().placements) {
+        w.Word("placement");
+        w.Word(name);
+        w.Field("ready", p->ready.load());
+        w.EndLine(out);
+    }
 }
 
 void RegisterAdsKit() {

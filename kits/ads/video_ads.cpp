@@ -1,6 +1,7 @@
 #include "kits/ads/video_ads.h"
 
 #include "engine/log/log.h"
+#include "engine/text/enum_name.h"
 #include "kits/ads/ad_service.h"
 
 #include <cctype>
@@ -52,12 +53,8 @@ void deliver(std::function<void(ShowResult)> callback, ShowResult result, const 
 }  // namespace
 
 const char* ShowResultName(ShowResult result) {
-    switch (result) {
-        case ShowResult::Failed: return "Failed";
-        case ShowResult::Skipped: return "Skipped";
-        case ShowResult::Finished: return "Finished";
-    }
-    return "?";
+    static constexpr std::array kNames{"Failed", "Skipped", "Finished"};
+    return engine::EnumName(result, kNames);
 }
 
 const std::string& VideoAds::gameId() { return configuredGameId(); }

@@ -4,6 +4,8 @@
 #include "engine/storage/storage.h"
 #include "engine/time/wall_clock.h"
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -66,7 +68,7 @@ fs::path Analytics::CurrentFile() {
 }
 
 fs::path Analytics::RotatedFile(const fs::path& file, int n) {
-    return file.parent_path() / (file.stem().string() + "." + std::to_string(n) + file.extension().string());
+    return file.parent_path() / fmt::format("{}.{}{}", file.stem().string(), n, file.extension().string());
 }
 
 void Analytics::StartSession(const std::string& iosApiKey, const std::string& androidApiKey) {

@@ -23,7 +23,8 @@ void DeviceLocationProvider::StartTracking(double minTime, double minDistance, L
     _onFix = std::move(onFix);
     _pending.reset();
     _lastReported.reset();
-    _listenerId = engine::LocationService::AddListener(
+    _tracking = true;
+    _fixes = engine::LocationService::fixReceived().Subscribe(
         [this](const engine::LocationFix& fix) { Offer(fix, engine::Time::unscaledTimeAsDouble()); });
     // Like a phone's provider, tracking starts with the last known position (a fixed location
     // is told once, before the map is there to hear it).
@@ -32,8 +33,8 @@ void DeviceLocationProvider::StartTracking(double minTime, double minDistance, L
 }
 
 void DeviceLocationProvider::StopTracking() {
-    if (_listenerId) engine::LocationService::RemoveListener(_listenerId);
-    _listenerId = 0;
+    _fixes.Unsubscribe();
+    _tracking = false;
     _pending.reset();
 }
 

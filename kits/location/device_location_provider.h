@@ -24,7 +24,7 @@ public:
     // clamped into it with a log line.
     void StartTracking(double minTime, double minDistance, Listener onFix);
     void StopTracking();
-    bool tracking() const { return _listenerId != 0; }
+    bool tracking() const { return _tracking; }
 
     // Reports the held fix when its time has come; call once per frame with the game's clock.
     void Tick(double now);
@@ -38,7 +38,8 @@ private:
     void report(const engine::LocationFix& fix, double now);
 
     Listener _onFix;
-    int _listenerId = 0;
+    engine::Subscription _fixes;
+    bool _tracking = false;
     double _minTime = 0.1;
     double _minDistance = 0;
     std::optional<engine::LocationFix> _pending;

@@ -80,7 +80,7 @@ Waited waitFor(int fd, short events, const Wakeup& wake, int millis) {
 }
 
 engine::Result<Addresses> resolve(const std::string& host, int port, const Wakeup& wake) {
-    const std::string service = std::to_string(port);
+    const std::string service = fmt::to_string(port);
     // A numeric address needs no lookup.
     addrinfo hints = hintsFor(AI_NUMERICHOST | AI_NUMERICSERV);
     addrinfo* list = nullptr;

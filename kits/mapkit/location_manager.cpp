@@ -1,8 +1,8 @@
 #include "kits/mapkit/location_manager.h"
 
+#include "engine/core/fields.h"
 #include "engine/host/boot_hooks.h"
 #include "engine/log/log.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "kits/mapkit/map_config.h"
 
@@ -50,7 +50,7 @@ void LocationManager::SetOriginFrom(GeoCoordinate c) {
     s.current = c;
     s.showingDemo = false;
     engine::Log::Infof("Map origin: {} (fix {:.6f}, {:.6f})", TileId::Containing(c).name(), c.latitude, c.longitude);
-    onOriginSet.Fire(c);
+    onOriginSet.Raise(c);
 }
 
 void LocationManager::ApplyLocation(GeoCoordinate c) {
@@ -66,13 +66,13 @@ bool LocationManager::MoveTo(GeoCoordinate c) {
     auto& s = state();
     if (c.latitude == s.current.latitude && c.longitude == s.current.longitude) return false;
     s.current = c;
-    onLocationChanged.Fire(c);
+    onLocationChanged.Raise(c);
     return true;
 }
 
 void LocationManager::AnnounceLocation(GeoCoordinate c) {
     state().current = c;
-    onLocationChanged.Fire(c);
+    onLocationChanged.Raise(c);
 }
 
 void LocationManager::ShowDemoLocation() {
@@ -95,10 +95,10 @@ void LocationManager::Start() {
     // A reloaded map scene: tell its listeners where the map stands and where the player is.
     if (s.originFix) {
         const GeoCoordinate current = s.current;
-        onOriginSet.Fire(*s.originFix);
+        onOriginSet.Raise(*s.originFix);
         if (!(current == *s.originFix)) {
             s.current = current;
-            onLocationChanged.Fire(current);
+            onLocationChanged.Raise(current);
         }
     }
 }
@@ -113,15 +113,14 @@ void LocationManager::Update() {
 
 void LocationManager::OnEngineFix(const engine::LocationFix& fix) { ApplyLocation({fix.latitude, fix.longitude}); }
 
-void LocationManager::DumpFields(engine::FieldWriter& w) const {
-    w.Field("motionMode", motionMode == MotionMode::Positioning ? "Positioning" : "Demo");
-    w.Field("updateEvery", updateEvery);
-    w.Field("IsUseEngineGPS", IsUseEngineGPS);
-    w.Field("IsShowMap", IsShowMap);
-    if (hasOrigin()) {
-        w.Field("origin", fmt::format("{:.7f},{:.7f}", origin().latitude, origin().longitude));
-        w.Field("currentLocation", fmt::format("{:.7f},{:.7f}", currentLocation().latitude, currentLocation().longitude));
-    }
+void LocationManager::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("motionMode", motionMode, [](MotionMode m) { return m == MotionMode::Positioning ? "Positioning" : "Demo"; });
+    v.Field("updateEvery", updateEvery);
+    v.Field("IsUseEngineGPS", IsUseEngineGPS);
+    v.Field("IsShowMap", IsShowMap);
+    auto text = [](const GeoCoordinate& c) { return fmt::format("{:.7f},{:.7f}", c.latitude, c.longitude); };
+    v.ShowIf(hasOrigin(), "origin", hasOrigin() ? text(origin()) : std::string());
+    v.ShowIf(hasOrigin(), "currentLocation", hasOrigin() ? text(currentLocation()) : std::string());
 }
 
 }  // namespace mapkit

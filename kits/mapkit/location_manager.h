@@ -5,37 +5,17 @@
 // positions. The origin belongs to the run, not to the scene: a reloaded map scene finds it
 // again and announces it to its new listeners when the manager starts.
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/location/location.h"
 #include "engine/math/types.h"
 #include "kits/mapkit/features/geo.h"
 
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace mapkit {
-
-// Listeners of a coordinate event; Add returns an id for Remove.
-class GeoEvent {
-public:
-    using Listener = std::function<void(GeoCoordinate)>;
-    int Add(Listener fn) {
-        _listeners.emplace_back(_nextId, std::move(fn));
-        return _nextId++;
-    }
-    void Remove(int id) { std::erase_if(_listeners, [&](auto& l) { return l.first == id; }); }
-    void Fire(GeoCoordinate c) const {
-        auto copy = _listeners;  // a listener may remove itself
-        for (auto& [id, fn] : copy) fn(c);
-    }
-    size_t size() const { return _listeners.size(); }
-
-private:
-    std::vector<std::pair<int, Listener>> _listeners;
-    int _nextId = 1;
-};
 
 // Where positions come from: the device (the engine's location service), or always the demo
 // location.
@@ -59,8 +39,8 @@ public:
     bool IsShowMap = false;      // the demo location is shown because no position could be had
     engine::Ref<engine::GameObject> avatar;
 
-    GeoEvent onOriginSet;        // origin-set(the fix that fixed it)
-    GeoEvent onLocationChanged;  // location-changed(the new current location)
+    engine::Event<GeoCoordinate> onOriginSet{"onOriginSet"};              // origin-set(the fix that fixed it)
+    engine::Event<GeoCoordinate> onLocationChanged{"onLocationChanged"};  // location-changed(the new current location)
 
     bool hasOrigin() const;
     // Centre of the origin tile (what the scene's (0, 0, 0) is).
@@ -90,7 +70,7 @@ public:
 
     void Start() override;
     void Update() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
     // The run's state (tests and a new run of the game reset it; every boot does).
     static LocationRunState& Run();

@@ -1,6 +1,7 @@
 #include "kits/mapkit/map_tiles.h"
 
 #include "engine/app/runtime.h"
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/prefabs.h"
@@ -11,7 +12,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/resources/resources.h"
-#include "engine/script/field_writer.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui.h"
 #include "kits/mapkit/map_config.h"
@@ -67,22 +67,21 @@ void checkRange(const char* what, float& value, float lo, float hi) {
 }
 }  // namespace
 
-void MapTile::DumpFields(engine::FieldWriter& w) const {
-    w.Field("tile", tile.name());
-    w.Field("built", built);
-    if (!built) return;
-    w.Field("roads", counts.roads);
-    w.Field("waterways", counts.waterways);
-    w.Field("areas", counts.areas);
-    w.Field("buildings", counts.buildings);
-    w.Field("pois", counts.pois);
-    w.Field("labels", counts.labels);
+void MapTile::VisitFields(engine::FieldVisitor& v) const {
+    v.Show("tile", tile.name());
+    v.Show("built", built);
+    v.ShowIf(built, "roads", counts.roads);
+    v.ShowIf(built, "waterways", counts.waterways);
+    v.ShowIf(built, "areas", counts.areas);
+    v.ShowIf(built, "buildings", counts.buildings);
+    v.ShowIf(built, "pois", counts.pois);
+    v.ShowIf(built, "labels", counts.labels);
 }
 
-void SupplyPointFeature::DumpFields(engine::FieldWriter& w) const {
-    w.Field("name", name);
-    w.Field("displayName", displayName);
-    w.Field("category", category);
+void SupplyPointFeature::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("name", name);
+    v.Field("displayName", displayName);
+    v.Field("category", category);
 }
 
 // What the workers' posts reach: the ring while it lives.
@@ -397,11 +396,11 @@ void MapTiles::hideBeyondFog() {
     }
 }
 
-void MapTiles::DumpFields(engine::FieldWriter& w) const {
-    w.Field("origin", projection_ ? fmt::format("{:.6f},{:.6f}", projection_->origin().latitude,
+void MapTiles::VisitFields(engine::FieldVisitor& v) const {
+    v.Show("origin", projection_ ? fmt::format("{:.6f},{:.6f}", projection_->origin().latitude,
                                                 projection_->origin().longitude)
                                   : std::string("none"));
-    w.Field("tiles", static_cast<int>(tiles_.size()));
+    v.Show("tiles", static_cast<int>(tiles_.size()));
 }
 
 }  // namespace mapkit

@@ -44,7 +44,7 @@ public:
     TileFeatureCounts counts;
     std::vector<MapLabel> labels;  // the names this tile writes on the map
     std::vector<BuildingBox> occluders;  // what hides a street's name from the camera
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 };
 
 // On every point-of-interest object: the place a supply point stands for.
@@ -54,7 +54,7 @@ public:
     std::string displayName;  // the place's own name
     std::string category;
     GeoCoordinate coordinate;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 };
 
 class MapTiles : public engine::Component {
@@ -141,7 +141,7 @@ public:
     // A worker may be choosing the map source, which waits for the first reading of an
     // extract: quitting stops the reading first, so joining the workers takes a block or so.
     void OnApplicationQuit() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
     MapTiles();
     ~MapTiles() override;

@@ -1,10 +1,10 @@
 #include "kits/mapkit/orbit_camera.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
-#include "engine/script/field_writer.h"
 #include "engine/ui/ui.h"
 
 #include <glm/ext/matrix_transform.hpp>
@@ -159,11 +159,11 @@ void OrbitCamera::LateUpdate() {
     Place();
 }
 
-void OrbitCamera::DumpFields(engine::FieldWriter& w) const {
-    w.Field("pitch", pitch);
-    w.Field("yaw", yaw);
-    w.Field("distance", distance);
-    if (keepInViewRadius > 0) w.Field("fitDistance", _fit);
+void OrbitCamera::VisitFields(engine::FieldVisitor& v) const {
+    v.Field("pitch", pitch);
+    v.Field("yaw", yaw);
+    v.Field("distance", distance);
+    v.ShowIf(keepInViewRadius > 0, "fitDistance", _fit);
 }
 
 }  // namespace mapkit

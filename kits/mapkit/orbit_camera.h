@@ -49,7 +49,7 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     void handleDrag();

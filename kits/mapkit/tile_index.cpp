@@ -15,7 +15,9 @@
 #include <ctime>
 #include <optional>
 
+#include "engine/files/files.h"
 #include "engine/log/log.h"
+#include "engine/random/hash.h"
 
 namespace mapkit {
 namespace fs = std::filesystem;
@@ -65,7 +67,7 @@ public:
         }
         _tail.append(p, size);
     }
-    uint64_t Value() const { return Fnv1a(_tail, _h); }
+    uint64_t Value() const { return engine::Fnv1a(_tail, _h); }
 
 private:
     uint64_t _h;
@@ -81,7 +83,7 @@ uint64_t TableHash(std::string_view bytes) {
 // A record's check, stored before its bytes: a reference that lands anywhere but on a record's
 // start, or a scribbled record, fails it.
 uint32_t RecordCheck(std::string_view bytes) {
-    const uint64_t h = Fnv1a(bytes, 0xcbf29ce484222325ull ^ bytes.size());
+    const uint64_t h = engine::Fnv1a(bytes, engine::kFnv1aBasis ^ bytes.size());
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
@@ -121,14 +123,6 @@ struct TileIndex::TileEntry {
 };
 static_assert(sizeof(TileIndex::TileEntry) == 32);
 
-uint64_t Fnv1a(std::string_view bytes, uint64_t hash) {
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
 engine::Result<ExtractStamp> StampOf(const fs::path& file) {
     using R = engine::Result<ExtractStamp>;
     // A FIFO or a device is never opened (that could wait for good); the type is checked again
@@ -150,7 +144,7 @@ engine::Result<ExtractStamp> StampOf(const fs::path& file) {
     ExtractStamp s;
     s.size = static_cast<uint64_t>(st.st_size);
     s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.headHash = Fnv1a(head);
+    s.headHash = engine::Fnv1a(head);
     return s;
 }
 
@@ -498,7 +492,7 @@ engine::Result<void> TileIndexWriter::Finish() {
     _run.clear();
     _run.shrink_to_fit();
     h.tableHash = hash.Value();
-    h.headerHash = Fnv1a(std::string_view(reinterpret_cast<const char*>(&h), offsetof(Header, headerHash)));
+    h.headerHash = engine::Fnv1a(std::string_view(reinterpret_cast<const char*>(&h), offsetof(Header, headerHash)));
     if (auto r = WriteAll(_fd, &h, sizeof h, 0, name); !r) return failed(r);
     if (::ftruncate(_fd, static_cast<off_t>(h.fileSize)) != 0 || (!_inMemory && ::fsync(_fd) != 0))
         return failed(engine::Result<void>::Fail(fmt::format("cannot write {}: {}", name.string(), Errno())));
@@ -599,7 +593,7 @@ TileIndex::Opened TileIndex::Check(std::unique_ptr<TileIndex> index, const Extra
     std::memcpy(&h, index->_data, sizeof h);
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) return BrokenIndex("not a tile index (bad magic)");
     if (h.version != kVersion) return BrokenIndex(fmt::format("version {}, expected {}", h.version, kVersion));
-    if (h.headerHash != Fnv1a(std::string_view(index->_data, offsetof(Header, headerHash)))) return BrokenIndex("damaged header");
+    if (h.headerHash != engine::Fnv1a(std::string_view(index->_data, offsetof(Header, headerHash)))) return BrokenIndex("damaged header");
     if (h.fileSize != size) return BrokenIndex(fmt::format("{} bytes, its header says {}", size, h.fileSize));
     if (!SectionsInPlace(h, size, sizeof(TileEntry))) return BrokenIndex("section offsets out of place");
     const std::string_view tableView(index->_data + h.tableOffset, h.tileCount * sizeof(TileEntry));
@@ -676,23 +670,15 @@ engine::Result<std::vector<std::string_view>> TileIndex::Records(TileId tile) co
 }
 
 void SetIndexAside(const fs::path& index, const std::string& why) {
-    std::error_code ec;
-    struct stat st {};
-    std::time_t t = ::lstat(index.c_str(), &st) == 0 ? st.st_mtime : 0;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
-    fs::path aside = index.string() + ".broken-" + stamp;
-    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = index.string() + ".broken-" + stamp + "-" + std::to_string(n);
-    fs::rename(index, aside, ec);
-    if (ec) {
+    auto aside = engine::MoveAside(index);
+    if (!aside) {
+        std::error_code ec;
         engine::Log::Warningf("map: tile index {} is unreadable ({}) and could not be moved aside: {}; building it again",
-                              index.string(), why, ec.message());
+                              index.string(), why, aside.message());
         fs::remove(index, ec);
     } else {
         engine::Log::Warningf("map: tile index {} is unreadable ({}); kept it as {} and building it again", index.string(),
-                              why, aside.filename().string());
+                              why, aside->filename().string());
     }
 }
 
@@ -720,7 +706,7 @@ void ResealTileIndex(std::string& image) {
     }
     h.tableHash = TableHash(std::string_view(image.data() + h.tableOffset, h.tileCount * sizeof(TileIndex::TileEntry)));
     std::memcpy(image.data(), &h, sizeof h);
-    h.headerHash = Fnv1a(std::string_view(image.data(), offsetof(Header, headerHash)));
+    h.headerHash = engine::Fnv1a(std::string_view(image.data(), offsetof(Header, headerHash)));
     std::memcpy(image.data(), &h, sizeof h);
 }
 

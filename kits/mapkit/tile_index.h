@@ -39,8 +39,6 @@ struct ExtractStamp {
 };
 engine::Result<ExtractStamp> StampOf(const std::filesystem::path& file);
 
-uint64_t Fnv1a(std::string_view bytes, uint64_t hash = 0xcbf29ce484222325ull);
-
 // Creates `path` for reading and writing with mode 0600, only if nothing is there: a link, a
 // FIFO or a leftover file at the path is refused (and left as it is), never followed or
 // truncated. Returns the descriptor.
@@ -175,8 +173,8 @@ private:
     GeoBounds _bounds{};
 };
 
-// Moves a broken index aside under its own modification time (INDEX.broken-YYYYmmddTHHMMSSZ),
-// so nothing is lost, and logs why.
+// Moves a broken index aside (INDEX.unreadable-<time>, the engine's one scheme), so nothing
+// is lost, and logs why.
 void SetIndexAside(const std::filesystem::path& index, const std::string& why);
 
 // Recomputes every check of an index image (records, references, table, header) so that a

@@ -1,6 +1,7 @@
 #include "kits/store/field_value.h"
 
 #include "engine/script/number_range.h"
+#include "engine/text/enum_name.h"
 
 #include <fmt/format.h>
 
@@ -11,16 +12,8 @@ namespace kits {
 using nlohmann::json;
 
 const char* TypeName(FieldType type) {
-    switch (type) {
-        case FieldType::Int: return "int";
-        case FieldType::Float: return "float";
-        case FieldType::Text: return "text";
-        case FieldType::Vector2: return "vector2";
-        case FieldType::IntList: return "list of int";
-        case FieldType::FloatList: return "list of float";
-        case FieldType::RecordList: return "list of records";
-    }
-    return "?";
+    static constexpr std::array kNames{"int", "float", "text", "vector2", "list of int", "list of float", "list of records"};
+    return engine::EnumName(type, kNames);
 }
 
 FieldValue ZeroValue(FieldType type) {

@@ -1,6 +1,6 @@
 #include "kits/touch/on_screen_stick.h"
 
-#include "engine/script/field_writer.h"
+#include "engine/core/fields.h"
 #include "engine/ui/ui_draw_context.h"
 #include "kits/touch/touch_input.h"
 
@@ -47,9 +47,9 @@ void OnScreenStick::Draw(engine::UIDrawContext& ctx) const {
     ctx.FillCircle(c + value() * radius * 0.7f, radius * 0.35f, knobColor);
 }
 
-void OnScreenStick::DumpFields(engine::FieldWriter& w) const {
-    Widget::DumpFields(w);
-    w.Field("held", _held);
+void OnScreenStick::VisitFields(engine::FieldVisitor& v) const {
+    Widget::VisitFields(v);
+    v.Show("held", _held);
 }
 
 }  // namespace kits::touch

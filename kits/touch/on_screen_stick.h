@@ -24,7 +24,7 @@ public:
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void DumpFields(engine::FieldWriter& w) const override;
+    void VisitFields(engine::FieldVisitor& v) const override;
 
 private:
     void follow(engine::Vector2 at);

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/text/enum_name.h"
 #include "kits/touch/on_screen_stick.h"
 
 #include <algorithm>
@@ -36,13 +37,8 @@ OnScreenStick* heldStick() {
 }  // namespace
 
 const char* DeviceName(DeviceKind kind) {
-    switch (kind) {
-        case DeviceKind::Placeholder: return "none";
-        case DeviceKind::Keyboard: return "keyboard";
-        case DeviceKind::Gamepad: return "gamepad";
-        case DeviceKind::TouchStick: return "touch stick";
-    }
-    return "none";
+    static constexpr std::array kNames{"none", "keyboard", "gamepad", "touch stick"};
+    return engine::EnumName(kind, kNames, "none");
 }
 
 void TouchInput::Install() {

@@ -1,6 +1,7 @@
-// Typing through the window: SDL's text events reach the focused text field, and SDL's text
-// input runs only while a field has the focus. Needs a display (the test runs it under
-// xvfb-run); exits 3 without one, 1 with what went wrong.
+// Typing through the window: SDL's text events reach the focused text field unless a callback
+// on the window's events consumes them first, and SDL's text input runs only while a field has
+// the focus. Needs a display (the test runs it under xvfb-run); exits 3 without one, 1 with what
+// went wrong.
 #include "engine/app/engine_systems.h"
 #include "engine/app/runtime.h"
 #include "engine/audio/audio_system.h"
@@ -63,6 +64,19 @@ int main() {
     field->Focus();
     frame();
     check(SDL_IsTextInputActive(), "text input is off while a field has the focus");
+    {
+        // A callback on the window's events that consumes text keeps it from the field.
+        int seen = 0;
+        engine::Subscription consume = engine::Window::sdlEvent().Subscribe([&](const SDL_Event& e, bool& consumed) {
+            if (e.type != SDL_TEXTINPUT) return;
+            ++seen;
+            consumed = true;
+        });
+        check(pushText("ab"), "SDL refused the text event");
+        frame();
+        check(seen == 1, "the window's event callback saw " + std::to_string(seen) + " text events, not 1");
+        check(field->text().empty(), "consumed text reached the field: '" + field->text() + "'");
+    }
     check(pushText("Zoë") && pushText(" ok!"), "SDL refused the text events");
     frame();
     check(field->text() == "Zoë ok", "typed text reads '" + field->text() + "', not 'Zoë ok'");

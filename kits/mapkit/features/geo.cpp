@@ -1,5 +1,7 @@
 #include "kits/mapkit/features/geo.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -47,9 +49,7 @@ TileId TileId::Containing(GeoCoordinate c, int zoom) {
 }
 
 std::string TileId::name() const {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "tile_%d_%d_%d", zoom, x, y);
-    return buf;
+    return fmt::format("tile_{}_{}_{}", zoom, x, y);
 }
 
 std::optional<TileId> TileId::FromName(const std::string& name) {

@@ -1,5 +1,7 @@
 #include "kits/mapkit/geometry/tile_geometry.h"
 
+#include "engine/random/hash.h"
+#include "engine/text/enum_name.h"
 #include "kits/mapkit/geometry/tile_labels.h"
 
 #include <glm/geometric.hpp>
@@ -15,13 +17,8 @@
 namespace mapkit {
 
 const char* TileLayerName(TileLayer layer) {
-    switch (layer) {
-    case TileLayer::Ground: return "Ground";
-    case TileLayer::Roads: return "Roads";
-    case TileLayer::Water: return "Water";
-    case TileLayer::Buildings: return "Buildings";
-    }
-    return "?";
+    static constexpr std::array<const char*, kTileLayerCount> kNames{"Ground", "Roads", "Water", "Buildings"};
+    return engine::EnumName(layer, kNames);
 }
 
 RoadStyle StyleOf(RoadClass c) {
@@ -97,11 +94,8 @@ Color Scaled(Color c, float k) { return {std::min(1.0f, c.r * k), std::min(1.0f,
 // The same number for the same building every run: from its first corner.
 uint64_t BuildingHash(const Building& b) {
     const MercatorPoint p = b.footprint.outer.empty() ? MercatorPoint{} : b.footprint.outer.front();
-    uint64_t z = static_cast<uint64_t>(std::llround(p.x * 10)) * 0x9E3779B97F4A7C15ull ^
-                 static_cast<uint64_t>(std::llround(p.y * 10));
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    return engine::Mix64(static_cast<uint64_t>(std::llround(p.x * 10)) * engine::kGoldenGamma ^
+                         static_cast<uint64_t>(std::llround(p.y * 10)));
 }
 }  // namespace
 

@@ -17,7 +17,9 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/files/files.h"
 #include "engine/log/log.h"
+#include "engine/random/hash.h"
 #include "kits/mapkit/map_source.h"
 #include "kits/mapkit/osm/extract_indexer.h"
 #include "kits/mapkit/osm/feature_record.h"
@@ -158,7 +160,7 @@ fs::path IndexPathFor(const fs::path& extract, const fs::path& indexDir) {
     std::error_code ec;
     fs::path absolute = fs::weakly_canonical(extract, ec);
     if (ec) absolute = fs::absolute(extract);
-    return indexDir / fmt::format("{}-{:016x}.tiles", extract.filename().string(), Fnv1a(absolute.string()));
+    return indexDir / fmt::format("{}-{:016x}.tiles", extract.filename().string(), engine::Fnv1a(absolute.string()));
 }
 
 // Half-written indexes of runs that died while indexing (their process is gone).
@@ -344,10 +346,9 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
         fs::remove(temporary, ec);
         return unreadable(built.message());
     }
-    fs::rename(temporary, indexPath, ec);
-    if (ec) {
+    if (auto moved = engine::MoveIntoPlace(temporary, indexPath, engine::IfThere::Replace); !moved) {
         fs::remove(temporary, ec);
-        return SourceResult::Fail(fmt::format("cannot store the tile index of {} in {}: {}", file, indexDir.string(), ec.message()));
+        return SourceResult::Fail(fmt::format("cannot store the tile index of {} in {}: {}", file, indexDir.string(), moved.message()));
     }
     opened = TileIndex::Open(indexPath, *stamp);
     if (opened.state != IndexState::Ok)

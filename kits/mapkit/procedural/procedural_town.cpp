@@ -8,6 +8,8 @@
 #include <numbers>
 #include <string_view>
 
+#include "engine/random/hash.h"
+#include "engine/random/pcg32.h"
 #include "kits/mapkit/map_source.h"
 
 namespace mapkit::procedural {
@@ -18,32 +20,14 @@ constexpr double kPitch = kWorld / static_cast<double>(kLinesPerAxis);  // about
 constexpr double kJitter = 12;  // metres a street line may sit off its grid position
 constexpr double kSidewalk = 3;
 
-uint64_t Mix(uint64_t z) {  // splitmix64 finaliser
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
+uint64_t Mix(uint64_t z) { return engine::Mix64(z + engine::kGoldenGamma); }  // a splitmix64 step
 uint64_t Hash(uint64_t a, uint64_t b, uint64_t salt) { return Mix(Mix(Mix(a) ^ b) ^ salt); }
 
-// PCG32 seeded from a block's hash: the only randomness of the town.
-class Pcg {
-public:
-    explicit Pcg(uint64_t seed) : _state(seed + 0x853C49E6748FEA9Bull), _inc((seed << 1) | 1) { next(); }
-    uint32_t next() {
-        uint64_t old = _state;
-        _state = old * 6364136223846793005ull + _inc;
-        auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
-        auto rot = static_cast<uint32_t>(old >> 59u);
-        return (xorshifted >> rot) | (xorshifted << ((-rot) & 31));
-    }
-    double uniform(double lo, double hi) { return lo + (hi - lo) * (next() / 4294967296.0); }
-    uint32_t below(uint32_t n) { return next() % n; }
-
-private:
-    uint64_t _state;
-    uint64_t _inc;
-};
+// A block's draws, seeded from its hash: the only randomness of the town. Their shapes (32 bits
+// over 2^32, a plain remainder) are the town's own, so every town keeps its layout.
+using Pcg = engine::Pcg32;
+double Uniform(Pcg& rng, double lo, double hi) { return lo + (hi - lo) * (rng.NextUInt() / 4294967296.0); }
+uint32_t Below(Pcg& rng, uint32_t n) { return rng.NextUInt() % n; }
 
 int64_t Wrap(int64_t k) { return ((k % kLinesPerAxis) + kLinesPerAxis) % kLinesPerAxis; }
 
@@ -115,7 +99,7 @@ Ring Blob(Pcg& rng, double cx, double cy, double rx, double ry) {
     constexpr int kPoints = 12;
     for (int i = 0; i < kPoints; ++i) {
         const double a = 2 * std::numbers::pi * i / kPoints;
-        const double f = rng.uniform(0.8, 1.0);
+        const double f = Uniform(rng, 0.8, 1.0);
         r.push_back({cx + std::cos(a) * rx * f, cy + std::sin(a) * ry * f});
     }
     r.push_back(r.front());
@@ -179,16 +163,16 @@ private:
                         LinePos(1, cy + 1) - HalfStreetWidth(cy + 1) - kSidewalk};
         if (!block.Touches(_tile)) return;
         const int64_t wx = Wrap(cx);
-        Pcg rng(Hash(static_cast<uint64_t>(wx), static_cast<uint64_t>(cy), 7));
+        auto rng = Pcg::FromHash(Hash(static_cast<uint64_t>(wx), static_cast<uint64_t>(cy), 7));
         const std::string keyBase = fmt::format("proc:{}_{}", wx, cy);
-        const auto tree = kTrees[rng.below(kTrees.size())];
+        const auto tree = kTrees[Below(rng, kTrees.size())];
         const double midX = (block.x0 + block.x1) / 2, midY = (block.y0 + block.y1) / 2;
         const double w = block.x1 - block.x0, h = block.y1 - block.y0;
-        const uint32_t kind = rng.below(100);
+        const uint32_t kind = Below(rng, 100);
         if (kind < 7) {  // a park, sometimes with a pond, crossed by a path
             _out.areas.push_back({AreaKind::Park, {Rect(block.x0, block.y0, block.x1, block.y1), {}}});
             _out.roads.push_back({RoadClass::Footway, {{block.x0, block.y0}, {block.x1, block.y1}}});
-            if (rng.below(2) == 0)
+            if (Below(rng, 2) == 0)
                 _out.areas.push_back({AreaKind::Water, {Blob(rng, midX - w / 5, midY + h / 5, w / 6, h / 6), {}}});
             Poi(keyBase + "_0", fmt::format("{} Park", tree), "leisure=park", {midX, midY});
             return;
@@ -203,23 +187,23 @@ private:
             Poi(keyBase + "_0", fmt::format("{} Sports Ground", tree), "leisure=sports_centre", {midX, midY});
             return;
         }
-        const bool commercial = rng.below(3) == 0;
+        const bool commercial = Below(rng, 3) == 0;
         _out.areas.push_back({commercial ? AreaKind::Commercial : AreaKind::Residential,
                               {Rect(block.x0, block.y0, block.x1, block.y1), {}}});
-        auto levels = [&] { return static_cast<float>(commercial ? 2 + rng.below(6) : 1 + rng.below(4)); };
+        auto levels = [&] { return static_cast<float>(commercial ? 2 + Below(rng, 6) : 1 + Below(rng, 4)); };
         int index = 0;
         auto building = [&](Polygon footprint, MercatorPoint centre) {
             const float height = levels() * 3.0f + 1.0f;
             const BuildingUse use = commercial ? BuildingUse::Commercial : height > 10 ? BuildingUse::Apartments : BuildingUse::House;
             _out.buildings.push_back({std::move(footprint), height, 0, use});
             const int i = index++;
-            if (rng.below(9) == 0) {
-                const Place& place = kPlaces[rng.below(kPlaces.size())];
-                Poi(fmt::format("{}_{}", keyBase, i), fmt::format("{} {}", kTrees[rng.below(kTrees.size())], place.label),
+            if (Below(rng, 9) == 0) {
+                const Place& place = kPlaces[Below(rng, kPlaces.size())];
+                Poi(fmt::format("{}_{}", keyBase, i), fmt::format("{} {}", kTrees[Below(rng, kTrees.size())], place.label),
                     place.category, centre);
             }
         };
-        if (w > 50 && h > 50 && rng.below(6) == 0) {  // a perimeter block round a courtyard
+        if (w > 50 && h > 50 && Below(rng, 6) == 0) {  // a perimeter block round a courtyard
             const double inset = 2, ring = 14;
             Polygon p{Rect(block.x0 + inset, block.y0 + inset, block.x1 - inset, block.y1 - inset),
                       {Rect(block.x0 + ring, block.y0 + ring, block.x1 - ring, block.y1 - ring)}};
@@ -230,12 +214,12 @@ private:
         // Two rows of lots facing the streets to the south and north (one in a narrow block).
         const int rows = h > 34 ? 2 : 1;
         for (int row = 0; row < rows; ++row) {
-            const double depth = std::min(rng.uniform(10, 18), h / rows - 3);
+            const double depth = std::min(Uniform(rng, 10, 18), h / rows - 3);
             if (depth < 5) break;
             const double ya = row == 0 ? block.y0 : block.y1 - depth, yb = ya + depth;
             for (double x = block.x0; x < block.x1 - 8;) {
-                const double lot = std::min(rng.uniform(12, 24), block.x1 - x);
-                if (rng.below(8) != 0 && lot > 6) {
+                const double lot = std::min(Uniform(rng, 12, 24), block.x1 - x);
+                if (Below(rng, 8) != 0 && lot > 6) {
                     Polygon p{Rect(x + 1, ya + 1, x + lot - 1, yb - 1), {}};
                     building(std::move(p), {x + lot / 2, (ya + yb) / 2});
                 }

@@ -1,3 +1,4 @@
+#include "engine/random/hash.h"
 #include "engine/random/random.h"
 #include "engine/time/wall_clock.h"
 
@@ -45,6 +46,56 @@ TEST(Random, SameSeedSameDraws) {
     for (int& v : a) v = Random::Range(0, 1000000);
     Random::InitState(42);
     for (int v : a) EXPECT_EQ(Random::Range(0, 1000000), v);
+}
+
+// Seeded draws are part of what the game keeps (towns, reward boxes, the run's cats): these are
+// the numbers each seeding gave before the generators became one type, and must stay.
+TEST(Random, EachSeedingDrawsTheNumbersItAlwaysDrew) {
+    struct Case {
+        const char* seeding;
+        engine::Pcg32 rng;
+        uint32_t first[4];
+    };
+    const Case cases[] = {
+        {"unseeded", engine::Pcg32{}, {355248013u, 41705475u, 3406281715u, 4186697710u}},
+        {"the run's seed 42", engine::Pcg32::FromSeed(42), {3413346080u, 3508673569u, 3540666473u, 2418394718u}},
+        {"a town block's hash", engine::Pcg32::FromHash(0xc32c3c6123bc80c0ull),
+         {1029640771u, 3215336036u, 2587862911u, 2595124341u}},
+    };
+    for (auto c : cases)
+        for (uint32_t want : c.first) EXPECT_EQ(c.rng.NextUInt(), want) << c.seeding;
+
+    Random::InitState(42);
+    for (int want : {80, 569, 473, 718}) EXPECT_EQ(Random::Range(0, 1000), want);
+    Random::InitState(7);
+    EXPECT_EQ(Random::value(), 0.0458607711f);
+    EXPECT_EQ(Random::Range(-2.0f, 2.0f), -1.47924304f);
+
+    // A reward box's tile (8529, 5746) at zoom 14: its seed and its first draw.
+    const uint64_t tile = engine::Mix64(((uint64_t{8529} << 32) ^ 5746u) ^ 14 * engine::kGoldenGamma);
+    EXPECT_EQ(tile, 0x2f882768a05ba38dull);
+    EXPECT_EQ(engine::Pcg32::FromSeed(tile).Range(0, 4), 1);
+    // A town block: a plain remainder, then 32 bits over 2^32.
+    auto block = engine::Pcg32::FromHash(12345);
+    EXPECT_EQ(block.NextUInt() % 100, 90u);
+    EXPECT_EQ(10 + 8 * (block.NextUInt() / 4294967296.0), 10.172658191993833);
+
+    // A local generator leaves the game's sequence where it was.
+    Random::InitState(42);
+    auto aside = engine::Pcg32::FromSeed(99);
+    (void)aside.Range(0, 10);
+    EXPECT_EQ(Random::NextUInt(), 3413346080u);
+}
+
+TEST(Random, TheHashesGiveTheValuesStoredAndSeededFromThem) {
+    // A town's splitmix64 step of 0 and 1.
+    EXPECT_EQ(engine::Mix64(0 + engine::kGoldenGamma), 0xe220a8397b1dcdafull);
+    EXPECT_EQ(engine::Mix64(1 + engine::kGoldenGamma), 0x910a2dec89025cc1ull);
+    // The tile index's checks and file names.
+    EXPECT_EQ(engine::Fnv1a(""), engine::kFnv1aBasis);
+    EXPECT_EQ(engine::Fnv1a("purrsuit"), 0x28f9360d05ccfb4full);
+    EXPECT_EQ(engine::Fnv1a("suit", engine::Fnv1a("purr")), engine::Fnv1a("purrsuit")) << "fed in pieces";
+    static_assert(engine::Fnv1a("purrsuit") == 0x28f9360d05ccfb4full);
 }
 
 TEST(WallClock, Epoch32WrapsAndManualTimeAdvancesInTicks) {

@@ -74,7 +74,7 @@ TEST(SceneLoading, PersistentObjectsSurviveAndSceneLoadedFires) {
     GameObject::Create("KeeperChild", keeper->transform());
     DontDestroyOnLoad(keeper->transform()->GetChild(0)->gameObject());
     std::vector<std::string> loaded;
-    SceneManager::AddSceneLoaded([&](Scene& s) { loaded.push_back(s.name()); });
+    Subscription heard = SceneManager::sceneLoaded().Subscribe([&](Scene& s) { loaded.push_back(s.name()); });
     SceneManager::LoadScene("LoadB");
     f.step();
     EXPECT_NE(f.object("Keeper/KeeperChild"), nullptr) << "the whole root moves to the persistent scene";

@@ -15,6 +15,7 @@
 #include "kits/kits.h"
 #include "support/game_data_fixture.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 using namespace game;
@@ -73,7 +74,7 @@ TEST(Character, StepsWrapAroundAndTheFirstGlassesEntryIsNone) {
     EXPECT_EQ(c->GetCurrentDressName(DressKind::glass), "empty");
     c->ChangeDress(DressKind::glass, false);
     EXPECT_EQ(c->GetCurrentDressName(DressKind::glass), "RoundGlasses");
-    EXPECT_EQ(c->GetCurrentDressName(DressKind::hair), "BoyHair_" + std::to_string(c->hairNum));
+    EXPECT_EQ(c->GetCurrentDressName(DressKind::hair), fmt::format("BoyHair_{}", c->hairNum));
 }
 
 TEST(Character, WearsTheStoredOutfitOneObjectPerSlotWithIndicesClampedToItsLists) {
@@ -110,7 +111,7 @@ TEST(Character, SavingStoresTheOutfitGenderNameAndDate) {
 TEST(Character, TheStartDateIsDayMonthYearWithoutLeadingZeros) {
     GameDataFixture data(1709596800);  // 5 March 2024, 00:00 UTC
     const LocalDate d = WallClock::Local();
-    EXPECT_EQ(RegistrationDateText(), std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year));
+    EXPECT_EQ(RegistrationDateText(), fmt::format("{}/{}/{}", d.day, d.month, d.year));
     EXPECT_EQ(RegistrationDateText().find("/0"), std::string::npos);
 }
 

@@ -431,7 +431,7 @@ TEST_F(MoveAvatarTest, MagicBootsTheAvatarFollowsTheSteeredLocationHalfASecondBe
 TEST_F(MoveAvatarTest, DumpShowsBothHalves) {
     load();
     engine::FieldWriter w;
-    avatar()->DumpFields(w);
+    engine::WriteFields(*avatar(), w);
     for (const char* f : {"isMoving=", "currentLocation=", "dogmovement=", "distance=", "yAngle=",
                           "AddAnimalNumber=", "SpawnNumber=", "rangeid=", "tempPos="})
         EXPECT_NE(w.text().find(f), std::string::npos) << f;

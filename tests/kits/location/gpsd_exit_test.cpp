@@ -218,6 +218,8 @@ TEST_P(GpsdSilentQuit, TheGameEndsWithoutWaitingForASilentGpsd) {
     }
     Game game(args, dir / "out.txt");
     ASSERT_TRUE(game.WaitForOutput("Location: gpsd at " + address, kBootSeconds)) << game.output();
+    // The game's connect returns before the listener's accept has counted it.
+    for (int i = 0; i < 500 && gpsd.accepted() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(gpsd.accepted(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the reader is in its wait
     if (c.way == WayOut::Sigterm) game.Signal(SIGTERM);

@@ -62,9 +62,8 @@ std::string tpv(double lat, double lon, const std::string& extra = "") {
 
 struct Collected {
     std::vector<engine::LocationFix> fixes;
-    Collected() {
-        engine::LocationService::AddListener([this](const engine::LocationFix& fix) { fixes.push_back(fix); });
-    }
+    engine::Subscription heard =
+        engine::LocationService::fixReceived().Subscribe([this](const engine::LocationFix& fix) { fixes.push_back(fix); });
 };
 
 // A TPV report with the latitude and longitude written as they stand, malformed or not.

@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "engine/log/log.h"
+#include "engine/random/hash.h"
 #include "kits/mapkit/tile_index.h"
 #include "support/temp_dir.h"
 
@@ -167,7 +168,7 @@ std::vector<fs::path> Entries(const fs::path& dir, const std::string& part = "")
 
 // Where OpenOsmExtract keeps the index of `extract` in `indexDir`.
 fs::path IndexPath(const fs::path& extract, const fs::path& indexDir) {
-    return indexDir / fmt::format("{}-{:016x}.tiles", extract.filename().string(), Fnv1a(fs::weakly_canonical(extract).string()));
+    return indexDir / fmt::format("{}-{:016x}.tiles", extract.filename().string(), engine::Fnv1a(fs::weakly_canonical(extract).string()));
 }
 
 // Runs `open` on a thread; should it block on one of the FIFOs, the test opens the FIFO's other
@@ -280,7 +281,7 @@ TEST(OpenOsmExtract, AFifoAtTheIndexPathIsSetAsideAndTheIndexBuilt) {
     ASSERT_TRUE(opened.ok()) << opened.message();
     EXPECT_FALSE((*opened)->LoadTile(TileId::Containing(kFixturePlace))->buildings.empty());
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(index)));
-    const auto aside = Entries(indexDir, ".broken-");
+    const auto aside = Entries(indexDir, ".unreadable-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(aside[0])));
 }
@@ -336,7 +337,7 @@ TEST(OpenOsmExtract, ADamagedRecordIsMendedInTheSameRunAndKeptForTheNext) {
     EXPECT_EQ(counts(**damaged), expected);
     EXPECT_TRUE(engine::Log::Contains("is unreadable", mark));
     EXPECT_TRUE(engine::Log::Contains("map: indexing", mark));
-    EXPECT_EQ(Entries(indexDir, ".broken-").size(), 1u);
+    EXPECT_EQ(Entries(indexDir, ".unreadable-").size(), 1u);
     const size_t later = engine::Log::Count();
     auto next = OpenOsmExtract(extract, options);
     ASSERT_TRUE(next.ok()) << next.message();

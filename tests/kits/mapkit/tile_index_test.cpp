@@ -101,7 +101,7 @@ void WriteSmallIndex(const fs::path& path) {
 std::vector<fs::path> Aside(const fs::path& dir) {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().find(".broken-") != std::string::npos) out.push_back(e.path());
+        if (e.path().filename().string().find(".unreadable-") != std::string::npos) out.push_back(e.path());
     return out;
 }
 

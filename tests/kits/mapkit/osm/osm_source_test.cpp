@@ -154,7 +154,7 @@ TEST(OsmExtract, IndexIsReusedRebuiltWhenTheExtractChangesAndMovedAsideWhenBroke
         auto reopened = Open(extract, indexDir);
         ASSERT_TRUE(reopened) << damages[i].what;
         EXPECT_TRUE(LoggedSince(mark, "unreadable")) << damages[i].what;
-        EXPECT_EQ(Files(indexDir, ".broken-").size(), i + 1) << damages[i].what;
+        EXPECT_EQ(Files(indexDir, ".unreadable-").size(), i + 1) << damages[i].what;
         auto t = reopened->LoadTile(tile);
         ASSERT_TRUE(t.ok()) << damages[i].what;
         EXPECT_EQ(t->pois.size(), before->pois.size()) << damages[i].what;

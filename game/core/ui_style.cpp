@@ -1,4 +1,4 @@
-#include "game/scenes/ui_style.h"
+#include "game/core/ui_style.h"
 
 #include <algorithm>
 
@@ -51,6 +51,15 @@ Panel* card(Transform* parent, const char* name, Vector2 size, Vector2 at, Color
     return p;
 }
 
+ModalCard modalCard(Transform* parent, const char* name, const std::string& message, const ModalSpec& spec) {
+    Panel* veil = dimmer(parent, name, spec.darkness, spec.queueOrder);
+    Panel* c = card(veil->transform(), spec.cardName, spec.size, spec.at);
+    Label* text = label(c->transform(), spec.messageName, message, {spec.size.x - 40, spec.messageHeight}, {0, spec.messageY},
+                        22, kBrown);
+    text->style.wrap = true;
+    return {veil, c, text};
+}
+
 Sprite* icon(Transform* parent, const char* name, SpriteShape shape, Color color, Vector2 at, float size) {
     auto* s = UI::Create<Sprite>(name, parent, {size, size}, at);
     s->shape = shape;
@@ -73,11 +82,11 @@ GameObject* notice(Transform* parent, const char* name, Vector2 at, SpriteShape 
 }
 
 ToggleScripte* toggle(Transform* parent, const char* name, Vector2 at, const char* onText, const char* offText) {
-    Button* b = button(parent, name, "", {110, 44}, at, {0.85f, 0.78f, 0.68f, 1});
+    Button* b = button(parent, name, "", {110, 44}, at, kTrack);
     auto* on = UI::Create<Panel>("ToggleOn", b->transform(), {106, 40});
     on->drawBackground = true;
     on->rounding = 20;
-    on->color = {0.30f, 0.72f, 0.38f, 1};
+    on->color = kGreen;
     label(on->transform(), "Text", onText, {100, 40}, {0, 0}, 20)->style.font = FontStyle::Bold;
     auto* off = UI::Create<Panel>("ToggleOff", b->transform(), {106, 40});
     off->drawBackground = true;
