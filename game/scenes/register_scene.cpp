@@ -227,7 +227,7 @@ void build(Scene&) {
     bound(back, c, &C::onBackButtonClick, "UIRegisterController.onBackButtonClick");
     back->gameObject()->SetActive(false);
     c->backButton = back->gameObject();
-    Button* done = pinned(button(root, "confirmButton", "Done", {120, 54}, {}, {0.30f, 0.68f, 0.38f, 1}), 1, {175, -50});
+    Button* done = pinned(button(root, "confirmButton", "Done", {120, 54}, {}, kGreen), 1, {175, -50});
     bound(done, c, &C::onSetEndButtonClick, "UIRegisterController.onSetEndButtonClick");
     done->gameObject()->SetActive(false);
     c->confirmButton = done->gameObject();

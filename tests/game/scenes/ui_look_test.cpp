@@ -1,5 +1,5 @@
 // Every screen of a first start wears the shared look: from the splash through the loading
-// screen to the map (its HUD, pop-ups, guide, catch screen and detail panel), the permission
+// screen and the registration to the map (its HUD, pop-ups, guide, catch screen and detail panel), the permission
 // question and the save notice, each colour a widget is drawn in is one of the style's.
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -8,6 +8,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/toggle.h"
+#include "game/avatar/ui_register_controller.h"
 #include "game/core/ui_style.h"
 #include "game/game.h"
 #include "game/scenes/boot_scenes.h"
@@ -26,8 +27,8 @@ using engine::Color;
 using engine::GameObject;
 
 // The game's own UI roots; the map's labels and credit and the advert overlay belong to the kits.
-const std::set<std::string> kGameRoots = {"SplashRoot",      "LoadingRoot",   "PermissionRoot", "SaveNoticeRoot",
-                                          "MapUIRoot",       "MapLocationUI", "SupplyCloseUpUI"};
+const std::set<std::string> kGameRoots = {"SplashRoot", "LoadingRoot",   "PermissionRoot",  "SaveNoticeRoot",
+                                          "RegisterUIRoot", "MapUIRoot", "MapLocationUI", "SupplyCloseUpUI"};
 
 // In the palette in any opacity: a veil is black at its darkness, a quiet text white at 70 %.
 bool inPalette(const Color& c) {
@@ -88,6 +89,16 @@ TEST(UiLook, EveryScreenOfAFirstStartWearsTheSharedColours) {
     look(seen);
     ASSERT_TRUE(f.stepUntil([&] { return f.activeScene() == "LodingScene"; }, 10));
     look(seen);
+    // A fresh profile registers first, then the map opens.
+    ASSERT_TRUE(f.stepUntil([&] { return f.activeScene() == game::kRegisterScene; }, 300));
+    f.step(2);
+    auto* registration = f.find<game::UIRegisterController>();
+    ASSERT_NE(registration, nullptr);
+    registration->onSelectButtonClick();
+    registration->nickname->SetText("Tester");
+    registration->onSetEndButtonClick();
+    look(seen);
+    registration->yesSetEnd();
     ASSERT_TRUE(f.stepUntil([&] { return f.activeScene() == "MapScene"; }, 300));
     f.step(2);
     look(seen);
