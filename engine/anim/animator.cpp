@@ -1,9 +1,9 @@
 #include "engine/anim/animator.h"
 
 #include "engine/anim/animation_events.h"
-#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 #include "engine/math/mathf.h"
 #include "engine/time/time.h"
@@ -349,10 +349,7 @@ void Animator::pose() {
 }
 
 void InstallAnimation() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    BootHooks::Add([] { Engine::Get().AddStage(Stage::Tweens, tickAll); });
+    Services::Add({"animation", [] { Engine::Get().AddStage(Stage::Tweens, tickAll); }});
 }
 
 }  // namespace engine

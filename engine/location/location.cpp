@@ -1,21 +1,25 @@
 #include "engine/location/location.h"
 
 #include "engine/core/main_thread.h"
+#include "engine/core/services.h"
 
 #include <utility>
 #include <vector>
 
 namespace engine {
 namespace {
-std::vector<std::pair<int, std::function<void(const LocationFix&)>>> listeners;
-int nextId = 1;
-bool haveFix = false;
-LocationFix last;
+struct State {
+    std::vector<std::pair<int, std::function<void(const LocationFix&)>>> listeners;
+    int nextId = 1;
+    bool haveFix = false;
+    LocationFix last;
+};
+State& st() { return Services::Get<State>(); }
 
 void deliver(const LocationFix& fix) {
-    haveFix = true;
-    last = fix;
-    auto copy = listeners;
+    st().haveFix = true;
+    st().last = fix;
+    auto copy = st().listeners;
     for (auto& [id, fn] : copy) fn(fix);
 }
 }  // namespace
@@ -25,20 +29,22 @@ void LocationService::Post(const LocationFix& fix) {
 }
 
 int LocationService::AddListener(std::function<void(const LocationFix&)> listener) {
-    listeners.emplace_back(nextId, std::move(listener));
-    return nextId++;
+    auto& s = st();
+    s.listeners.emplace_back(s.nextId, std::move(listener));
+    return s.nextId++;
 }
 
 void LocationService::RemoveListener(int id) {
-    std::erase_if(listeners, [&](auto& l) { return l.first == id; });
+    std::erase_if(st().listeners, [&](auto& l) { return l.first == id; });
 }
 
-bool LocationService::hasFix() { return haveFix; }
-LocationFix LocationService::lastFix() { return last; }
+bool LocationService::hasFix() { return st().haveFix; }
+LocationFix LocationService::lastFix() { return st().last; }
 void LocationService::Reset() {
-    listeners.clear();
-    haveFix = false;
-    last = {};
+    auto& s = st();
+    s.listeners.clear();
+    s.haveFix = false;
+    s.last = {};
 }
 
 }  // namespace engine

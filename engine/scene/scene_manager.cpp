@@ -1,6 +1,7 @@
 #include "engine/scene/scene_manager.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 
 #include <map>
@@ -15,10 +16,7 @@ struct State {
     std::vector<std::pair<int, std::function<void(Scene&)>>> loadedListeners;
     int nextListener = 1;
 };
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return Services::Get<State>(); }
 }  // namespace
 
 void SceneManager::RegisterScene(const std::string& name, Builder builder) {
@@ -72,14 +70,13 @@ void SceneManager::RemoveSceneLoaded(int id) {
     std::erase_if(state().loadedListeners, [&](auto& l) { return l.first == id; });
 }
 
-void SceneManager::Install() {
-    Engine::Get().AddStage(Stage::Activation, [] { activationStep(); });
-    Engine::Get().AddResetHook([] {
-        auto& s = state();
-        s.pendingLoad.clear();
-        s.async.clear();
-        s.loadedListeners.clear();
-    });
+void SceneManager::Install() { Engine::Get().AddStage(Stage::Activation, [] { activationStep(); }); }
+
+void SceneManager::ResetRun() {
+    auto& s = state();
+    s.pendingLoad.clear();
+    s.async.clear();
+    s.loadedListeners.clear();
 }
 
 std::unique_ptr<Scene> SceneManager::build(const std::string& name) {

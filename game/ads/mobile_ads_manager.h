@@ -5,6 +5,7 @@
 // thread) into two events raised on the main thread.
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/services.h"
 #include "game/ads/ad_event.h"
 #include "game/ads/ads_config.h"
 #include "kits/ads/mobile_ads.h"
@@ -32,7 +33,7 @@ public:
     std::string BannerId = ads_config::BannerId;
     std::string InterstitalId = ads_config::InterstitalId;
     std::string RewardAdId = ads_config::RewardAdId;
-    static inline engine::Ref<MobileAdsManager> Instance;
+    static inline engine::KeptInstance<MobileAdsManager> Instance;  // the first to wake, for the run
     AdEvent InterstitialClosed;
     AdEvent RewardAdClosed;
     std::string NextSceneName;
