@@ -85,12 +85,10 @@ std::vector<Entry*> inOrder() {
 bool Services::Add(ServiceSpec spec) {
     Registry& r = registry();
     if (Has(spec.name)) return false;
-    r.entries.push_back({std::move(spec), false});
-    if (r.running) {
-        Entry& e = r.entries.back();
-        e.installed = true;
-        if (e.spec.install) e.spec.install();
-    }
+    // Added during a run: installed from the next boot on, as every boot gets the same stages;
+    // one with a reset alone (added by the first use of its service) is reset with this run.
+    const bool resetOnly = r.running && !spec.install;
+    r.entries.push_back({std::move(spec), resetOnly});
     return true;
 }
 
@@ -102,7 +100,7 @@ bool Services::Has(const std::string& name) {
 void Services::InstallAll() {
     Registry& r = registry();
     r.running = true;
-    // An install may add a service of its own: it is installed at once (see Add).
+    // A service an install adds waits for the next boot (see Add).
     for (Entry* e : inOrder()) {
         if (e->installed) continue;
         e->installed = true;
@@ -155,9 +153,13 @@ void* Services::adoptProcess(int slot, std::shared_ptr<void> made) {
     return made.get();
 }
 
+void Services::mustBeRunning(const std::type_info& type) {
+    if (!registry().running) throw std::logic_error("service " + typeName(type) + " provided outside an install step");
+}
+
 void* Services::adoptRun(int slot, std::shared_ptr<void> made, const std::type_info& type) {
     Registry& r = registry();
-    if (!r.running) throw std::logic_error("service " + typeName(type) + " provided outside an install step");
+    mustBeRunning(type);
     dropRun(slot);
     r.runSlots[slot] = made;
     r.runMade.push_back(slot);

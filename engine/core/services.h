@@ -44,8 +44,8 @@ struct ServiceSpec {
 
 class Services {
 public:
-    // True the first time `spec.name` is added. A service added while a run is going is
-    // installed at once, so its reset runs with the others.
+    // True the first time `spec.name` is added. A service added during a run installs from the
+    // next boot on; one with only a reset step is reset with this run.
     static bool Add(ServiceSpec spec);
     static bool Has(const std::string& name);
     // Runtime::Boot: every service's install, in order.
@@ -67,6 +67,7 @@ public:
 
     template <typename T, typename... A>
     static T& Provide(A&&... args) {
+        mustBeRunning(typeid(T));
         std::shared_ptr<T> made(new T(std::forward<A>(args)...));
         return *static_cast<T*>(adoptRun(SlotOf<T>(), made, typeid(T)));
     }
@@ -119,6 +120,7 @@ private:
     static void* processSlot(int slot);
     static void* adoptProcess(int slot, std::shared_ptr<void> made);
     static void* adoptRun(int slot, std::shared_ptr<void> made, const std::type_info& type);
+    static void mustBeRunning(const std::type_info& type);
     static void* runSlot(int slot);
     static void* runSlotOrFail(int slot, const std::type_info& type);
     static void dropRun(int slot);
