@@ -54,7 +54,7 @@ public:
     // component is forgotten, the run instances destroyed last made first.
     static void ResetAll();
     static bool running();
-    // The install order by name (for tests and `dump services`).
+    // The install order by name (for tests).
     static std::vector<std::string> InstallOrder();
 
     template <typename T>
