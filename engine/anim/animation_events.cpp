@@ -1,5 +1,6 @@
 #include "engine/anim/animation_events.h"
 
+#include "engine/core/services.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 
@@ -13,10 +14,10 @@ struct Receiver {
     std::type_index type;
     std::function<bool(Component*)> call;
 };
-std::map<std::string, std::vector<Receiver>>& receivers() {
-    static std::map<std::string, std::vector<Receiver>> r;
-    return r;
-}
+struct Receivers {
+    std::map<std::string, std::vector<Receiver>> byName;
+};
+std::map<std::string, std::vector<Receiver>>& receivers() { return Services::Get<Receivers>().byName; }
 }  // namespace
 
 void AnimationEvents::add(const std::string& name, std::type_index type, std::function<bool(Component*)> call) {

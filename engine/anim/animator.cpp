@@ -1,10 +1,10 @@
 #include "engine/anim/animator.h"
 
 #include "engine/anim/animation_events.h"
-#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 #include "engine/math/mathf.h"
 #include "engine/time/time.h"
@@ -353,10 +353,7 @@ void Animator::pose() {
 }
 
 void InstallAnimation() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    BootHooks::Add([] { Engine::Get().AddStage(Stage::Tweens, tickAll); });
+    Services::Add({"animation", [] { Engine::Get().AddStage(Stage::Tweens, tickAll); }});
 }
 
 }  // namespace engine

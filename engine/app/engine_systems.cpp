@@ -4,8 +4,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics.h"
 #include "engine/app/object_commands.h"
-#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
+#include "engine/core/services.h"
 #include "engine/input/input.h"
 #include "engine/input/sensors.h"
 #include "engine/platform/offscreen_backend.h"
@@ -17,9 +17,7 @@
 
 namespace engine {
 void InstallEngineSystems() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (Services::Has("pointer")) return;
     RegisterEngineScriptCommands();
     RegisterObjectCommands();
     InstallTweens();
@@ -31,13 +29,13 @@ void InstallEngineSystems() {
     InstallAnimation();
     InstallUI();
     // Presses on an object's own collider: a ray from the main camera through the pointer.
-    BootHooks::Add([] {
+    Services::Add({"pointer", [] {
         Engine::Get().AddStage(Stage::Physics, [] {
             if (Input::GetMouseButtonDown(0)) {
                 if (Camera* cam = Camera::main()) Physics::PointerDown(cam->ScreenPointToRay(Input::mousePosition()));
             }
             if (Input::GetMouseButtonUp(0)) Physics::PointerUp();
         });
-    });
+    }});
 }
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/app/runtime.h"
 
 #include "engine/host/application.h"
-#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/services.h"
 #include "engine/input/input.h"
 #include "engine/location/location.h"
 #include "engine/random/random.h"
@@ -19,30 +19,43 @@ namespace {
 RuntimeOptions opts;
 std::chrono::steady_clock::time_point lastFrame;
 bool firstFrame = true;
+
+// The runtime's own services, installed before every system: each boot starts from the options.
+void addRuntimeServices() {
+    auto add = [](std::string name, std::function<void()> install) {
+        Services::Add({std::move(name), std::move(install), {}, ServiceTier::Runtime});
+    };
+    add("input", [] { Input::Reset(); });
+    // Work still queued by the previous run (a late fix, an advert callback) lands before the
+    // location service forgets, so nothing of that run leaks into this one.
+    add("main-thread queue", [] { MainThread::Drain(); });
+    add("location", [] { LocationService::Reset(); });
+    add("random", [] { Random::InitState(opts.seed); });
+    add("wall clock", [] {
+        WallClock::SetTimeZone(opts.timeZone);
+        if (opts.manualClock) WallClock::UseManual(opts.startEpoch);
+        else WallClock::UseReal();
+    });
+    add("screen", [] {
+        Screen::SetSize(opts.width, opts.height);
+        Screen::SetDpi(opts.dpi);
+        Screen::ClearSafeArea();
+    });
+    add("input stage", [] {
+        Engine::Get().AddStage(Stage::Input, [] {
+            Input::BeginFrame();
+            MainThread::Drain();
+        });
+    });
+    Services::Add({"scenes", SceneManager::Install, SceneManager::ResetRun, ServiceTier::Runtime});
+}
 }  // namespace
 
 void Runtime::Boot(const RuntimeOptions& options) {
     opts = options;
     Engine::Reset();
-    Input::Reset();
-    // Work still queued by the previous run (a late fix, an advert callback) lands before the
-    // location service forgets, so nothing of that run leaks into this one.
-    MainThread::Drain();
-    LocationService::Reset();
-    Random::InitState(options.seed);
-    WallClock::SetTimeZone(options.timeZone);
-    if (options.manualClock) WallClock::UseManual(options.startEpoch);
-    else WallClock::UseReal();
-    Screen::SetSize(options.width, options.height);
-    Screen::SetDpi(options.dpi);
-    Screen::ClearSafeArea();
-    Engine& e = Engine::Get();
-    e.AddStage(Stage::Input, [] {
-        Input::BeginFrame();
-        MainThread::Drain();
-    });
-    SceneManager::Install();
-    BootHooks::RunAll();
+    addRuntimeServices();
+    Services::InstallAll();
     firstFrame = true;
 }
 

@@ -21,16 +21,17 @@ public:
     static constexpr int kTicksPerSecond = 60;
     static constexpr double kTick = 1.0 / kTicksPerSecond;
 
-    // Fresh engine: clears every object, seeds random numbers, sets the clocks and the screen,
-    // installs the core frame stages, then runs the boot hooks (engine/host/boot_hooks.h).
-    // Registered scenes and templates stay.
+    // Fresh engine: resets the engine (and with it every service), then installs every service
+    // in order (engine/core/services.h): the runtime's own first (input, the main-thread queue,
+    // location, random numbers, the clocks, the screen, the input stage, scenes), then the
+    // systems. Registered scenes and templates stay.
     static void Boot(const RuntimeOptions& options);
     static const RuntimeOptions& options();
     static bool manualClock();
     // One frame on the clock.
     static void Frame();
-    // Runs OnApplicationQuit and OnDestroy everywhere, then resets the engine, whose reset hooks
-    // stop and join the workers (gpsd reader, adverts): none may outlive the log and the
+    // Runs OnApplicationQuit and OnDestroy everywhere, then resets the engine, whose services'
+    // resets stop and join the workers (gpsd reader, adverts): none may outlive the log and the
     // main-thread queue it feeds, which go with the process's static objects.
     static void Shutdown();
 };

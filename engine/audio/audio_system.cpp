@@ -1,8 +1,8 @@
 #include "engine/audio/audio_system.h"
 
-#include "engine/host/boot_hooks.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 #include "engine/script/field_writer.h"
 #include "engine/script/script_driver.h"
@@ -38,10 +38,7 @@ struct State {
     std::atomic<bool> probed{false};  // the opener's result is ready
     Probe probe;                      // written by the opener before `probed`
 };
-State& st() {
-    static State s;
-    return s;
-}
+State& st() { return Services::Get<State>(); }
 
 void callback(void*, Uint8* stream, int bytes) {
     State& s = st();
@@ -184,19 +181,17 @@ void AudioSystem::Dump(std::ostream& out) {
 }
 
 void AudioSystem::Register() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    BootHooks::Add([] {
-        State& s = st();
-        s.mixer.StopAll();
-        s.record.clear();
-        s.sources.clear();
-        s.nullFrames = 0;
-        AudioListener::volume = 1;
-        AudioListener::pause = false;
-        Engine::Get().AddStage(Stage::Render, [] { Tick(); });
-    });
+    if (!Services::Add({"audio", [] {
+            State& s = st();
+            s.mixer.StopAll();
+            s.record.clear();
+            s.sources.clear();
+            s.nullFrames = 0;
+            AudioListener::volume = 1;
+            AudioListener::pause = false;
+            Engine::Get().AddStage(Stage::Render, [] { Tick(); });
+        }}))
+        return;
     ScriptDriver::RegisterDump("audio", [](std::ostream& out) { Dump(out); });
 }
 

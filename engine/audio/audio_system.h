@@ -19,7 +19,7 @@ struct AudioEvent {
 
 class AudioSystem {
 public:
-    // Registers the boot hook (the per-frame audio stage) and `dump audio` (once).
+    // Adds the audio service (the per-frame audio stage) and `dump audio` (once).
     static void Register();
     // Opens the SDL audio device; without one, a log line and the null device.
     static bool OpenDevice();

@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 #include "engine/sched/scheduler.h"
 #include "engine/time/time.h"
@@ -29,9 +30,8 @@ Engine& Engine::Get() {
 
 void Engine::Reset() {
     auto& e = instance();
+    Services::ResetAll();
     if (e) {
-        auto hooks = e->resetHooks_;
-        for (auto& h : hooks) h();
         // Frames of running sequences go first: they may hold handles into the scenes.
         Scheduler::Get().Clear();
         e.reset();
@@ -59,8 +59,6 @@ int Engine::AddStage(Stage stage, std::function<void()> fn) {
 void Engine::RemoveStage(int id) {
     for (auto& list : stages_) std::erase_if(list, [&](const StageFn& s) { return s.id == id; });
 }
-
-void Engine::AddResetHook(std::function<void()> fn) { resetHooks_.push_back(std::move(fn)); }
 
 void Engine::runStage(Stage s) {
     auto& list = stages_[static_cast<int>(s)];

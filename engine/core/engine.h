@@ -29,7 +29,8 @@ enum class Stage {
 class Engine {
 public:
     static Engine& Get();
-    // Tears everything down (no hooks) and starts empty: for tests and restarts.
+    // Resets every installed service (engine/core/services.h, last installed first), then tears
+    // everything down (no hooks) and starts empty: for tests and restarts.
     static void Reset();
 
     // One frame; `realDelta` is the real time since the previous frame.
@@ -38,8 +39,6 @@ public:
     // Stage callbacks: run in the order added. Returns an id for RemoveStage.
     int AddStage(Stage stage, std::function<void()> fn);
     void RemoveStage(int id);
-    // Clean-ups that Reset runs (subsystems drop their state with the engine's).
-    void AddResetHook(std::function<void()> fn);
 
     Scene* activeScene() const { return active_.get(); }
     Scene* persistentScene() const { return persistent_.get(); }
@@ -115,7 +114,6 @@ private:
         std::function<void()> fn;
     };
     std::vector<StageFn> stages_[static_cast<int>(Stage::Count)];
-    std::vector<std::function<void()>> resetHooks_;
     int nextStageId_ = 1;
     bool quitRequested_ = false;
 

@@ -1,5 +1,6 @@
 #include "engine/core/prefabs.h"
 
+#include "engine/core/services.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 
@@ -7,10 +8,10 @@
 
 namespace engine {
 namespace {
-std::map<std::string, Prefabs::Builder>& registry() {
-    static std::map<std::string, Prefabs::Builder> r;
-    return r;
-}
+struct Builders {
+    std::map<std::string, Prefabs::Builder> byName;
+};
+std::map<std::string, Prefabs::Builder>& registry() { return Services::Get<Builders>().byName; }
 }  // namespace
 
 void Prefabs::Register(const std::string& name, Builder builder) { registry()[name] = std::move(builder); }

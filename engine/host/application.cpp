@@ -1,6 +1,7 @@
 #include "engine/host/application.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/services.h"
 #include "engine/host/url_launcher.h"
 #include "engine/log/log.h"
 
@@ -15,10 +16,11 @@ float screenDpi = 160;
 std::optional<Rect> safe;
 SleepTimeout sleep = SleepTimeout::SystemSetting;
 
-std::unique_ptr<URLLauncher>& launcher() {
-    static std::unique_ptr<URLLauncher> l = std::make_unique<DesktopURLLauncher>();
-    return l;
-}
+// The opener in use: the desktop's, until a test hands in its own.
+struct Launcher {
+    std::unique_ptr<URLLauncher> l = std::make_unique<DesktopURLLauncher>();
+};
+std::unique_ptr<URLLauncher>& launcher() { return Services::Get<Launcher>().l; }
 std::function<void()> noBrowserReport;
 bool watching = false;  // the opener is polled at the end of this engine's frames
 
@@ -55,12 +57,11 @@ bool Application::OpenURL(const std::string& url, std::function<void()> noBrowse
     openedURL = url;
     noBrowserReport = std::move(noBrowser);
     if (!watching) {
-        Engine& e = Engine::Get();
-        e.AddStage(Stage::EndOfFrame, watchOpener);
-        e.AddResetHook([] {
-            watching = false;
-            noBrowserReport = {};
-        });
+        Engine::Get().AddStage(Stage::EndOfFrame, watchOpener);
+        Services::Add({"url opener", {}, [] {
+                           watching = false;
+                           noBrowserReport = {};
+                       }});
         watching = true;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "engine/input/input.h"
 
+#include "engine/core/services.h"
 #include "engine/math/mathf.h"
 #include "engine/text/enum_name.h"
 #include "engine/time/time.h"
@@ -34,7 +35,7 @@ struct State {
     std::map<std::string, float, std::less<>> axisSources;
     std::string pendingText, frameText;
 };
-State st;
+State& st() { return Services::Get<State>(); }
 // Survives Reset: the UI answers it for the whole run.
 std::function<bool()> textWantedQuery;
 
@@ -46,14 +47,14 @@ constexpr std::array<std::string_view, static_cast<size_t>(KeyCode::Count)> kKey
     "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "+", "-"};
 
 Touch* findTouch(int id) {
-    for (auto& t : st.touches)
+    for (auto& t : st().touches)
         if (t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
     return nullptr;
 }
 
 void touchDown(int id, Vector2 p) {
     if (findTouch(id)) return;
-    st.touches.push_back({id, p, {0, 0}, TouchPhase::Began, 1});
+    st().touches.push_back({id, p, {0, 0}, TouchPhase::Began, 1});
 }
 void touchMove(int id, Vector2 p) {
     if (Touch* t = findTouch(id)) {
@@ -71,7 +72,7 @@ void touchEnd(int id, Vector2 p, TouchPhase phase) {
 }
 
 float keyAxis(KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
-    auto down = [](KeyCode k) { return st.key[static_cast<size_t>(k)]; };
+    auto down = [](KeyCode k) { return st().key[static_cast<size_t>(k)]; };
     float v = 0;
     if (down(neg1) || down(neg2)) v -= 1;
     if (down(pos1) || down(pos2)) v += 1;
@@ -82,10 +83,10 @@ float rawAxis(std::string_view name) {
     float v = 0;
     if (name == "Horizontal") v = keyAxis(KeyCode::LeftArrow, KeyCode::A, KeyCode::RightArrow, KeyCode::D);
     else if (name == "Vertical") v = keyAxis(KeyCode::DownArrow, KeyCode::S, KeyCode::UpArrow, KeyCode::W);
-    else if (name == "Mouse X") return st.mouseDelta.x * Input::kMouseAxisSensitivity;
-    else if (name == "Mouse Y") return st.mouseDelta.y * Input::kMouseAxisSensitivity;
-    else if (name == "Mouse ScrollWheel") return st.wheel.y * Input::kMouseAxisSensitivity;
-    if (auto it = st.axisSources.find(name); it != st.axisSources.end()) v += it->second;
+    else if (name == "Mouse X") return st().mouseDelta.x * Input::kMouseAxisSensitivity;
+    else if (name == "Mouse Y") return st().mouseDelta.y * Input::kMouseAxisSensitivity;
+    else if (name == "Mouse ScrollWheel") return st().wheel.y * Input::kMouseAxisSensitivity;
+    if (auto it = st().axisSources.find(name); it != st().axisSources.end()) v += it->second;
     return Mathf::Clamp(v, -1.0f, 1.0f);
 }
 
@@ -112,30 +113,30 @@ KeyCode KeyFromName(std::string_view name) {
 
 std::string_view KeyName(KeyCode key) { return EnumName(key, kKeyNames); }
 
-void Input::Enqueue(const InputEvent& e) { st.queue.push_back(e); }
-void Input::EnqueueText(std::string_view utf8) { st.pendingText += utf8; }
-const std::string& Input::inputString() { return st.frameText; }
+void Input::Enqueue(const InputEvent& e) { st().queue.push_back(e); }
+void Input::EnqueueText(std::string_view utf8) { st().pendingText += utf8; }
+const std::string& Input::inputString() { return st().frameText; }
 void Input::SetTextWantedQuery(std::function<bool()> query) { textWantedQuery = std::move(query); }
 bool Input::textWanted() { return textWantedQuery && textWantedQuery(); }
 
 void Input::BeginFrame() {
     // Last frame's ends are gone; the rest are stationary until they move.
-    std::erase_if(st.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (auto& t : st.touches) {
+    std::erase_if(st().touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : st().touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
     }
-    st.buttonDown.fill(false);
-    st.buttonUp.fill(false);
-    st.keyDown.fill(false);
-    st.keyUp.fill(false);
-    st.mouseDelta = {0, 0};
-    st.wheel = {0, 0};
-    st.frameText = std::move(st.pendingText);
-    st.pendingText.clear();
+    st().buttonDown.fill(false);
+    st().buttonUp.fill(false);
+    st().keyDown.fill(false);
+    st().keyUp.fill(false);
+    st().mouseDelta = {0, 0};
+    st().wheel = {0, 0};
+    st().frameText = std::move(st().pendingText);
+    st().pendingText.clear();
 
-    auto events = std::move(st.queue);
-    st.queue.clear();
+    auto events = std::move(st().queue);
+    st().queue.clear();
     for (const auto& e : events) {
         using T = InputEvent::Type;
         switch (e.type) {
@@ -144,81 +145,81 @@ void Input::BeginFrame() {
             case T::TouchUp: touchEnd(e.id, e.position, TouchPhase::Ended); break;
             case T::TouchCancel: touchEnd(e.id, e.position, TouchPhase::Canceled); break;
             case T::MouseMove:
-                st.mouseDelta += e.position - st.mouse;
-                st.mouse = e.position;
-                if (st.button[0]) touchMove(0, e.position);
+                st().mouseDelta += e.position - st().mouse;
+                st().mouse = e.position;
+                if (st().button[0]) touchMove(0, e.position);
                 break;
             case T::MouseDown:
-                st.mouseDelta += e.position - st.mouse;
-                st.mouse = e.position;
+                st().mouseDelta += e.position - st().mouse;
+                st().mouse = e.position;
                 if (e.id >= 0 && e.id < kButtons) {
-                    st.button[static_cast<size_t>(e.id)] = true;
-                    st.buttonDown[static_cast<size_t>(e.id)] = true;
+                    st().button[static_cast<size_t>(e.id)] = true;
+                    st().buttonDown[static_cast<size_t>(e.id)] = true;
                 }
                 if (e.id == 0) touchDown(0, e.position);
                 break;
             case T::MouseUp:
-                st.mouseDelta += e.position - st.mouse;
-                st.mouse = e.position;
+                st().mouseDelta += e.position - st().mouse;
+                st().mouse = e.position;
                 if (e.id >= 0 && e.id < kButtons) {
-                    st.button[static_cast<size_t>(e.id)] = false;
-                    st.buttonUp[static_cast<size_t>(e.id)] = true;
+                    st().button[static_cast<size_t>(e.id)] = false;
+                    st().buttonUp[static_cast<size_t>(e.id)] = true;
                 }
                 if (e.id == 0) touchEnd(0, e.position, TouchPhase::Ended);
                 break;
-            case T::Wheel: st.wheel += e.wheel; break;
+            case T::Wheel: st().wheel += e.wheel; break;
             case T::KeyDown:
-                if (!st.key[static_cast<size_t>(e.key)]) st.keyDown[static_cast<size_t>(e.key)] = true;
-                st.key[static_cast<size_t>(e.key)] = true;
+                if (!st().key[static_cast<size_t>(e.key)]) st().keyDown[static_cast<size_t>(e.key)] = true;
+                st().key[static_cast<size_t>(e.key)] = true;
                 break;
             case T::KeyUp:
-                st.key[static_cast<size_t>(e.key)] = false;
-                st.keyUp[static_cast<size_t>(e.key)] = true;
+                st().key[static_cast<size_t>(e.key)] = false;
+                st().keyUp[static_cast<size_t>(e.key)] = true;
                 break;
         }
     }
-    smooth(st.horizontal, rawAxis("Horizontal"));
-    smooth(st.vertical, rawAxis("Vertical"));
+    smooth(st().horizontal, rawAxis("Horizontal"));
+    smooth(st().vertical, rawAxis("Vertical"));
 }
 
 void Input::Reset() {
-    auto present = st.mousePresent;
-    st = State{};
-    st.mousePresent = present;
+    auto present = st().mousePresent;
+    st() = State{};
+    st().mousePresent = present;
 }
 
-int Input::touchCount() { return static_cast<int>(st.touches.size()); }
+int Input::touchCount() { return static_cast<int>(st().touches.size()); }
 Touch Input::GetTouch(int index) {
     if (index < 0 || index >= touchCount()) return {};
-    return st.touches[static_cast<size_t>(index)];
+    return st().touches[static_cast<size_t>(index)];
 }
-const std::vector<Touch>& Input::touches() { return st.touches; }
-bool Input::mousePresent() { return st.mousePresent; }
-void Input::setMousePresent(bool present) { st.mousePresent = present; }
+const std::vector<Touch>& Input::touches() { return st().touches; }
+bool Input::mousePresent() { return st().mousePresent; }
+void Input::setMousePresent(bool present) { st().mousePresent = present; }
 
 namespace {
 bool buttonIn(const std::array<bool, kButtons>& a, int b) { return b >= 0 && b < kButtons && a[static_cast<size_t>(b)]; }
 }  // namespace
-bool Input::GetMouseButton(int b) { return buttonIn(st.button, b); }
-bool Input::GetMouseButtonDown(int b) { return buttonIn(st.buttonDown, b); }
-bool Input::GetMouseButtonUp(int b) { return buttonIn(st.buttonUp, b); }
-Vector2 Input::mousePosition() { return st.mouse; }
-Vector2 Input::mouseScrollDelta() { return st.wheel; }
+bool Input::GetMouseButton(int b) { return buttonIn(st().button, b); }
+bool Input::GetMouseButtonDown(int b) { return buttonIn(st().buttonDown, b); }
+bool Input::GetMouseButtonUp(int b) { return buttonIn(st().buttonUp, b); }
+Vector2 Input::mousePosition() { return st().mouse; }
+Vector2 Input::mouseScrollDelta() { return st().wheel; }
 
-bool Input::GetKey(KeyCode k) { return st.key[static_cast<size_t>(k)]; }
-bool Input::GetKeyDown(KeyCode k) { return st.keyDown[static_cast<size_t>(k)]; }
-bool Input::GetKeyUp(KeyCode k) { return st.keyUp[static_cast<size_t>(k)]; }
-bool Input::anyKey() { return std::any_of(st.key.begin(), st.key.end(), [](bool b) { return b; }) || st.button[0]; }
+bool Input::GetKey(KeyCode k) { return st().key[static_cast<size_t>(k)]; }
+bool Input::GetKeyDown(KeyCode k) { return st().keyDown[static_cast<size_t>(k)]; }
+bool Input::GetKeyUp(KeyCode k) { return st().keyUp[static_cast<size_t>(k)]; }
+bool Input::anyKey() { return std::any_of(st().key.begin(), st().key.end(), [](bool b) { return b; }) || st().button[0]; }
 bool Input::anyKeyDown() {
-    return std::any_of(st.keyDown.begin(), st.keyDown.end(), [](bool b) { return b; }) || st.buttonDown[0];
+    return std::any_of(st().keyDown.begin(), st().keyDown.end(), [](bool b) { return b; }) || st().buttonDown[0];
 }
 
 float Input::GetAxisRaw(std::string_view name) { return rawAxis(name); }
 float Input::GetAxis(std::string_view name) {
-    if (name == "Horizontal") return st.horizontal;
-    if (name == "Vertical") return st.vertical;
+    if (name == "Horizontal") return st().horizontal;
+    if (name == "Vertical") return st().vertical;
     return rawAxis(name);
 }
-void Input::SetAxisSource(std::string_view name, float value) { st.axisSources[std::string(name)] = value; }
+void Input::SetAxisSource(std::string_view name, float value) { st().axisSources[std::string(name)] = value; }
 
 }  // namespace engine

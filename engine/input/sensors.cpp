@@ -1,7 +1,7 @@
 #include "engine/input/sensors.h"
 
-#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
+#include "engine/core/services.h"
 #include "engine/input/cursor.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
@@ -74,16 +74,14 @@ void Sensors::Tick() {
 }
 
 void Sensors::Register() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    BootHooks::Add([] {
-        gyroscope.Reset();
-        compassSensor.Reset();
-        Cursor::Reset();
-        keyShake = false;
-        Engine::Get().AddStage(Stage::Input, [] { Tick(); });
-    });
+    if (!Services::Add({"sensors", [] {
+            gyroscope.Reset();
+            compassSensor.Reset();
+            Cursor::Reset();
+            keyShake = false;
+            Engine::Get().AddStage(Stage::Input, [] { Tick(); });
+        }}))
+        return;
     ScriptDriver::RegisterCommand(
         "gyro", "gyro rate|accel|gravity|attitude X Y Z",
         [](const Args& a) -> StepResult {

@@ -65,7 +65,7 @@ public:
     static Compass& compass();
     // Key driving and sampling, once per frame (installed as an input stage).
     static void Tick();
-    // Registers the boot hook and the `gyro` / `heading` script commands (once).
+    // Adds the sensors service and the `gyro` / `heading` script commands (once).
     static void Register();
     static constexpr float kKeyTurnDegreesPerSecond = 90;
     static constexpr float kKeyShakeG = 0.5f;

@@ -1,8 +1,8 @@
 #include "engine/physics/physics.h"
 
-#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/services.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -73,18 +73,15 @@ void Physics::Simulate(float step) {
 }
 
 void InstallPhysics() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    BootHooks::Add([] {
-        Physics::gravity = kDefaultGravity;
-        physics::World::Create();
-        Engine& e = Engine::Get();
-        e.AddStage(Stage::Physics, [] {
-            if (world()) world()->Frame();
-        });
-        e.AddResetHook([] { physics::World::Destroy(); });
-    });
+    Services::Add({"physics",
+                   [] {
+                       Physics::gravity = kDefaultGravity;
+                       physics::World::Create();
+                       Engine::Get().AddStage(Stage::Physics, [] {
+                           if (world()) world()->Frame();
+                       });
+                   },
+                   [] { physics::World::Destroy(); }});
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/physics.h"
@@ -12,11 +13,10 @@
 
 namespace engine::physics {
 namespace {
-std::unique_ptr<World>& owner() {
-    static std::unique_ptr<World> w;
-    return w;
-}
-World* gCurrent = nullptr;
+// The run's world, owned by the service registry: made at boot, gone at reset.
+struct WorldOfRun {
+    std::unique_ptr<World> world;
+};
 
 // Tags in btCollisionObject::userIndex telling what its user pointer is.
 constexpr int kColliderTag = 1;
@@ -37,18 +37,18 @@ int MaskOf(int group) {
     }
 }
 
-World* World::current() { return gCurrent; }
+World* World::current() {
+    WorldOfRun* run = Services::FindRun<WorldOfRun>();
+    return run ? run->world.get() : nullptr;
+}
 
 void World::Create() {
     Destroy();
-    owner().reset(new World());
-    gCurrent = owner().get();
+    Services::Provide<WorldOfRun>().world.reset(new World());
 }
 
-void World::Destroy() {
-    owner().reset();
-    gCurrent = nullptr;
-}
+// The slot empties before the world goes, so nothing asks for a world half torn down.
+void World::Destroy() { Services::Drop<WorldOfRun>(); }
 
 World::World() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -62,7 +62,6 @@ World::World() {
 }
 
 World::~World() {
-    gCurrent = nullptr;
     for (auto& b : bodies_)
         if (b->inWorld) world_->removeRigidBody(b->body.get());
     for (auto& c : colliders_)

@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include "engine/core/services.h"
 #include "engine/host/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
@@ -20,10 +21,7 @@ struct Registry {
     std::vector<Ref<Camera>> cameras;
     Ref<Camera> chosenMain;
 };
-Registry& registry() {
-    static Registry r;
-    return r;
-}
+Registry& registry() { return Services::Get<Registry>(); }
 void remove(Camera* c) {
     std::erase_if(registry().cameras, [c](const Ref<Camera>& r) { return !r || r.get() == c; });
 }

@@ -1,15 +1,16 @@
 #include "engine/render/light.h"
 
 #include "engine/core/fields.h"
+#include "engine/core/services.h"
 
 #include <algorithm>
 
 namespace engine {
 namespace {
-std::vector<Ref<Light>>& lights() {
-    static std::vector<Ref<Light>> l;
-    return l;
-}
+struct Lights {
+    std::vector<Ref<Light>> enabled;
+};
+std::vector<Ref<Light>>& lights() { return Services::Get<Lights>().enabled; }
 void remove(Light* l) {
     std::erase_if(lights(), [l](const Ref<Light>& r) { return !r || r.get() == l; });
 }

@@ -1,17 +1,19 @@
 #include "engine/render/mesh_renderer.h"
 
 #include "engine/core/fields.h"
+#include "engine/core/services.h"
 #include "engine/core/game_object.h"
 
 #include <algorithm>
 
 namespace engine {
 namespace {
-// Never freed: renderers owned by statics may go after any other static.
-std::vector<MeshRenderer*>& renderers() {
-    static auto* r = new std::vector<MeshRenderer*>();
-    return *r;
-}
+// A renderer owned by a static may go after the process's services; the registry then makes
+// a new list for it that lives to the end.
+struct Renderers {
+    std::vector<MeshRenderer*> all;
+};
+std::vector<MeshRenderer*>& renderers() { return Services::Get<Renderers>().all; }
 }  // namespace
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {

@@ -1,13 +1,15 @@
 #include "engine/render/render_backend.h"
 
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 
 namespace engine {
 namespace {
-std::unique_ptr<RenderBackend>& slot() {
-    static std::unique_ptr<RenderBackend> b = std::make_unique<NullRenderBackend>();
-    return b;
-}
+// The backend in use: drawing nothing until the platform hands one over.
+struct Backend {
+    std::unique_ptr<RenderBackend> b = std::make_unique<NullRenderBackend>();
+};
+std::unique_ptr<RenderBackend>& slot() { return Services::Get<Backend>().b; }
 }  // namespace
 
 RenderBackend& RenderBackend::Current() { return *slot(); }

@@ -1,9 +1,9 @@
 #include "engine/render/render_system.h"
 
 #include "engine/host/application.h"
-#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/services.h"
 #include "engine/files/files.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
@@ -41,10 +41,7 @@ struct State {
     std::vector<Screenshot> screenshots;  // asked for this frame
     std::vector<Ref<MeshRenderer>> changed;
 };
-State& st() {
-    static State s;
-    return s;
-}
+State& st() { return Services::Get<State>(); }
 
 // The mesh a renderer draws this frame, or null when it draws nothing. Awoken: objects of a
 // scene still loading in the background are not drawn yet. The renderer's own fields are read
@@ -353,24 +350,23 @@ private:
 }  // namespace
 
 void RenderSystem::Register() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    BootHooks::Add([] {
-        RenderSettings::Reset();
-        st().cull.clear();
-        st().record = RenderRecord{};
-        Engine& e = Engine::Get();
-        e.AddStage(Stage::Visibility, [] { Cull(); });
-        e.AddStage(Stage::Render, [] { Render(); });
-        e.AddStage(Stage::EndOfFrame, [] { FinishFrame(); });
-        e.AddResetHook([] {
-            st().cull.clear();
-            auto pending = std::move(st().screenshots);
-            st().screenshots.clear();
-            for (auto& p : pending) p.done(Result<>::Fail("the engine was reset before the frame ended"));
-        });
-    });
+    if (!Services::Add({"render",
+                        [] {
+                            RenderSettings::Reset();
+                            st().cull.clear();
+                            st().record = RenderRecord{};
+                            Engine& e = Engine::Get();
+                            e.AddStage(Stage::Visibility, [] { Cull(); });
+                            e.AddStage(Stage::Render, [] { Render(); });
+                            e.AddStage(Stage::EndOfFrame, [] { FinishFrame(); });
+                        },
+                        [] {
+                            st().cull.clear();
+                            auto pending = std::move(st().screenshots);
+                            st().screenshots.clear();
+                            for (auto& p : pending) p.done(Result<>::Fail("the engine was reset before the frame ended"));
+                        }}))
+        return;
     ScriptDriver::RegisterCommand("screenshot", "screenshot FILE", [](const Args& a) -> StepResult {
         if (a.size() != 1 || a[0].empty()) return Result<>::Fail("screenshot takes the path of the PNG to write");
         return std::make_unique<ScreenshotStep>(a[0]);

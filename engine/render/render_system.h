@@ -34,7 +34,7 @@ struct RenderRecord {
 
 class RenderSystem {
 public:
-    // Registers the boot hook, the `screenshot` command and `dump render` (once).
+    // Adds the render service, the `screenshot` command and `dump render` (once).
     static void Register();
 
     // Culls now (the Visibility stage calls it; benches too).

@@ -1,6 +1,7 @@
 #include "engine/render/xray_outline.h"
 
 #include "engine/core/fields.h"
+#include "engine/core/services.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -10,10 +11,10 @@
 
 namespace engine {
 namespace {
-std::vector<Ref<XRayOutline>>& registry() {
-    static std::vector<Ref<XRayOutline>> r;
-    return r;
-}
+struct Outlines {
+    std::vector<Ref<XRayOutline>> enabled;
+};
+std::vector<Ref<XRayOutline>>& registry() { return Services::Get<Outlines>().enabled; }
 void remove(XRayOutline* x) {
     std::erase_if(registry(), [x](const Ref<XRayOutline>& r) { return !r || r.get() == x; });
 }

@@ -1,5 +1,6 @@
 #include "engine/resources/resources.h"
 
+#include "engine/core/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
@@ -20,10 +21,7 @@ struct Registry {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Entry>> entries;
 };
-Registry& registry() {
-    static Registry r;
-    return r;
-}
+Registry& registry() { return Services::Get<Registry>(); }
 
 std::shared_ptr<Entry> find(const std::string& path) {
     Registry& r = registry();

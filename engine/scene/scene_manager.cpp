@@ -1,6 +1,7 @@
 #include "engine/scene/scene_manager.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 
 #include <map>
@@ -14,10 +15,7 @@ struct State {
     std::vector<std::shared_ptr<AsyncOperation>> async;
     Event<Scene&> loaded{"sceneLoaded"};
 };
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return Services::Get<State>(); }
 }  // namespace
 
 void SceneManager::RegisterScene(const std::string& name, Builder builder) {
@@ -63,14 +61,13 @@ Scene* SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
 
 Event<Scene&>& SceneManager::sceneLoaded() { return state().loaded; }
 
-void SceneManager::Install() {
-    Engine::Get().AddStage(Stage::Activation, [] { activationStep(); });
-    Engine::Get().AddResetHook([] {
-        auto& s = state();
-        s.pendingLoad.clear();
-        s.async.clear();
-        s.loaded.Clear();
-    });
+void SceneManager::Install() { Engine::Get().AddStage(Stage::Activation, [] { activationStep(); }); }
+
+void SceneManager::ResetRun() {
+    auto& s = state();
+    s.pendingLoad.clear();
+    s.async.clear();
+    s.loaded.Clear();
 }
 
 std::unique_ptr<Scene> SceneManager::build(const std::string& name) {

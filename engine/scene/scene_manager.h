@@ -45,8 +45,10 @@ public:
     // Frames an asynchronous load takes to reach 0.9.
     static constexpr int kAsyncLoadFrames = 3;
 
-    // Installs the activation step into the engine (the runner and the test fixture call it).
+    // The scenes service (engine/app/runtime.cpp adds it): installs the activation step into the
+    // engine; the reset forgets the run's pending loads and listeners (the builders stay).
     static void Install();
+    static void ResetRun();
     static void ClearRegistry();
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/script/script_driver.h"
 
+#include "engine/core/services.h"
 #include "engine/core/engine.h"
 #include "engine/files/files.h"
 #include "engine/log/log.h"
@@ -14,14 +15,12 @@ struct Command {
     std::string usage;
     StepFactory factory;
 };
-std::map<std::string, Command>& commands() {
-    static std::map<std::string, Command> c;
-    return c;
-}
-std::map<std::string, std::function<void(std::ostream&)>>& dumpers() {
-    static std::map<std::string, std::function<void(std::ostream&)>> d;
-    return d;
-}
+struct Catalogue {
+    std::map<std::string, Command> commands;
+    std::map<std::string, std::function<void(std::ostream&)>> dumpers;
+};
+std::map<std::string, Command>& commands() { return Services::Get<Catalogue>().commands; }
+std::map<std::string, std::function<void(std::ostream&)>>& dumpers() { return Services::Get<Catalogue>().dumpers; }
 
 class DumpStep : public ScriptStep {
 public:

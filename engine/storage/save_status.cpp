@@ -1,5 +1,6 @@
 #include "engine/storage/save_status.h"
 
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 
 #include <mutex>
@@ -13,10 +14,7 @@ struct State {
     uint64_t failed = 0;
     uint64_t problems = 0;
 };
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return Services::Get<State>(); }
 }  // namespace
 
 void SaveStatus::Failed(const std::string& why) {

@@ -1,7 +1,7 @@
 #include "engine/tween/tween.h"
 
-#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 
@@ -10,20 +10,18 @@
 namespace engine {
 
 void InstallTweens() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    BootHooks::Add([] {
-        TweenManager& tweens = TweenManager::Get();
-        tweens.Clear();
-        Engine& e = Engine::Get();
-        e.AddStage(Stage::Tweens, [] { TweenManager::Get().Step(Time::deltaTime(), Time::unscaledDeltaTime()); });
-        e.AddResetHook([] {
-            TweenManager::Get().Clear();
-            TweenManager::Get().SetInstalled(false);
-        });
-        tweens.SetInstalled(true);
-    });
+    Services::Add({"tweens",
+                   [] {
+                       TweenManager& tweens = TweenManager::Get();
+                       tweens.Clear();
+                       Engine::Get().AddStage(Stage::Tweens,
+                                              [] { TweenManager::Get().Step(Time::deltaTime(), Time::unscaledDeltaTime()); });
+                       tweens.SetInstalled(true);
+                   },
+                   [] {
+                       TweenManager::Get().Clear();
+                       TweenManager::Get().SetInstalled(false);
+                   }});
 }
 
 namespace {

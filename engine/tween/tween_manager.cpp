@@ -1,15 +1,13 @@
 #include "engine/tween/tween_manager.h"
 
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 
 #include <algorithm>
 
 namespace engine {
 
-TweenManager& TweenManager::Get() {
-    static TweenManager m;
-    return m;
-}
+TweenManager& TweenManager::Get() { return Services::Get<TweenManager>(); }
 
 void TweenManager::SetInstalled(bool installed) {
     installed_ = installed;

@@ -1,6 +1,7 @@
 #include "engine/ui/modal.h"
 
 #include "engine/core/fields.h"
+#include "engine/core/services.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 
@@ -14,10 +15,7 @@ struct ModalState {
     Ref<Modal> shown;
     long nextAsk = 1;
 };
-ModalState& state() {
-    static ModalState s;
-    return s;
-}
+ModalState& state() { return Services::Get<ModalState>(); }
 void forget(Modal* m) {
     auto& s = state();
     std::erase_if(s.asking, [m](const Ref<Modal>& r) { return !r || r.get() == m; });

@@ -1,6 +1,7 @@
 #include "engine/ui/text_input.h"
 
 #include "engine/core/fields.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "engine/ui/utf8.h"
@@ -10,10 +11,11 @@
 
 namespace engine {
 namespace {
-Ref<TextInput>& focus() {
-    static Ref<TextInput> f;
-    return f;
-}
+// The field that takes typed text.
+struct Focus {
+    Ref<TextInput> field;
+};
+Ref<TextInput>& focus() { return Services::Get<Focus>().field; }
 constexpr float kPadding = 8;
 
 // A field holds one line of printable text: control characters (C0 with tab and newline, DEL,

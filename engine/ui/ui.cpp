@@ -1,7 +1,7 @@
 #include "engine/ui/ui.h"
 
-#include "engine/host/boot_hooks.h"
 #include "engine/core/engine.h"
+#include "engine/core/services.h"
 #include "engine/render/render_system.h"
 #include "engine/input/input.h"
 #include "engine/script/field_writer.h"
@@ -21,21 +21,19 @@ namespace engine {
 void RegisterUIScriptCommands();
 
 void InstallUI() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    if (Services::Has("ui")) return;
     InstallTweens();  // alpha tweens
     // The widgets and OnGUI draw in the renderer's GUI pass, after every camera.
     RenderSystem::Register();
     RenderSystem::SetGuiPass([] { UIDraw::Frame(); });
     UIPresenter::Install();
     Input::SetTextWantedQuery([] { return TextInput::Focused() != nullptr; });
-    BootHooks::Add([] {
-        UIInput::Reset();
-        Engine& e = Engine::Get();
-        e.AddStage(Stage::Activation, [] { UIInput::Process(); });
-        e.AddResetHook([] { UIInput::Reset(); });
-    });
+    Services::Add({"ui",
+                   [] {
+                       UIInput::Reset();
+                       Engine::Get().AddStage(Stage::Activation, [] { UIInput::Process(); });
+                   },
+                   [] { UIInput::Reset(); }});
     RegisterUIScriptCommands();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_input.h"
 
+#include "engine/core/services.h"
 #include "engine/host/application.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -19,7 +20,7 @@ struct State {
     Vector2 pressAt{0, 0};   // input pixels
     Vector2 lastUI{0, 0};
 };
-State state;
+State& state() { return Services::Get<State>(); }
 
 Widget* dragAncestor(Widget* w) {
     for (GameObject* o = w->gameObject(); o; o = o->parentObject())
@@ -35,9 +36,9 @@ bool inside(Widget* w, Vector2 ui) {
 }
 
 void setHover(Widget* w) {
-    if (state.hovered.get() == w) return;
-    if (Widget* old = state.hovered.get()) old->OnUIHover(false);
-    state.hovered = Ref<Widget>(w);
+    if (state().hovered.get() == w) return;
+    if (Widget* old = state().hovered.get()) old->OnUIHover(false);
+    state().hovered = Ref<Widget>(w);
     if (w) w->OnUIHover(true);
 }
 
@@ -70,39 +71,39 @@ void UIInput::Process() {
         Widget* hit = UILayout::HitTest(ui);
         TextInput* field = TextInput::Focused();
         if (field && hit != field) field->Blur();
-        state.pressed = Ref<Widget>(hit && hit->TakesInput() ? hit : nullptr);
-        state.dragTarget = Ref<Widget>(state.pressed ? dragAncestor(state.pressed.get()) : nullptr);
-        state.dragging = false;
-        state.pressAt = mouse;
-        state.lastUI = ui;
-        if (Widget* p = state.pressed.get()) p->OnUIPress(ui);
-    } else if (Input::GetMouseButton(0) && (state.pressed || state.dragging)) {
-        Vector2 delta = ui - state.lastUI;
-        if (!state.dragging && state.dragTarget && glm::length(mouse - state.pressAt) > dragThreshold()) {
+        state().pressed = Ref<Widget>(hit && hit->TakesInput() ? hit : nullptr);
+        state().dragTarget = Ref<Widget>(state().pressed ? dragAncestor(state().pressed.get()) : nullptr);
+        state().dragging = false;
+        state().pressAt = mouse;
+        state().lastUI = ui;
+        if (Widget* p = state().pressed.get()) p->OnUIPress(ui);
+    } else if (Input::GetMouseButton(0) && (state().pressed || state().dragging)) {
+        Vector2 delta = ui - state().lastUI;
+        if (!state().dragging && state().dragTarget && glm::length(mouse - state().pressAt) > dragThreshold()) {
             // A list scrolls instead of pressing the entry the drag started on.
-            if (Widget* p = state.pressed.get(); p && p != state.dragTarget.get()) p->OnUICancel();
-            state.pressed = nullptr;
-            state.dragging = true;
-            state.dragTarget->OnUIDragBegin(ui);
+            if (Widget* p = state().pressed.get(); p && p != state().dragTarget.get()) p->OnUICancel();
+            state().pressed = nullptr;
+            state().dragging = true;
+            state().dragTarget->OnUIDragBegin(ui);
         }
-        if (state.dragging) {
-            if (Widget* d = state.dragTarget.get()) d->OnUIDrag(ui, delta);
-        } else if (Widget* p = state.pressed.get()) {
+        if (state().dragging) {
+            if (Widget* d = state().dragTarget.get()) d->OnUIDrag(ui, delta);
+        } else if (Widget* p = state().pressed.get()) {
             p->OnUIDrag(ui, delta);
         }
-        state.lastUI = ui;
+        state().lastUI = ui;
     }
     if (Input::GetMouseButtonUp(0)) {
-        if (state.dragging) {
-            if (Widget* d = state.dragTarget.get()) d->OnUIDragEnd();
-        } else if (Widget* p = state.pressed.get()) {
+        if (state().dragging) {
+            if (Widget* d = state().dragTarget.get()) d->OnUIDragEnd();
+        } else if (Widget* p = state().pressed.get()) {
             // Released over the same widget (nothing on top of it, within its clip) counts.
             Widget* top = UILayout::HitTest(ui);
             p->OnUIRelease(top == p && inside(p, ui));
         }
-        state.pressed = nullptr;
-        state.dragTarget = nullptr;
-        state.dragging = false;
+        state().pressed = nullptr;
+        state().dragTarget = nullptr;
+        state().dragging = false;
     }
 
     Vector2 wheel = Input::mouseScrollDelta();
@@ -127,9 +128,9 @@ bool UIInput::TypeText(std::string_view text) {
     return field->Insert(text);
 }
 
-Widget* UIInput::pressed() { return state.pressed.get(); }
-Widget* UIInput::hovered() { return state.hovered.get(); }
-bool UIInput::dragging() { return state.dragging; }
-void UIInput::Reset() { state = State{}; }
+Widget* UIInput::pressed() { return state().pressed.get(); }
+Widget* UIInput::hovered() { return state().hovered.get(); }
+bool UIInput::dragging() { return state().dragging; }
+void UIInput::Reset() { state() = State{}; }
 
 }  // namespace engine

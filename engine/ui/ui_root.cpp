@@ -1,5 +1,6 @@
 #include "engine/ui/ui_root.h"
 
+#include "engine/core/services.h"
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
 
@@ -8,10 +9,10 @@
 namespace engine {
 namespace {
 // Handles, so an engine reset (which sends no hooks) leaves nothing dangling.
-std::vector<Ref<UIRoot>>& registry() {
-    static std::vector<Ref<UIRoot>> r;
-    return r;
-}
+struct Roots {
+    std::vector<Ref<UIRoot>> all;
+};
+std::vector<Ref<UIRoot>>& registry() { return Services::Get<Roots>().all; }
 void drop(UIRoot* r) {
     std::erase_if(registry(), [r](const Ref<UIRoot>& x) { return !x || x.get() == r; });
 }

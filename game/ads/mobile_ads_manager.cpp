@@ -6,7 +6,6 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
-#include "game/core/first_instance.h"
 #include "game/core/game_data_manager.h"
 
 #include <fmt/format.h>
@@ -35,7 +34,7 @@ void MobileAdsManager::onMain(const engine::Ref<MobileAdsManager>& self, void (M
 
 void MobileAdsManager::Awake() {
     // The first manager stays for the whole run; one placed in a later scene goes at once.
-    if (!KeepFirstInstance(Instance, this)) return;
+    if (!engine::Services::KeepFirst(this)) return;
     Log::Info("MobileAdsManager: starting the advertising network and the video-advert service");
     engine::Ref<MobileAdsManager> self(this);
     kits::ads::MobileAds::Initialize([self](const kits::ads::InitializationStatus&) {

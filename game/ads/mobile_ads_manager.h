@@ -6,6 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/services.h"
 #include "game/ads/ads_config.h"
 #include "kits/ads/mobile_ads.h"
 #include "kits/ads/video_ads.h"
@@ -32,7 +33,7 @@ public:
     std::string BannerId = ads_config::BannerId;
     std::string InterstitalId = ads_config::InterstitalId;
     std::string RewardAdId = ads_config::RewardAdId;
-    static inline engine::Ref<MobileAdsManager> Instance;
+    static inline engine::KeptInstance<MobileAdsManager> Instance;  // the first to wake, for the run
     engine::Event<> InterstitialClosed{"InterstitialClosed"};
     engine::Event<> RewardAdClosed{"RewardAdClosed"};
     std::string NextSceneName;

@@ -2,13 +2,12 @@
 
 #include "engine/core/fields.h"
 #include "engine/tween/tween.h"
-#include "game/core/first_instance.h"
 #include "game/core/game_data_manager.h"
 
 namespace game {
 
 void SoundManager::Awake() {
-    if (!KeepFirstInstance(instance, this)) return;
+    if (!engine::Services::KeepFirst(this)) return;
     if (musicSource) CurrentMaxVolume = musicSource->volume;
 }
 

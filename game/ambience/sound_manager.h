@@ -3,6 +3,7 @@
 // sounds, honouring the two mute switches stored in the profile.
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/services.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ public:
     engine::Ref<engine::AudioSource> animalSource;
     engine::Ref<engine::AudioSource> musicSource;
     engine::Ref<engine::AudioSource> UIEFXSource;
-    static inline engine::Ref<SoundManager> instance;
+    static inline engine::KeptInstance<SoundManager> instance;  // the first to wake, for the run
     float CurrentMaxVolume = 1;
     // Seconds of each half of a music change.
     static constexpr float kFadeSeconds = 1.0f;

@@ -1,6 +1,7 @@
 #include "kits/ads/ad_overlay.h"
 
 #include "engine/core/fields.h"
+#include "engine/core/services.h"
 #include "engine/ui/ui.h"
 #include "kits/ads/ad_service.h"
 
@@ -12,10 +13,11 @@ namespace kits::ads {
 using namespace engine;
 
 namespace {
-Ref<AdOverlay>& current() {
-    static Ref<AdOverlay> overlay;
-    return overlay;
-}
+// The overlay on screen; it lives in the persistent scene for the run.
+struct Current {
+    Ref<AdOverlay> overlay;
+};
+Ref<AdOverlay>& current() { return Services::Get<Current>().overlay; }
 
 Label* label(Transform* parent, const std::string& name, Vector2 size, Vector2 at, float fontSize) {
     auto* l = UI::Create<Label>(name, parent, size, at);

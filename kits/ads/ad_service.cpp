@@ -1,9 +1,9 @@
 #include "kits/ads/ad_service.h"
 
+#include "engine/core/services.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/core/main_thread.h"
-#include "engine/host/boot_hooks.h"
 #include "engine/log/log.h"
 #include "engine/text/enum_name.h"
 #include "engine/time/time.h"
@@ -34,10 +34,7 @@ AdService::AdService() : video_(std::make_unique<VideoServiceState>()) {
     presenter_.onContent = [] { AdOverlay::Ensure(); };
 }
 
-AdService& AdService::Get() {
-    static AdService service;
-    return service;
-}
+AdService& AdService::Get() { return engine::Services::Get<AdService>(); }
 
 void AdService::SetStartFill(AdFill fill) { startFill = fill; }
 AdFill AdService::StartFill() { return startFill; }
@@ -97,15 +94,13 @@ void AdService::Restart() {
 }
 
 void InstallAdService() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    engine::BootHooks::Add([] {
-        AdService::Get().Restart();
-        auto& e = engine::Engine::Get();
-        e.AddStage(engine::Stage::Input, [] { AdService::Get().FrameStart(); });
-        e.AddResetHook([] { AdService::Get().Stop(); });
-    });
+    engine::Services::Add({"adverts",
+                           [] {
+                               AdService::Get().Restart();
+                               engine::Engine::Get().AddStage(engine::Stage::Input,
+                                                              [] { AdService::Get().FrameStart(); });
+                           },
+                           [] { AdService::Get().Stop(); }});
 }
 
 }  // namespace kits::ads

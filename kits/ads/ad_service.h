@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class Services;
+}
+
 namespace kits::ads {
 
 // How loads answer: with an advert, with a failure, or never (for tests and scripts).
@@ -82,6 +86,7 @@ public:
     void Stop();
 
 private:
+    friend class engine::Services;  // the one owner
     AdService();
     std::unique_ptr<AdWorker> worker_;
     std::atomic<AdFill> fill_{AdFill::Ok};

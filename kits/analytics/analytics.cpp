@@ -1,5 +1,6 @@
 #include "kits/analytics/analytics.h"
 
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 #include "engine/storage/storage.h"
 #include "engine/time/wall_clock.h"
@@ -27,10 +28,7 @@ std::string kindOf(const struct stat& st) {
 }
 }  // namespace
 
-Analytics& Analytics::Instance() {
-    static Analytics instance;
-    return instance;
-}
+Analytics& Analytics::Instance() { return engine::Services::Get<Analytics>(); }
 
 void Analytics::SetLogLevel(AnalyticsLogLevel level) {
     std::lock_guard lock(mutex_);

@@ -8,6 +8,10 @@
 #include <mutex>
 #include <string>
 
+namespace engine {
+class Services;
+}
+
 namespace kits::analytics {
 
 enum class AnalyticsLogLevel { None, Error, Warning, Info, Debug, All };
@@ -38,6 +42,7 @@ public:
     void Reset();
 
 private:
+    friend class engine::Services;  // the one owner
     Analytics() = default;
     void append(const std::string& line);
     void rotate(const std::filesystem::path& file);

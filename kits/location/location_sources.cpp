@@ -1,6 +1,6 @@
 #include "kits/location/location_sources.h"
 
-#include "engine/host/boot_hooks.h"
+#include "engine/core/services.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/location/location.h"
@@ -85,13 +85,7 @@ engine::Result<> ConfigureLocationOptions(const std::string& location, const std
 }
 
 void LocationSources::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    engine::BootHooks::Add([] {
-        Start();
-        engine::Engine::Get().AddResetHook([] { Stop(); });
-    });
+    engine::Services::Add({"location sources", Start, Stop});
 }
 
 void LocationSources::Start() {

@@ -25,9 +25,9 @@ engine::Result<> ConfigureLocationOptions(const std::string& location, const std
 
 class LocationSources {
 public:
-    // Installs the boot and reset hooks that start and stop the sources. Idempotent.
+    // Adds the service that starts the sources at every boot and stops them at reset. Idempotent.
     static void Install();
-    // Starts the configured sources (the boot hook calls it); the gpsd reader itself starts at
+    // Starts the configured sources (its service calls it at every boot); the gpsd reader itself starts at
     // the end of the first frame.
     static void Start();
     static void Stop();

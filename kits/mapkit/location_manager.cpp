@@ -1,7 +1,7 @@
 #include "kits/mapkit/location_manager.h"
 
 #include "engine/core/fields.h"
-#include "engine/host/boot_hooks.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "kits/mapkit/map_config.h"
@@ -10,20 +10,14 @@
 
 namespace mapkit {
 namespace {
-LocationRunState& state() {
-    static LocationRunState s;
-    return s;
-}
+LocationRunState& state() { return engine::Services::Get<LocationRunState>(); }
 }  // namespace
 
 LocationRunState& LocationManager::Run() { return state(); }
 void LocationManager::ResetRun() { state() = {}; }
 
 void LocationManager::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    engine::BootHooks::Add([] { ResetRun(); });
+    engine::Services::Add({"location manager", [] { ResetRun(); }});
 }
 
 bool LocationManager::hasOrigin() const { return state().originFix.has_value(); }

@@ -75,7 +75,7 @@ public:
     // The run's state (tests and a new run of the game reset it; every boot does).
     static LocationRunState& Run();
     static void ResetRun();
-    // Installs the boot hook that resets the run's state. Idempotent.
+    // Adds the service that resets the run's state at every boot. Idempotent.
     static void Install();
 
 protected:

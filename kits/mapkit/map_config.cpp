@@ -1,8 +1,7 @@
 #include "kits/mapkit/map_config.h"
 
+#include "engine/core/services.h"
+
 namespace mapkit {
-MapConfig& Config() {
-    static MapConfig config;
-    return config;
-}
+MapConfig& Config() { return engine::Services::Get<MapConfig>(); }
 }  // namespace mapkit

@@ -11,7 +11,7 @@
 #include <set>
 #include <system_error>
 
-#include "engine/host/boot_hooks.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 
 namespace mapkit {
@@ -58,10 +58,8 @@ std::vector<fs::path> ExtractCandidates(const MapConfig& config, const fs::path&
 namespace {
 std::atomic<bool> readingStopped{false};
 // Each boot is a run of its own: a quit of the one before does not stop it.
-[[maybe_unused]] const bool kStopClearedAtBoot = [] {
-    engine::BootHooks::Add([] { readingStopped = false; });
-    return true;
-}();
+[[maybe_unused]] const bool kStopClearedAtBoot =
+    engine::Services::Add({"map reading", [] { readingStopped = false; }});
 }  // namespace
 
 void StopMapReading() { readingStopped = true; }
@@ -71,10 +69,13 @@ namespace {
 // The map is chosen again for every new origin (the first real fix after the demo location is
 // one), and an unreadable extract stays unreadable: each line goes to the log once per run.
 bool FirstTimeSaid(const std::string& line) {
-    static std::mutex mutex;
-    static std::set<std::string> said;
-    std::lock_guard lock(mutex);
-    return said.insert(line).second;
+    struct Said {
+        std::mutex mutex;
+        std::set<std::string> lines;
+    };
+    Said& said = engine::Services::Get<Said>();
+    std::lock_guard lock(said.mutex);
+    return said.lines.insert(line).second;
 }
 }  // namespace
 
@@ -148,10 +149,7 @@ struct ExtractLibrary {
     }
 };
 
-ExtractLibrary& library() {
-    static ExtractLibrary lib;
-    return lib;
-}
+ExtractLibrary& library() { return engine::Services::Get<ExtractLibrary>(); }
 
 std::shared_ptr<OpenedExtract> openedExtract(const fs::path& extract) {
     std::error_code ec;

@@ -1,6 +1,6 @@
 #include "kits/touch/touch_input.h"
 
-#include "engine/host/boot_hooks.h"
+#include "engine/core/services.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
@@ -20,7 +20,7 @@ struct State {
     bool controlsEnabled = false;
     std::vector<OnScreenStick*> sticks;
 };
-State st;
+State& st() { return engine::Services::Get<State>(); }
 
 bool anySteeringKey() {
     for (KeyCode k : {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::W,
@@ -30,7 +30,7 @@ bool anySteeringKey() {
 }
 
 OnScreenStick* heldStick() {
-    for (auto* s : st.sticks)
+    for (auto* s : st().sticks)
         if (s->held() && s->isActiveAndEnabled()) return s;
     return nullptr;
 }
@@ -42,26 +42,23 @@ const char* DeviceName(DeviceKind kind) {
 }
 
 void TouchInput::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    engine::BootHooks::Add([] {
+    engine::Services::Add({"touch input", [] {
         Reset();
         engine::Engine::Get().AddStage(engine::Stage::Input, [] { Poll(); });
-    });
+    }});
 }
 
 void TouchInput::Poll() {
-    if (heldStick()) st.active = DeviceKind::TouchStick;
-    else if (anySteeringKey()) st.active = DeviceKind::Keyboard;
+    if (heldStick()) st().active = DeviceKind::TouchStick;
+    else if (anySteeringKey()) st().active = DeviceKind::Keyboard;
     // With no steering key down, what the axes still read comes from a gamepad.
-    else if (Input::GetAxisRaw("Horizontal") != 0 || Input::GetAxisRaw("Vertical") != 0) st.active = DeviceKind::Gamepad;
+    else if (Input::GetAxisRaw("Horizontal") != 0 || Input::GetAxisRaw("Vertical") != 0) st().active = DeviceKind::Gamepad;
 }
 
-DeviceKind TouchInput::activeDevice() { return st.active; }
+DeviceKind TouchInput::activeDevice() { return st().active; }
 
 engine::Vector2 TouchInput::direction() {
-    switch (st.active) {
+    switch (st().active) {
         case DeviceKind::Placeholder: return {0, 0};
         case DeviceKind::TouchStick: {
             auto* s = heldStick();
@@ -75,18 +72,18 @@ engine::Vector2 TouchInput::direction() {
 }
 
 void TouchInput::SetTouchControlsEnabled(bool on) {
-    if (st.controlsEnabled != on) engine::Log::Infof("Touch controls {}", on ? "on" : "off");
-    st.controlsEnabled = on;
-    for (auto* s : st.sticks) s->gameObject()->SetActive(on);
+    if (st().controlsEnabled != on) engine::Log::Infof("Touch controls {}", on ? "on" : "off");
+    st().controlsEnabled = on;
+    for (auto* s : st().sticks) s->gameObject()->SetActive(on);
 }
 
-bool TouchInput::touchControlsEnabled() { return st.controlsEnabled; }
+bool TouchInput::touchControlsEnabled() { return st().controlsEnabled; }
 
-void TouchInput::Reset() { st = {}; }
+void TouchInput::Reset() { st() = {}; }
 
 void TouchInput::Register(OnScreenStick* stick) {
-    if (std::find(st.sticks.begin(), st.sticks.end(), stick) == st.sticks.end()) st.sticks.push_back(stick);
+    if (std::find(st().sticks.begin(), st().sticks.end(), stick) == st().sticks.end()) st().sticks.push_back(stick);
 }
-void TouchInput::Unregister(OnScreenStick* stick) { std::erase(st.sticks, stick); }
+void TouchInput::Unregister(OnScreenStick* stick) { std::erase(st().sticks, stick); }
 
 }  // namespace kits::touch

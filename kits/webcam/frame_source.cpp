@@ -1,5 +1,6 @@
 #include "kits/webcam/frame_source.h"
 
+#include "engine/core/services.h"
 #include "kits/webcam/v4l2_frame_source.h"
 
 namespace kits::webcam {
@@ -28,10 +29,11 @@ void FrameMailbox::Clear() {
 }
 
 namespace {
-std::unique_ptr<CameraBackend>& backend() {
-    static std::unique_ptr<CameraBackend> b;
-    return b;
-}
+// The device backend, made on first use unless a test handed in its own.
+struct Backend {
+    std::unique_ptr<CameraBackend> b;
+};
+std::unique_ptr<CameraBackend>& backend() { return engine::Services::Get<Backend>().b; }
 }  // namespace
 
 CameraBackend& Webcam::Backend() {

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/services.h"
 #include "engine/files/files.h"
 #include "engine/log/log.h"
 #include "engine/random/hash.h"
@@ -217,7 +218,7 @@ fs::path PrivateIndexDir(const fs::path& wanted) {
     }
     std::string pattern = (fs::temp_directory_path(ec) / "purrsuit-map-index-XXXXXX").string();
     if (::mkdtemp(pattern.data())) {
-        static RunFolders runFolders;
+        RunFolders& runFolders = engine::Services::Get<RunFolders>();
         std::lock_guard lock(runFolders.mutex);
         runFolders.paths.emplace_back(pattern);
         engine::Log::Warningf("map: {} is not a folder of this user's own; the tile index goes to {} for this run",
