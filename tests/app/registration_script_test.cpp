@@ -129,7 +129,8 @@ TEST(RegistrationScript, ATapOnAFigureInAWideWindowChoosesIt) {
     auto run = testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --size 1280x720 --script " +
                                            file.string() + " --data-dir " + (dir / "data").string() + " 2>&1");
     ASSERT_EQ(run.code, 0) << run.out.substr(0, 3000);
-    const auto* screen = ScriptSections(run.out)["tapped"].find("UIRegisterController |");
+    auto sections = ScriptSections(run.out);
+    const auto* screen = sections["tapped"].find("UIRegisterController |");
     ASSERT_NE(screen, nullptr);
     EXPECT_NE(screen->find("isBoy=false"), std::string::npos) << *screen;
 }
