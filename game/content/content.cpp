@@ -2,7 +2,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/resources/resources.h"
+#include "game/content/cat_looks.h"
 #include "game/content/cat_model.h"
+#include "game/content/cat_textures.h"
 #include "game/content/figure_model.h"
 #include "game/content/props.h"
 #include "game/content/sounds.h"
@@ -62,6 +64,12 @@ const std::vector<std::string>& TemplatePaths() {
 
 std::future<void> SynthesizeSoundsOnWorker() {
     return std::async(std::launch::async, [] { engine::Resources::SynthesizeAllClips(); });
+}
+
+std::jthread PaintCatsOnWorker() {
+    return std::jthread([](std::stop_token stop) {
+        for (int id = 0; id < kCatTemplateCount && !stop.stop_requested(); ++id) TexturesFor(CatLookFor(id));
+    });
 }
 
 void RegisterContent() {

@@ -7,6 +7,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "game/ambience/sky_manager.h"
+#include "game/content/content.h"
+#include "game/core/game_data_manager.h"
 #include "game/scenes/map_scene_location.h"
 #include "game/map/device_location_source.h"
 #include "game/scenes/map_scene_animals.h"
@@ -32,6 +34,11 @@ const Look kLooks[5] = {
 };
 
 void build(Scene&) {
+    // Behind the loading bar, not on the map's first frame: the saved game opens (its login stamp
+    // waits for the disk) and a worker paints the cats that the first tiles dress.
+    static std::jthread painting = content::PaintCatsOnWorker();
+    GameDataManager::Instance();
+
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::Linear;
     RenderSettings::fogStartDistance = 120;
