@@ -63,7 +63,12 @@ const std::vector<std::string>& TemplatePaths() {
 }
 
 std::future<void> SynthesizeSoundsOnWorker() {
-    return std::async(std::launch::async, [] { engine::Resources::SynthesizeAllClips(); });
+    return std::async(std::launch::async, [] {
+        // The map's music first: its display takes the clip while the bar fills, and would make
+        // it itself (or wait for it) behind the catch music otherwise.
+        engine::Resources::LoadClip("Sounds/BGM_Map");
+        engine::Resources::SynthesizeAllClips();
+    });
 }
 
 std::jthread PaintCatsOnWorker() {

@@ -85,9 +85,14 @@ void build(Scene&) {
         sky->BlackColors.push_back(look.overlay);
     }
     sky->BlackRender = overlayRenderer;
-    FollowLocation(tiles, BuildMapLocation(camObject));
+    // Each on a frame of its own while the bar fills: the avatar with its figures, then the display.
+    Ref<GameObject> camera(camObject);
+    Ref<mapkit::MapTiles> map(tiles);
+    SceneManager::BuildNextFrame([camera, map] {
+        if (camera && map) FollowLocation(map.get(), BuildMapLocation(camera.get()));
+    });
     // The display plays the map music itself, at start and after each encounter.
-    FrameMapView(camObject, BuildMapHud());
+    SceneManager::BuildNextFrame([camera] { FrameMapView(camera.get(), BuildMapHud()); });
 }
 }  // namespace
 
