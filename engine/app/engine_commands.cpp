@@ -184,7 +184,8 @@ void RegisterEngineScriptCommands() {
         if (!timeout) return bad(timeout.message());
         std::string name = a[0];
         return std::make_unique<WaitFor>(
-            [name](ScriptRun&) { return SceneManager::GetActiveScene()->name() == name; },
+            // Also the steps it builds after its activation: a script finds the whole scene.
+            [name](ScriptRun&) { return SceneManager::GetActiveScene()->name() == name && !SceneManager::BuildPending(); },
             [name, timeout = *timeout] {
                 return fmt::format("waited {} s for scene '{}'; the active scene is '{}'", timeout, name,
                                    SceneManager::GetActiveScene()->name());
