@@ -173,7 +173,13 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
 
 void SceneManager::activationStep() {
     auto& s = state();
-    // The active scene's later steps: one a frame, the first on the frame after activation.
+    if (!s.pendingLoad.empty()) {
+        std::string name = std::move(s.pendingLoad);
+        s.pendingLoad.clear();
+        activate(build(name));
+    }
+    // The active scene's later steps: one a frame, the first on the frame after
+    // activation (a scene loaded in its place drops them).
     if (s.pendingAfterScene && s.pendingAfterScene == GetActiveScene() && s.pendingAfterDone < s.pendingAfter.size()) {
         auto step = std::move(s.pendingAfter[s.pendingAfterDone]);
         ++s.pendingAfterDone;
@@ -181,11 +187,6 @@ void SceneManager::activationStep() {
         s.nextFrameSteps = &s.pendingAfter;  // too late for out of sight: after the others
         runStep(GetActiveScene(), step);
         s.afterSteps = s.nextFrameSteps = nullptr;
-    }
-    if (!s.pendingLoad.empty()) {
-        std::string name = std::move(s.pendingLoad);
-        s.pendingLoad.clear();
-        activate(build(name));
     }
     // Background loads: one step per frame each; the first builds the scene out of sight, the
     // next run the steps its builder handed on.
