@@ -75,6 +75,16 @@ struct Part {
     int width = 0, height = 0;
 };
 
+// On a thread of its own, or on the caller's when no thread can be had.
+template <typename F>
+auto beside(F f) {
+    try {
+        return std::async(std::launch::async, std::move(f));
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(f));
+    }
+}
+
 Part rasterise(const std::string& path, float size, int oversample) {
     Part part;
     // The parts are stacked: no part needs rounding up to a power of two.
@@ -141,9 +151,8 @@ BuiltAtlas build() {
     if (regularPath.empty()) {
         b = builtIn();
     } else {
-        auto gui = std::async(std::launch::async, rasterise, regularPath, UIFonts::kGuiSize, 2);
-        auto bold = boldPath.empty() ? std::future<Part>()
-                                     : std::async(std::launch::async, rasterise, boldPath, UIFonts::kBaseSize, 1);
+        auto gui = beside([&] { return rasterise(regularPath, UIFonts::kGuiSize, 2); });
+        auto bold = boldPath.empty() ? std::future<Part>() : beside([&] { return rasterise(boldPath, UIFonts::kBaseSize, 1); });
         std::vector<Part> parts;
         parts.push_back(gui.get());
         parts.push_back(rasterise(regularPath, UIFonts::kBaseSize, 1));
@@ -164,7 +173,7 @@ BuiltAtlas build() {
             std::vector<std::future<void>> copies;
             for (size_t i = 0, top = 0; i < parts.size(); top += static_cast<size_t>(parts[i].height), ++i) {
                 const int at = static_cast<int>(top);
-                copies.push_back(std::async(std::launch::async, [&, i, at] {
+                copies.push_back(beside([&, i, at] {
                     copyInto(*b.pixels, parts[i], at);
                     remap(parts[i], at, width, height);
                 }));
@@ -198,7 +207,7 @@ std::future<BuiltAtlas>& prepared() {
 
 void UIFonts::Prepare() {
     if (ImGui::GetCurrentContext() || prepared().valid()) return;
-    prepared() = std::async(std::launch::async, build);
+    prepared() = beside(build);
 }
 
 void UIFonts::Ensure() {
