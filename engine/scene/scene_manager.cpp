@@ -145,6 +145,17 @@ std::unique_ptr<Scene> SceneManager::build(const std::string& name, AsyncOperati
     return scene;
 }
 
+void SceneManager::FinishBuild() {
+    auto& s = state();
+    while (BuildPending()) {
+        auto step = std::move(s.pendingAfter[s.pendingAfterDone]);
+        ++s.pendingAfterDone;
+        s.afterSteps = s.nextFrameSteps = &s.pendingAfter;
+        runStep(GetActiveScene(), step);
+        s.afterSteps = s.nextFrameSteps = nullptr;
+    }
+}
+
 void SceneManager::runStep(Scene* scene, const std::function<void()>& step) {
     if (!step) return;
     Engine& e = Engine::Get();

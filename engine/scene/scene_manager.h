@@ -50,6 +50,9 @@ public:
     static void BuildAfterActivation(std::function<void()> step);
     // True while the active scene still has steps to run after its activation.
     static bool BuildPending();
+    // Runs the active scene's remaining steps now (a script that waited for the scene acts on
+    // all of it, on the frame it would have acted on before the scene was staged).
+    static void FinishBuild();
     // Scene-loaded event: called with the scene right after its objects awoke.
     static int AddSceneLoaded(std::function<void(Scene&)> listener);
     static void RemoveSceneLoaded(int id);

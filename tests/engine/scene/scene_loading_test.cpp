@@ -147,6 +147,20 @@ TEST(SceneLoading, AStagedSceneLoadedAtOnceRunsEveryStepWithinItsBuild) {
     EXPECT_NE(f.object("CloseUp"), nullptr);
 }
 
+TEST(SceneLoading, FinishingAStagedBuildRunsTheStepsLeftAtOnce) {
+    std::vector<std::string> log;
+    registerStaged(log);
+    registerScenes();
+    SceneFixture f("LoadA");
+    SceneManager::LoadSceneAsync("Staged");
+    f.step(3);
+    ASSERT_TRUE(SceneManager::BuildPending());
+    SceneManager::FinishBuild();
+    EXPECT_FALSE(SceneManager::BuildPending());
+    EXPECT_EQ(log, (std::vector<std::string>{"core", "avatar", "display", "close-up", "marker", "more"}));
+    EXPECT_NE(f.object("CloseUp"), nullptr);
+}
+
 TEST(SceneLoading, StepsLeftOfASceneLoadedAwayAreDropped) {
     std::vector<std::string> log;
     registerStaged(log);
