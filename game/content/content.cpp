@@ -2,7 +2,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/resources/resources.h"
-#include "game/content/cat_looks.h"
 #include "game/content/cat_model.h"
 #include "game/content/cat_textures.h"
 #include "game/content/figure_model.h"
@@ -71,11 +70,7 @@ std::future<void> SynthesizeSoundsOnWorker() {
     });
 }
 
-std::jthread PaintCatsOnWorker() {
-    return std::jthread([](std::stop_token stop) {
-        for (int id = 0; id < kCatTemplateCount && !stop.stop_requested(); ++id) TexturesFor(CatLookFor(id));
-    });
-}
+std::jthread PaintCatsOnWorker() { return PaintEveryLookOnWorker(); }
 
 void RegisterContent() {
     static bool done = false;
