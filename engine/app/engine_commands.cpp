@@ -186,7 +186,12 @@ void RegisterEngineScriptCommands() {
         if (!timeout) return bad(timeout.message());
         std::string name = a[0];
         return std::make_unique<WaitFor>(
-            [name](ScriptRun&) { return SceneManager::GetActiveScene()->name() == name; },
+            [name](ScriptRun&) {
+                if (SceneManager::GetActiveScene()->name() != name) return false;
+                // The steps it builds after its activation too: a script finds the whole scene.
+                SceneManager::FinishBuild();
+                return true;
+            },
             [name, timeout = *timeout] {
                 return fmt::format("waited {} s for scene '{}'; the active scene is '{}'", timeout, name,
                                    SceneManager::GetActiveScene()->name());

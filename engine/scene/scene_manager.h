@@ -3,6 +3,10 @@
 // effect at the scene-activation step of the next frame; an asynchronous load builds the scene in
 // the background over a few frames (progress 0..0.9) and activates once allowed.
 #include "engine/core/event.h"
+// A builder may hand parts of its work to later frames: BuildNextFrame steps run out of sight,
+// one a frame, before an asynchronous load may activate; BuildAfterActivation steps run one a
+// frame once the scene is active (what its first frame does not show). A plain LoadScene runs
+// every step within the build, in the order queued.
 #include "engine/core/scene.h"
 
 #include <functional>
@@ -25,6 +29,8 @@ private:
     std::string sceneName_;
     int framesDone_ = 0;
     std::unique_ptr<Scene> scene_;
+    std::vector<std::function<void()>> before_, after_;
+    size_t beforeDone_ = 0;
 };
 
 class SceneManager {
@@ -39,6 +45,15 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 
     static Scene* GetActiveScene();
+
+    // Only while a builder runs (or one of its steps): queue a step, as the header says.
+    static void BuildNextFrame(std::function<void()> step);
+    static void BuildAfterActivation(std::function<void()> step);
+    // True while the active scene still has steps to run after its activation.
+    static bool BuildPending();
+    // Runs the active scene's remaining steps now (a script that waited for the scene acts on
+    // all of it, on the frame it would have acted on before the scene was staged).
+    static void FinishBuild();
     // Scene-loaded event: called with the scene right after its objects awoke.
     static Event<Scene&>& sceneLoaded();
 
@@ -54,6 +69,8 @@ public:
 private:
     static void activationStep();
     static std::unique_ptr<Scene> build(const std::string& name);
+    static std::unique_ptr<Scene> build(const std::string& name, AsyncOperation* staged);
+    static void runStep(Scene* scene, const std::function<void()>& step);
     static void activate(std::unique_ptr<Scene> scene);
 };
 

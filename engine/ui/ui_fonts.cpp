@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 #include <system_error>
 
 namespace engine {
@@ -57,49 +58,144 @@ ImFont* load(ImFontAtlas* atlas, const std::string& path, float size, int oversa
 
 struct BuiltAtlas {
     std::unique_ptr<ImFontAtlas> atlas;
+    // The other fonts' atlases: their glyphs point into the same texture.
+    std::vector<std::unique_ptr<ImFontAtlas>> others;
     ImFont *regular = nullptr, *bold = nullptr, *gui = nullptr;
     bool found = false;
     std::shared_ptr<Texture2D> pixels;
 };
 
-// Needs no Dear ImGui context, so it may run on a worker thread while none exists.
-BuiltAtlas build() {
-    BuiltAtlas b;
-    b.atlas = std::make_unique<ImFontAtlas>();
-    ImFontAtlas* atlas = b.atlas.get();
-    std::string regularPath = findFont("DejaVuSans.ttf"), boldPath = findFont("DejaVuSans-Bold.ttf");
-    if (!regularPath.empty()) {
-        b.gui = load(atlas, regularPath, UIFonts::kGuiSize, 2);
-        b.regular = load(atlas, regularPath, UIFonts::kBaseSize, 1);
-        b.bold = boldPath.empty() ? b.regular : load(atlas, boldPath, UIFonts::kBaseSize, 1);
-    }
-    b.found = b.regular && b.gui && b.bold;
-    if (!b.found) {
-        atlas->Clear();
-        b.gui = b.regular = b.bold = atlas->AddFontDefault();
-    }
-    atlas->Build();
+constexpr int kMaxTextureSize = 8192;
+
+// One font rasterised into an atlas of its own; the fonts rasterise side by side on threads.
+struct Part {
+    std::unique_ptr<ImFontAtlas> atlas = std::make_unique<ImFontAtlas>();
+    ImFont* font = nullptr;
     unsigned char* alpha = nullptr;
-    int w = 0, h = 0;
-    atlas->GetTexDataAsAlpha8(&alpha, &w, &h);
-    // White with the glyph coverage as alpha, as Dear ImGui's own RGBA form of the atlas; rows
-    // bottom first, as Texture2D keeps every picture.
-    b.pixels = Texture2D::Create(w, h);
-    b.pixels->name = "ui-font-atlas";
-    auto& rows = b.pixels->rgbaMutable();
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* src = alpha + static_cast<size_t>(y) * static_cast<size_t>(w);
-        uint8_t* dst = rows.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4;
-        for (int x = 0; x < w; ++x, dst += 4) {
+    int width = 0, height = 0;
+};
+
+// On a thread of its own, or on the caller's when no thread can be had.
+template <typename F>
+auto beside(F f) {
+    try {
+        return std::async(std::launch::async, std::move(f));
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(f));
+    }
+}
+
+Part rasterise(const std::string& path, float size, int oversample) {
+    Part part;
+    // The parts are stacked: no part needs rounding up to a power of two.
+    part.atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    part.font = load(part.atlas.get(), path, size, oversample);
+    if (part.font && part.atlas->Build()) part.atlas->GetTexDataAsAlpha8(&part.alpha, &part.width, &part.height);
+    return part;
+}
+
+// White with the glyph coverage as alpha, as Dear ImGui's own RGBA form of the atlas; rows
+// bottom first, as Texture2D keeps every picture. The part's rows start at `top` from the top.
+void copyInto(Texture2D& pixels, const Part& part, int top) {
+    const auto width = static_cast<size_t>(pixels.width());
+    auto& rows = pixels.rgbaMutable();
+    for (int y = 0; y < part.height; ++y) {
+        const unsigned char* src = part.alpha + static_cast<size_t>(y) * static_cast<size_t>(part.width);
+        uint8_t* dst = rows.data() + static_cast<size_t>(pixels.height() - 1 - top - y) * width * 4;
+        for (int x = 0; x < part.width; ++x, dst += 4) {
             dst[0] = dst[1] = dst[2] = 255;
             dst[3] = src[x];
         }
     }
+}
+
+// The part's texture coordinates moved to where its rows lie in the shared texture.
+void remap(Part& part, int top, int width, int height) {
+    const float su = static_cast<float>(part.width) / static_cast<float>(width);
+    const float sv = static_cast<float>(part.height) / static_cast<float>(height);
+    const float ov = static_cast<float>(top) / static_cast<float>(height);
+    auto u = [&](float v) { return v * su; };
+    auto v = [&](float w) { return ov + w * sv; };
+    for (ImFontGlyph& g : part.font->Glyphs) {
+        g.U0 = u(g.U0), g.U1 = u(g.U1);
+        g.V0 = v(g.V0), g.V1 = v(g.V1);
+    }
+    ImFontAtlas& a = *part.atlas;
+    a.TexUvWhitePixel = {u(a.TexUvWhitePixel.x), v(a.TexUvWhitePixel.y)};
+    for (ImVec4& line : a.TexUvLines) line = {u(line.x), v(line.y), u(line.z), v(line.w)};
+    a.TexWidth = width;
+    a.TexHeight = height;
+    a.TexUvScale = {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)};
+}
+
+// Dear ImGui's built-in font alone, when the DejaVu files are missing.
+BuiltAtlas builtIn() {
+    BuiltAtlas b;
+    Part part;
+    part.font = part.atlas->AddFontDefault();
+    part.atlas->Build();
+    part.atlas->GetTexDataAsAlpha8(&part.alpha, &part.width, &part.height);
+    b.pixels = Texture2D::Create(part.width, part.height);
+    copyInto(*b.pixels, part, 0);
+    b.gui = b.regular = b.bold = part.font;
+    b.atlas = std::move(part.atlas);
+    return b;
+}
+
+// Needs no Dear ImGui context, so it may run on a worker thread while none exists. Each font
+// rasterises on a thread of its own into an atlas of its own (one 48-pixel font alone takes as
+// long as the rest); their pictures are stacked into one texture that all three draw from.
+BuiltAtlas build() {
+    const std::string regularPath = findFont("DejaVuSans.ttf"), boldPath = findFont("DejaVuSans-Bold.ttf");
+    BuiltAtlas b;
+    if (regularPath.empty()) {
+        b = builtIn();
+    } else {
+        auto gui = beside([&] { return rasterise(regularPath, UIFonts::kGuiSize, 2); });
+        auto bold = boldPath.empty() ? std::future<Part>() : beside([&] { return rasterise(boldPath, UIFonts::kBaseSize, 1); });
+        std::vector<Part> parts;
+        parts.push_back(gui.get());
+        parts.push_back(rasterise(regularPath, UIFonts::kBaseSize, 1));
+        if (bold.valid()) parts.push_back(bold.get());
+        int width = 0, height = 0;
+        bool all = true;
+        for (const Part& p : parts) {
+            all = all && p.alpha;
+            width = std::max(width, p.width);
+            height += p.height;
+        }
+        // Beyond the largest texture the engine keeps, the built-in font is all there is.
+        if (!all || height > kMaxTextureSize) {
+            b = builtIn();
+        } else {
+            b.found = true;
+            b.pixels = Texture2D::Create(width, height);
+            std::vector<std::future<void>> copies;
+            for (size_t i = 0, top = 0; i < parts.size(); top += static_cast<size_t>(parts[i].height), ++i) {
+                const int at = static_cast<int>(top);
+                copies.push_back(beside([&, i, at] {
+                    copyInto(*b.pixels, parts[i], at);
+                    remap(parts[i], at, width, height);
+                }));
+            }
+            for (auto& c : copies) c.get();
+            b.gui = parts[0].font;
+            b.regular = parts[1].font;
+            b.bold = parts.size() > 2 ? parts[2].font : b.regular;
+            b.atlas = std::move(parts[0].atlas);
+            for (size_t i = 1; i < parts.size(); ++i) b.others.push_back(std::move(parts[i].atlas));
+        }
+    }
+    b.pixels->name = "ui-font-atlas";
     b.pixels->Apply();
-    // The texture holds the pixels now; the atlas keeps only the glyph tables (megabytes less).
-    atlas->ClearTexData();
-    atlas->ClearInputData();
-    atlas->SetTexID(static_cast<ImTextureID>(static_cast<Texture*>(b.pixels.get())));
+    // The texture holds the pixels now; the atlases keep only the glyph tables (megabytes less).
+    std::vector<ImFontAtlas*> atlases{b.atlas.get()};
+    for (auto& other : b.others) atlases.push_back(other.get());
+    for (ImFontAtlas* atlas : atlases) {
+        atlas->ClearTexData();
+        atlas->ClearInputData();
+        atlas->SetTexID(static_cast<ImTextureID>(static_cast<Texture*>(b.pixels.get())));
+    }
     return b;
 }
 
@@ -111,7 +207,7 @@ std::future<BuiltAtlas>& prepared() {
 
 void UIFonts::Prepare() {
     if (ImGui::GetCurrentContext() || prepared().valid()) return;
-    prepared() = std::async(std::launch::async, build);
+    prepared() = beside(build);
 }
 
 void UIFonts::Ensure() {
@@ -122,6 +218,7 @@ void UIFonts::Ensure() {
                      "using the built-in font, which has no accented letters");
     // The context shares the atlas and never frees it; both live for the process.
     ImGui::CreateContext(b.atlas.release());
+    for (auto& other : b.others) (void)other.release();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;

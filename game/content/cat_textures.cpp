@@ -141,11 +141,21 @@ Color CoatColor(const CatLook& look, Vector3 p, bool head) {
     return Scale(c, plush);
 }
 
+namespace {
+struct Painted {
+    std::array<CatTextures, kCatTemplateCount> looks;
+    std::mutex mutex;
+};
+Painted& painted() {
+    static Painted p;
+    return p;
+}
+}  // namespace
+
 const CatTextures& TexturesFor(const CatLook& look) {
-    static std::array<CatTextures, kCatTemplateCount> cache;
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    CatTextures& t = cache[static_cast<size_t>(look.templateId)];
+    Painted& p = painted();
+    std::lock_guard lock(p.mutex);
+    CatTextures& t = p.looks[static_cast<size_t>(look.templateId)];
     if (!t.body) {
         t.body = paint(std::string(look.breedName) + "_Coat", kW, kH,
                        [&](int x, int y) { return CoatColor(look, spherePoint(x, y), false); });
@@ -154,6 +164,16 @@ const CatTextures& TexturesFor(const CatLook& look) {
         t.tail = tailTexture(look);
     }
     return t;
+}
+
+std::jthread PaintEveryLookOnWorker() {
+    // What the worker uses is made before the thread object, so that it also outlives it: a
+    // quit while the worker paints stops and joins it before the cache goes.
+    painted();
+    (void)CatLookFor(0);
+    return std::jthread([](std::stop_token stop) {
+        for (int id = 0; id < kCatTemplateCount && !stop.stop_requested(); ++id) TexturesFor(CatLookFor(id));
+    });
 }
 
 }  // namespace game::content

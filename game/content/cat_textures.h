@@ -6,6 +6,7 @@
 #include "game/content/cat_looks.h"
 
 #include <memory>
+#include <thread>
 
 namespace game::content {
 
@@ -17,6 +18,8 @@ struct CatTextures {
 
 // Made on first use for each look and kept.
 const CatTextures& TexturesFor(const CatLook& look);
+// Paints every look on a worker thread; stopped between two looks when the thread object goes.
+std::jthread PaintEveryLookOnWorker();
 
 // The coat colour at a point of the unit sphere around a part ("head" adds the face mask and
 // brow marks of the pattern).

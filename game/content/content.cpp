@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/resources/resources.h"
 #include "game/content/cat_model.h"
+#include "game/content/cat_textures.h"
 #include "game/content/figure_model.h"
 #include "game/content/props.h"
 #include "game/content/sounds.h"
@@ -63,8 +64,15 @@ const std::vector<std::string>& TemplatePaths() {
 }
 
 std::future<void> SynthesizeSoundsOnWorker() {
-    return std::async(std::launch::async, [] { engine::Resources::SynthesizeAllClips(); });
+    return std::async(std::launch::async, [] {
+        // The map's music first: its display takes the clip while the bar fills, and would make
+        // it itself (or wait for it) behind the catch music otherwise.
+        engine::Resources::LoadClip("Sounds/BGM_Map");
+        engine::Resources::SynthesizeAllClips();
+    });
 }
+
+std::jthread PaintCatsOnWorker() { return PaintEveryLookOnWorker(); }
 
 void RegisterContent() {
     static bool done = false;

@@ -8,6 +8,8 @@
 #include "engine/scene/scene_manager.h"
 #include "game/ambience/sky_manager.h"
 #include "game/avatar/registration_gate.h"
+#include "game/content/content.h"
+#include "game/core/game_data_manager.h"
 #include "game/scenes/map_scene_location.h"
 #include "game/map/device_location_source.h"
 #include "game/scenes/map_scene_animals.h"
@@ -33,6 +35,11 @@ const Look kLooks[5] = {
 };
 
 void build(Scene&) {
+    // Behind the loading bar, not on the map's first frame: the saved game opens (its login stamp
+    // waits for the disk) and a worker paints the cats that the first tiles dress.
+    static std::jthread painting = content::PaintCatsOnWorker();
+    GameDataManager::Instance();
+
     // First, so that an unregistered player goes to the registration before the map starts.
     GameObject::Create("RegistrationGate")->AddComponent<RegistrationGate>();
     RenderSettings::fog = true;
@@ -81,9 +88,14 @@ void build(Scene&) {
         sky->BlackColors.push_back(look.overlay);
     }
     sky->BlackRender = overlayRenderer;
-    FollowLocation(tiles, BuildMapLocation(camObject));
+    // Each on a frame of its own while the bar fills: the avatar with its figures, then the display.
+    Ref<GameObject> camera(camObject);
+    Ref<mapkit::MapTiles> map(tiles);
+    SceneManager::BuildNextFrame([camera, map] {
+        if (camera && map) FollowLocation(map.get(), BuildMapLocation(camera.get()));
+    });
     // The display plays the map music itself, at start and after each encounter.
-    FrameMapView(camObject, BuildMapHud());
+    SceneManager::BuildNextFrame([camera] { FrameMapView(camera.get(), BuildMapHud()); });
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/xray_outline.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/ui.h"
 #include "game/avatar/character.h"
 #include "game/content/animations.h"
@@ -207,13 +208,18 @@ DeviceLocationSource* BuildMapLocation(GameObject* mainCamera) {
     if (mainCamera) {
         auto* orbit = mainCamera->AddComponent<mapkit::OrbitCamera>();
         orbit->follow = player->transform();
-        GameObject* closeUp = supplyCamera(mainCamera);
-        ParticleSystem* marker = clickMarker();
-        for (auto* input : player->GetComponentsInChildren<PlayerController>(true)) {
-            input->MainCam = mainCamera;
-            input->SupplyCam = closeUp;
-            input->clickParticle = marker;
-        }
+        for (auto* input : player->GetComponentsInChildren<PlayerController>(true)) input->MainCam = mainCamera;
+        // Unseen until a tap: the close-up of a supply point and the marker where the ground is tapped.
+        SceneManager::BuildAfterActivation([camera = Ref<GameObject>(mainCamera), avatar = Ref<GameObject>(player)] {
+            if (!camera || !avatar) return;
+            GameObject* closeUp = supplyCamera(camera.get());
+            ParticleSystem* marker = clickMarker();
+            for (auto* input : avatar->GetComponentsInChildren<PlayerController>(true)) {
+                input->SupplyCam = closeUp;
+                input->cameraController = closeUp->GetComponent<SupplyCameraController>();
+                input->clickParticle = marker;
+            }
+        });
     }
 
     Transform* root = UI::CreateRoot("MapLocationUI")->transform();
