@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "engine/log/log.h"
+#include "kits/mapkit/map_source.h"
 
 namespace mapkit {
 namespace fs = std::filesystem;
@@ -423,7 +424,17 @@ void TileIndexWriter::Extend(GeoCoordinate c) {
     _bounds.east = std::max(_bounds.east, c.longitude);
 }
 
-engine::Result<void> TileIndexWriter::Finish() {
+engine::Result<void> TileIndexWriter::Finish(const FinishWatch& watch) {
+    // Every 64 Ki references: a stop lands within a few milliseconds of merging.
+    constexpr uint64_t kWatchEvery = 1 << 16;
+    const uint64_t held = (_runEnds.empty() ? 0 : _runEnds.back()) + _run.size();  // before repeats are folded
+    auto stopped = [&] { return watch.stop && watch.stop->load(std::memory_order_relaxed); };
+    auto report = [&](const char* phase, uint64_t done, uint64_t of) {
+        if (watch.progress) watch.progress(phase, of == 0 ? 1.0 : std::min(1.0, static_cast<double>(done) / static_cast<double>(of)));
+    };
+    const auto stoppedResult = engine::Result<void>::Fail(std::string(kMapReadingStopped));
+    if (stopped()) return stoppedResult;
+    report("Sorting", 0, held);
     std::sort(_run.begin(), _run.end());
     // The table is read in place through the mapping: keep it 8-byte aligned.
     const char zeros[8] = {};
@@ -439,10 +450,14 @@ engine::Result<void> TileIndexWriter::Finish() {
         std::optional<uint64_t> key;
         while (auto p = m.Next()) {
             if (key != p->first) ++tiles, key = p->first;
-            ++refs;
+            if (++refs % kWatchEvery == 0) {
+                if (stopped()) return stoppedResult;
+                report("Sorting", refs, held);
+            }
         }
         if (auto r = m.error(); !r) return failed(r);
     }
+    report("Sorting", held, held);
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.version = kVersion;
@@ -486,7 +501,10 @@ engine::Result<void> TileIndexWriter::Finish() {
                 refsHash.emplace(p->first);
             }
             ++entry->refCount;
-            ++i;
+            if (++i % kWatchEvery == 0) {
+                if (stopped()) return stoppedResult;
+                report("Writing tiles", i, refs);
+            }
             refsHash->Add(p->second);
             if (auto r = refList.Add(&p->second, sizeof p->second); !r) return failed(r);
         }
@@ -499,10 +517,12 @@ engine::Result<void> TileIndexWriter::Finish() {
     _run.shrink_to_fit();
     h.tableHash = hash.Value();
     h.headerHash = Fnv1a(std::string_view(reinterpret_cast<const char*>(&h), offsetof(Header, headerHash)));
+    if (stopped()) return stoppedResult;
     if (auto r = WriteAll(_fd, &h, sizeof h, 0, name); !r) return failed(r);
     if (::ftruncate(_fd, static_cast<off_t>(h.fileSize)) != 0 || (!_inMemory && ::fsync(_fd) != 0))
         return failed(engine::Result<void>::Fail(fmt::format("cannot write {}: {}", name.string(), Errno())));
     _finished = true;
+    report("Writing tiles", refs, refs);
     if (_inMemory) return {};  // OpenWritten() maps it
     ::close(_fd);
     _fd = -1;

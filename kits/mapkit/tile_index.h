@@ -61,8 +61,18 @@ struct DiskRoom {
 class TileIndex;
 struct TileIndexOpened;
 
+// What Finish looks at while it merges the runs: `stop`, checked every few thousand
+// references, gives up with kMapReadingStopped (the caller removes the unfinished file);
+// `progress` gets the phase ("Sorting": the runs merged to count the tiles; "Writing
+// tiles": merged again into the table) and its fraction done, 0 .. 1.
+struct IndexFinishWatch {
+    const std::atomic<bool>* stop = nullptr;
+    std::function<void(const char* phase, double fraction)> progress;
+};
+
 class TileIndexWriter {
 public:
+    using FinishWatch = IndexFinishWatch;
     static constexpr size_t kRunReferences = 1 << 18;  // 4 MB of (tile, record) pairs per sorted run
     // `runReferences` (at least 1) is the references held in memory before a run goes to scratch.
     // The file and its scratch beside it are created exclusively and kept within `room`.
@@ -82,7 +92,8 @@ public:
     engine::Result<void> Add(std::string_view record, const std::vector<TileId>& tiles);
     void Extend(GeoCoordinate c);  // grows the data bounds
     // Writes the tile table and the header and closes the file.
-    engine::Result<void> Finish();
+    engine::Result<void> Finish() { return Finish(FinishWatch{}); }
+    engine::Result<void> Finish(const FinishWatch& watch);
     // The index written into memory, once Finish() succeeded.
     TileIndexOpened OpenWritten();
     size_t recordCount() const { return _records; }

@@ -10,13 +10,24 @@
 // unpacks to more than a hundred times its size.
 #include <atomic>
 #include <filesystem>
+#include <functional>
+
+namespace osmium::thread {
+class Pool;
+}
 
 #include "engine/core/result.h"
 
 namespace mapkit::osm {
 
-// `stop`, when given, is looked at between blocks: once true the check fails with
-// kMapReadingStopped (map_source.h).
-engine::Result<void> CheckExtractInput(const std::filesystem::path& extract, const std::atomic<bool>* stop = nullptr);
+struct CheckWatch {
+    // Looked at between blocks: once true the check fails with kMapReadingStopped (map_source.h).
+    const std::atomic<bool>* stop = nullptr;
+    // PBF blocks are unpacked and checked on this pool (libosmium's own when empty), in the
+    // file's order as far as faults go: the first faulty block is the one named.
+    osmium::thread::Pool* pool = nullptr;
+    std::function<void(double fraction)> progress;  // of a PBF file, by bytes read
+};
+engine::Result<void> CheckExtractInput(const std::filesystem::path& extract, const CheckWatch& watch = {});
 
 }  // namespace mapkit::osm

@@ -291,6 +291,16 @@ private:
     return true;
 }();
 
+// What a block of the main pass holds, for the bar: ids sorted puts nodes, ways, relations.
+const char* PhaseOf(const osmium::memory::Buffer& buffer) {
+    for (const auto& item : buffer) {
+        if (item.type() == osmium::item_type::way) return "Reading ways";
+        if (item.type() == osmium::item_type::relation) return "Reading relations";
+        if (item.type() == osmium::item_type::node) return "Reading nodes";
+    }
+    return "Reading nodes";
+}
+
 struct ScratchFile {
     int fd = -1;
     ~ScratchFile() {
@@ -325,13 +335,26 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
     using R = engine::Result<IndexBuildStats>;
     IndexBuildStats stats;
     const fs::path& indexPath = writer.path();
-    if (auto checked = CheckExtractInput(extract, options.stop); !checked) return R(checked);
     const IndexCaps caps = CapsFor(stamp.size);
     const std::string name = extract.filename().string();
-    auto report = [&](double f, const char* stage) {
-        if (options.progress) options.progress(f, fmt::format("Reading map {}: {} {:.0f}%", name, stage, f * 100));
+    // One bar over the phases, never running backwards: the check, the relations, the nodes,
+    // ways and areas, then the merge of the sorted runs and the tile table.
+    double shown = 0;
+    auto report = [&](const char* phase, double from, double to, double f) {
+        shown = std::max(shown, from + (to - from) * std::clamp(f, 0.0, 1.0));
+        if (options.progress) options.progress(shown, fmt::format("{}: {} {:.0f}%", name, phase, std::floor(shown * 100)));
     };
     auto stopped = [&] { return options.stop && options.stop->load(std::memory_order_relaxed); };
+    // Decoding threads each hold a block being built and keep a heap arena of their own:
+    // past four the reading gets no faster here, only bigger.
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+    osmium::thread::Pool pool{threads, 4};
+    CheckWatch check;
+    check.stop = options.stop;
+    check.pool = &pool;
+    check.progress = [&](double f) { report("Checking", 0, 0.15, f); };
+    report("Checking", 0, 0.15, 0);
+    if (auto checked = CheckExtractInput(extract, check); !checked) return R(checked);
     const R stoppedResult = R::Fail(std::string(kMapReadingStopped));
     ScratchFile scratch;
     try {
@@ -344,11 +367,6 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
         filter.add_rule(true, osmium::TagMatcher{"place", "square"});
         filter.add_rule(true, osmium::TagMatcher{"highway", "pedestrian"});
         osmium::area::MultipolygonManager<osmium::area::Assembler> multipolygons{assemblerConfig, filter};
-        // Decoding threads each hold a block being built and keep a heap arena of their own:
-        // past four the reading gets no faster here, only bigger.
-        const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
-        osmium::thread::Pool pool{threads, 4};
-
         // Pass 1: which ways make up multipolygons (a fifth of the work).
         {
             osmium::io::Reader reader{file, osmium::osm_entity_bits::relation, osmium::io::read_meta::no, pool};
@@ -356,7 +374,7 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
             while (auto buffer = reader.read()) {
                 if (stopped()) return stoppedResult;
                 osmium::apply(buffer, multipolygons);
-                report(0.2 * static_cast<double>(reader.offset()) / size, "relations");
+                report("Reading relations", 0.15, 0.25, static_cast<double>(reader.offset()) / size);
             }
             reader.close();
             multipolygons.prepare_for_lookup();
@@ -386,7 +404,7 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
             if (stopped()) return stoppedResult;
             osmium::apply(buffer, locationHandler, features, areaHandler);
             if (!features.error()) break;
-            report(0.2 + 0.75 * static_cast<double>(reader.offset()) / size, "streets and buildings");
+            report(PhaseOf(buffer), 0.25, 0.9, static_cast<double>(reader.offset()) / size);
         }
         reader.close();
         areaHandler.flush();
@@ -396,8 +414,13 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
     }
     if (stopped()) return stoppedResult;
     if (stats.nodes == 0) return R::Fail("it holds no map data (no nodes)");
-    report(0.97, "writing index");
-    if (auto r = writer.Finish(); !r) return R(r);
+    TileIndexWriter::FinishWatch finish;
+    finish.stop = options.stop;
+    finish.progress = [&](const char* phase, double f) {
+        if (std::strcmp(phase, "Sorting") == 0) report(phase, 0.9, 0.95, f);
+        else report(phase, 0.95, 1.0, f);
+    };
+    if (auto r = writer.Finish(finish); !r) return R(r);
     return stats;
 }
 
