@@ -370,6 +370,7 @@ private:
 struct BlockVerdict {
     uint64_t unpacked = 0;
     std::optional<std::string> fault;
+    osmium::memory::Buffer relations;  // decoded once checked, when asked for
 };
 
 Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes, const CheckWatch& watch) {
@@ -385,10 +386,15 @@ Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes, const CheckWatch
     const size_t ahead = static_cast<size_t>(std::max(1, pool.num_threads())) + 1;
     std::deque<std::future<BlockVerdict>> pending;
     auto settle = [&]() -> Fail {
-        const BlockVerdict v = pending.front().get();
+        BlockVerdict v = pending.front().get();
         pending.pop_front();
         if (v.fault) return Fail::Fail(*v.fault);
         if ((unpackedBytes += v.unpacked) > limit) return TooMuchUnpacked(limit);
+        if (v.relations && watch.relations) {
+            // A large block is decoded into a chain of buffers, the oldest innermost.
+            while (v.relations.has_nested_buffers()) watch.relations(std::move(*v.relations.get_last_nested()));
+            watch.relations(std::move(v.relations));
+        }
         return {};
     };
     // Whatever happens, no task outlives the blocks it reads.
@@ -435,10 +441,14 @@ Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes, const CheckWatch
             return Fail::Fail(fmt::format("block {} is cut short or has a size outside 1 to 32 MB", block));
         offset += 4 + headerSize + static_cast<uint64_t>(dataSize);
         if (block == 0) continue;  // the header's box is converted without overflow
-        pending.push_back(pool.submit([blob, block] {
+        const bool relations = static_cast<bool>(watch.relations);
+        pending.push_back(pool.submit([blob, block, relations] {
             std::string unpacked;
             const protozero::data_view data = decode_blob(*blob, unpacked);
-            return BlockVerdict{data.size(), BlockCheck(block).Run(data)};
+            BlockVerdict v{data.size(), BlockCheck(block).Run(data), osmium::memory::Buffer{}};
+            if (relations && !v.fault)
+                v.relations = PBFPrimitiveBlockDecoder{data, osmium::osm_entity_bits::relation, osmium::io::read_meta::no}();
+            return v;
         }));
         if (pending.size() >= ahead)
             if (auto r = settle(); !r) return r;

@@ -15,6 +15,9 @@
 namespace osmium::thread {
 class Pool;
 }
+namespace osmium::memory {
+class Buffer;
+}
 
 #include "engine/core/result.h"
 
@@ -27,6 +30,9 @@ struct CheckWatch {
     // file's order as far as faults go: the first faulty block is the one named.
     osmium::thread::Pool* pool = nullptr;
     std::function<void(double fraction)> progress;  // of a PBF file, by bytes read
+    // When set, the relations of each PBF block, decoded once the block passed, in the file's
+    // order on the calling thread: the check is then also the reading of the relations.
+    std::function<void(osmium::memory::Buffer&& relations)> relations;
 };
 engine::Result<void> CheckExtractInput(const std::filesystem::path& extract, const CheckWatch& watch = {});
 
