@@ -113,9 +113,21 @@ void buildLoading(Scene&) {
     auto* reading = UI::Create<Label>("MapReading", root, {440, 30}, {0, -140});
     reading->style.size = 16;
     reading->style.color = kBrown;
+    // A first load of a large extract takes minutes: its own thin bar under its line, shown
+    // only while it reads.
+    auto* readingFrame = UI::Create<Sprite>("MapReadingFrame", root, {300, 12}, {0, -166});
+    readingFrame->shape = SpriteShape::RoundedRectangle;
+    readingFrame->color = {0.85f, 0.78f, 0.68f, 1};
+    auto* readingBar = UI::Create<Sprite>("MapReadingBar", readingFrame->transform(), {296, 8}, {0, 0});
+    readingBar->shape = SpriteShape::RoundedRectangle;
+    readingBar->color = {0.55f, 0.4f, 0.28f, 1};
+    readingBar->fillAmount = 0;
+    readingFrame->gameObject()->SetActive(false);
     auto* loader = GameObject::Create("Loader")->AddComponent<BootstrapAsyncLoad>();
     loader->progressbar = bar;
-    loader->gameObject()->AddComponent<MapReadingNote>()->label = reading;
+    auto* note = loader->gameObject()->AddComponent<MapReadingNote>();
+    note->label = reading;
+    note->bar = readingBar;
     loader->gameObject()->AddComponent<SoundWarmUp>();
 }
 }  // namespace
