@@ -27,9 +27,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "== first load of $(basename "$extract") against osmium cat${CORES:+ on cores $CORES}"
-hyperfine -N --warmup 1 --runs "$runs" \
+hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/times.json" \
   --prepare "rm -rf $work/index" -n "first load (index by tile)" "${on[*]} $bench --index $extract $work/index" \
   -n "osmium cat -f opl" "${on[*]} osmium cat -f opl -o /dev/null -O $extract"
+python3 - "$work/times.json" <<'PY'
+import json, statistics, sys
+r = json.load(open(sys.argv[1]))["results"]
+m = [statistics.median(x["times"]) * 1000 for x in r]
+print("medians of %d runs: first load %.0f ms, osmium cat %.0f ms, ratio %.2f" % (len(r[0]["times"]), m[0], m[1], m[0] / m[1]))
+PY
 echo "== peak memory of the first load, beside osmium cat"
 
 peak() {  # label, environment, file
