@@ -345,6 +345,7 @@ engine::Result<std::unique_ptr<TileIndexWriter>> TileIndexWriter::CreateInMemory
 }
 
 TileIndexWriter::~TileIndexWriter() {
+    if (_spilling.valid()) _spilling.wait();  // it writes into the scratch closed here
     if (_fd >= 0) ::close(_fd);
     if (_scratchFd >= 0) ::close(_scratchFd);
 }
@@ -389,14 +390,29 @@ engine::Result<void> TileIndexWriter::spillRun() {
             ::unlink(scratch.c_str());  // gone when closed, even after a crash
         }
     }
-    std::sort(_run.begin(), _run.end());
-    _run.erase(std::unique(_run.begin(), _run.end()), _run.end());
+    // One run in writing at a time: each begins where the one before ended.
+    if (auto r = settleSpill(); !r) return r;
+    if (auto r = room(_run.size() * sizeof(RefPair)); !r) return failed(r);  // before its repeats go
     const uint64_t begin = _runEnds.empty() ? 0 : _runEnds.back();
-    if (auto r = room(_run.size() * sizeof(RefPair)); !r) return failed(r);
-    if (auto r = WriteAll(_scratchFd, _run.data(), _run.size() * sizeof(RefPair), begin * sizeof(RefPair), scratch); !r)
-        return failed(r);
-    _runEnds.push_back(begin + _run.size());
+    _spillRun.swap(_run);
     _run.clear();
+    _run.reserve(std::min(_runLimit, kRunReferences));
+    _spilling = std::async(std::launch::async, [this, begin, scratch]() -> engine::Result<uint64_t> {
+        std::sort(_spillRun.begin(), _spillRun.end());
+        _spillRun.erase(std::unique(_spillRun.begin(), _spillRun.end()), _spillRun.end());
+        if (auto r = WriteAll(_scratchFd, _spillRun.data(), _spillRun.size() * sizeof(RefPair), begin * sizeof(RefPair), scratch); !r)
+            return engine::Result<uint64_t>::Fail(r.message());
+        return static_cast<uint64_t>(_spillRun.size());
+    });
+    return {};
+}
+
+engine::Result<void> TileIndexWriter::settleSpill() {
+    if (!_spilling.valid()) return {};
+    auto written = _spilling.get();
+    _spillRun.clear();
+    if (!written) return failed(engine::Result<void>::Fail(written.message()));
+    _runEnds.push_back((_runEnds.empty() ? 0 : _runEnds.back()) + *written);
     return {};
 }
 
@@ -427,6 +443,7 @@ void TileIndexWriter::Extend(GeoCoordinate c) {
 engine::Result<void> TileIndexWriter::Finish(const FinishWatch& watch) {
     // Every 64 Ki references: a stop lands within a few milliseconds of merging.
     constexpr uint64_t kWatchEvery = 1 << 16;
+    if (auto r = settleSpill(); !r) return r;
     const uint64_t held = (_runEnds.empty() ? 0 : _runEnds.back()) + _run.size();  // before repeats are folded
     auto stopped = [&] { return watch.stop && watch.stop->load(std::memory_order_relaxed); };
     auto report = [&](const char* phase, uint64_t done, uint64_t of) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,7 +98,7 @@ public:
     // The index written into memory, once Finish() succeeded.
     TileIndexOpened OpenWritten();
     size_t recordCount() const { return _records; }
-    size_t spilledRuns() const { return _runEnds.size(); }
+    size_t spilledRuns() const { return _runEnds.size() + (_spilling.valid() ? 1 : 0); }
     const std::filesystem::path& path() const { return _path; }  // empty in memory
     bool inMemory() const { return _inMemory; }
     // True once writing a file failed (its disk full, its room used up, an I/O error): the
@@ -110,6 +111,7 @@ private:
     engine::Result<void> write(const void* data, size_t size);
     engine::Result<void> flush();
     engine::Result<void> spillRun();
+    engine::Result<void> settleSpill();
     engine::Result<void> failed(engine::Result<void> r);
     engine::Result<void> room(uint64_t bytes) const;
     struct Merge;
@@ -127,6 +129,10 @@ private:
     size_t _runLimit = kRunReferences;
     int _scratchFd = -1;            // sorted runs, unlinked as soon as it is open
     std::vector<uint64_t> _runEnds;  // end of each run in the scratch file, in references
+    // The last full run, sorted and written on a thread of its own while the next one fills;
+    // its result is the references it wrote.
+    std::vector<std::pair<uint64_t, uint64_t>> _spillRun;
+    std::future<engine::Result<uint64_t>> _spilling;
     GeoBounds _bounds{90, 180, -90, -180};
     std::vector<char> _buffer;
 };
