@@ -2,8 +2,10 @@
 //   map_index_bench                       Google Benchmark: first load of the shipped extract
 //                                         (read, node locations, index by tile) and a start from
 //                                         the index (open it, load the 5x5 tiles around Vaduz).
-//   map_index_bench --index FILE DIR      one first load of FILE with its index in DIR (for
-//                                         hyperfine against osmium and for peak memory).
+//   map_index_bench --index FILE DIR [--phases]
+//                                         one first load of FILE with its index in DIR (for
+//                                         hyperfine against osmium and for peak memory);
+//                                         --phases says when each phase began.
 //   map_index_bench --start FILE DIR      one start from an existing index: open + 5x5 tiles.
 #include <benchmark/benchmark.h>
 
@@ -35,10 +37,34 @@ size_t LoadAroundVaduz(const mapkit::MapSource& source) {
     return features;
 }
 
-std::shared_ptr<mapkit::MapSource> OpenOrDie(const fs::path& extract, const fs::path& dir, uint64_t onDiskAbove) {
+// The process's own memory (not the mapped files), from /proc/self/status.
+double AnonymousMb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "RssAnon:", 8) == 0) kb = std::strtod(line + 8, nullptr);
+    std::fclose(f);
+    return kb / 1024;
+}
+
+std::shared_ptr<mapkit::MapSource> OpenOrDie(const fs::path& extract, const fs::path& dir, uint64_t onDiskAbove,
+                                             bool phases = false) {
     mapkit::ExtractOptions options;
     options.indexDir = dir;
     options.locationsOnDiskAbove = onDiskAbove;
+    // With --phases: when each phase of a first load begins, and the anonymous memory then.
+    std::string phase;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (phases)
+        options.progress = [&](double, const std::string& text) {
+            const std::string now = text.substr(0, text.find_last_of(' '));
+            if (now == phase) return;
+            phase = now;
+            std::fprintf(stderr, "%8.2f s  %-40s anonymous %5.1f MB\n",
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), now.c_str(), AnonymousMb());
+        };
     auto s = mapkit::OpenOsmExtract(extract, options);
     if (!s) {
         std::fprintf(stderr, "%s\n", s.message().c_str());
@@ -78,12 +104,13 @@ BENCHMARK(BM_StartFromIndex)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
-    if (argc == 4 && (std::strcmp(argv[1], "--index") == 0 || std::strcmp(argv[1], "--start") == 0)) {
+    const bool phases = argc == 5 && std::strcmp(argv[4], "--phases") == 0;
+    if ((argc == 4 || phases) && (std::strcmp(argv[1], "--index") == 0 || std::strcmp(argv[1], "--start") == 0)) {
         const bool start = std::strcmp(argv[1], "--start") == 0;
         const char* onDisk = std::getenv("PURRSUIT_LOCATIONS_ON_DISK_ABOVE");  // bytes, for the bench script
         const uint64_t above = onDisk ? std::strtoull(onDisk, nullptr, 10) : mapkit::ExtractOptions{}.locationsOnDiskAbove;
         const auto t0 = std::chrono::steady_clock::now();
-        auto source = OpenOrDie(argv[2], argv[3], above);
+        auto source = OpenOrDie(argv[2], argv[3], above, phases);
         const size_t features = start ? LoadAroundVaduz(*source) : 0;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         for (const auto& e : engine::Log::Entries()) std::fprintf(stderr, "%s\n", e.text.c_str());

@@ -1,12 +1,20 @@
 #include "game/boot/bootstrap_async_load.h"
 
+#include "engine/app/runtime.h"
 #include "engine/core/fields.h"
 #include "engine/time/time.h"
 #include "game/ads/mobile_ads_manager.h"
+#include "kits/mapkit/map_source.h"
 
 #include <algorithm>
 
 namespace game {
+namespace {
+bool MapBeingIndexed() {
+    const auto& reading = mapkit::MapReading();
+    return reading.fraction() < 1 && !reading.text().empty();
+}
+}  // namespace
 
 float BootstrapAsyncLoad::Approach(float from, float to, float amount) {
     if (from < to) return std::min(to, from + amount);
@@ -28,6 +36,10 @@ engine::Coroutine BootstrapAsyncLoad::LoadAsynchronously() {
     _fillTarget = 1;
     // Exactly equal: the bar reaches the target through Approach, which lands on it.
     while (progressbar && progressbar->fillAmount != _fillTarget) co_await engine::NextFrame{};
+    // The first reading of a large extract takes minutes: the screen shows how far it is (the
+    // map reading note) and lets the map in once it is done. Under the manual clock the
+    // worker's pace would change what a script sees, so scripts are not held.
+    while (!engine::Runtime::manualClock() && MapBeingIndexed()) co_await engine::NextFrame{};
     _asyncOperation->allowSceneActivation = true;
 }
 

@@ -18,7 +18,12 @@ void MapReadingNote::Update() {
     if (!label || engine::Runtime::manualClock()) return;
     const auto& reading = mapkit::MapReading();
     // An extract that is already indexed opens in a few milliseconds: say nothing about it.
-    label->text = reading.fraction() < 1 ? reading.text() : std::string();
+    const bool reads = reading.fraction() < 1 && !reading.text().empty();
+    label->text = reads ? reading.text() : std::string();
+    if (!bar) return;
+    bar->fillAmount = reads ? static_cast<float>(reading.fraction()) : 0;
+    if (auto* frame = bar->transform()->parent(); frame && frame->gameObject()->activeSelf() != reads)
+        frame->gameObject()->SetActive(reads);
 }
 
 }  // namespace game

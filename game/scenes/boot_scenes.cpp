@@ -100,9 +100,21 @@ void buildLoading(Scene&) {
     bar->color = ui_style::kOrange;
     bar->fillAmount = 0;
     Label* reading = ui_style::label(root, "MapReading", "", {440, 30}, {0, -140}, 16, kBrown);
+    // A first load of a large extract takes minutes: its own thin bar under its line, shown
+    // only while it reads.
+    auto* readingFrame = UI::Create<Sprite>("MapReadingFrame", root, {300, 12}, {0, -166});
+    readingFrame->shape = SpriteShape::RoundedRectangle;
+    readingFrame->color = ui_style::kTrack;
+    auto* readingBar = UI::Create<Sprite>("MapReadingBar", readingFrame->transform(), {296, 8}, {0, 0});
+    readingBar->shape = SpriteShape::RoundedRectangle;
+    readingBar->color = kBrown;
+    readingBar->fillAmount = 0;
+    readingFrame->gameObject()->SetActive(false);
     auto* loader = GameObject::Create("Loader")->AddComponent<BootstrapAsyncLoad>();
     loader->progressbar = bar;
-    loader->gameObject()->AddComponent<MapReadingNote>()->label = reading;
+    auto* note = loader->gameObject()->AddComponent<MapReadingNote>();
+    note->label = reading;
+    note->bar = readingBar;
     loader->gameObject()->AddComponent<SoundWarmUp>();
 }
 }  // namespace

@@ -196,9 +196,8 @@ void ReadMapsAhead(const MapConfig& config, const fs::path& dataDir) {
     options.stop = &readingStopped;
     lib.ahead = std::async(std::launch::async, [candidates = std::move(candidates), options]() mutable {
         for (size_t i = 0; i < candidates.size() && !readingStopped; ++i) {
-            options.progress = [&, i](double f, const std::string& text) {
-                MapReading().Set((static_cast<double>(i) + f) / static_cast<double>(candidates.size()), text);
-            };
+            // Each extract indexed gets its own bar: the line names it and its percentage.
+            options.progress = [](double f, const std::string& text) { MapReading().Set(f, text); };
             // Failures are said when the map chooses its source; here they only cost the try.
             (void)OpenOsmExtractShared(candidates[i], options);
         }

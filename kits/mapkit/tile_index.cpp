@@ -18,6 +18,7 @@
 #include "engine/files/files.h"
 #include "engine/log/log.h"
 #include "engine/random/hash.h"
+#include "kits/mapkit/map_source.h"
 
 namespace mapkit {
 namespace fs = std::filesystem;
@@ -338,6 +339,7 @@ engine::Result<std::unique_ptr<TileIndexWriter>> TileIndexWriter::CreateInMemory
 }
 
 TileIndexWriter::~TileIndexWriter() {
+    if (_spilling.valid()) _spilling.wait();  // it writes into the scratch closed here
     if (_fd >= 0) ::close(_fd);
     if (_scratchFd >= 0) ::close(_scratchFd);
 }
@@ -382,14 +384,29 @@ engine::Result<void> TileIndexWriter::spillRun() {
             ::unlink(scratch.c_str());  // gone when closed, even after a crash
         }
     }
-    std::sort(_run.begin(), _run.end());
-    _run.erase(std::unique(_run.begin(), _run.end()), _run.end());
+    // One run in writing at a time: each begins where the one before ended.
+    if (auto r = settleSpill(); !r) return r;
+    if (auto r = room(_run.size() * sizeof(RefPair)); !r) return failed(r);  // before its repeats go
     const uint64_t begin = _runEnds.empty() ? 0 : _runEnds.back();
-    if (auto r = room(_run.size() * sizeof(RefPair)); !r) return failed(r);
-    if (auto r = WriteAll(_scratchFd, _run.data(), _run.size() * sizeof(RefPair), begin * sizeof(RefPair), scratch); !r)
-        return failed(r);
-    _runEnds.push_back(begin + _run.size());
+    _spillRun.swap(_run);
     _run.clear();
+    _run.reserve(std::min(_runLimit, kRunReferences));
+    _spilling = std::async(std::launch::async, [this, begin, scratch]() -> engine::Result<uint64_t> {
+        std::sort(_spillRun.begin(), _spillRun.end());
+        _spillRun.erase(std::unique(_spillRun.begin(), _spillRun.end()), _spillRun.end());
+        if (auto r = WriteAll(_scratchFd, _spillRun.data(), _spillRun.size() * sizeof(RefPair), begin * sizeof(RefPair), scratch); !r)
+            return engine::Result<uint64_t>::Fail(r.message());
+        return static_cast<uint64_t>(_spillRun.size());
+    });
+    return {};
+}
+
+engine::Result<void> TileIndexWriter::settleSpill() {
+    if (!_spilling.valid()) return {};
+    auto written = _spilling.get();
+    _spillRun.clear();
+    if (!written) return failed(engine::Result<void>::Fail(written.message()));
+    _runEnds.push_back((_runEnds.empty() ? 0 : _runEnds.back()) + *written);
     return {};
 }
 
@@ -417,7 +434,18 @@ void TileIndexWriter::Extend(GeoCoordinate c) {
     _bounds.east = std::max(_bounds.east, c.longitude);
 }
 
-engine::Result<void> TileIndexWriter::Finish() {
+engine::Result<void> TileIndexWriter::Finish(const FinishWatch& watch) {
+    // Every 64 Ki references: a stop lands within a few milliseconds of merging.
+    constexpr uint64_t kWatchEvery = 1 << 16;
+    if (auto r = settleSpill(); !r) return r;
+    const uint64_t held = (_runEnds.empty() ? 0 : _runEnds.back()) + _run.size();  // before repeats are folded
+    auto stopped = [&] { return watch.stop && watch.stop->load(std::memory_order_relaxed); };
+    auto report = [&](const char* phase, uint64_t done, uint64_t of) {
+        if (watch.progress) watch.progress(phase, of == 0 ? 1.0 : std::min(1.0, static_cast<double>(done) / static_cast<double>(of)));
+    };
+    const auto stoppedResult = engine::Result<void>::Fail(std::string(kMapReadingStopped));
+    if (stopped()) return stoppedResult;
+    report("Sorting", 0, held);
     std::sort(_run.begin(), _run.end());
     // The table is read in place through the mapping: keep it 8-byte aligned.
     const char zeros[8] = {};
@@ -433,10 +461,14 @@ engine::Result<void> TileIndexWriter::Finish() {
         std::optional<uint64_t> key;
         while (auto p = m.Next()) {
             if (key != p->first) ++tiles, key = p->first;
-            ++refs;
+            if (++refs % kWatchEvery == 0) {
+                if (stopped()) return stoppedResult;
+                report("Sorting", refs, held);
+            }
         }
         if (auto r = m.error(); !r) return failed(r);
     }
+    report("Sorting", held, held);
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.version = kVersion;
@@ -480,7 +512,10 @@ engine::Result<void> TileIndexWriter::Finish() {
                 refsHash.emplace(p->first);
             }
             ++entry->refCount;
-            ++i;
+            if (++i % kWatchEvery == 0) {
+                if (stopped()) return stoppedResult;
+                report("Writing tiles", i, refs);
+            }
             refsHash->Add(p->second);
             if (auto r = refList.Add(&p->second, sizeof p->second); !r) return failed(r);
         }
@@ -493,10 +528,12 @@ engine::Result<void> TileIndexWriter::Finish() {
     _run.shrink_to_fit();
     h.tableHash = hash.Value();
     h.headerHash = engine::Fnv1a(std::string_view(reinterpret_cast<const char*>(&h), offsetof(Header, headerHash)));
+    if (stopped()) return stoppedResult;
     if (auto r = WriteAll(_fd, &h, sizeof h, 0, name); !r) return failed(r);
     if (::ftruncate(_fd, static_cast<off_t>(h.fileSize)) != 0 || (!_inMemory && ::fsync(_fd) != 0))
         return failed(engine::Result<void>::Fail(fmt::format("cannot write {}: {}", name.string(), Errno())));
     _finished = true;
+    report("Writing tiles", refs, refs);
     if (_inMemory) return {};  // OpenWritten() maps it
     ::close(_fd);
     _fd = -1;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,8 +60,18 @@ struct DiskRoom {
 class TileIndex;
 struct TileIndexOpened;
 
+// What Finish looks at while it merges the runs: `stop`, checked every few thousand
+// references, gives up with kMapReadingStopped (the caller removes the unfinished file);
+// `progress` gets the phase ("Sorting": the runs merged to count the tiles; "Writing
+// tiles": merged again into the table) and its fraction done, 0 .. 1.
+struct IndexFinishWatch {
+    const std::atomic<bool>* stop = nullptr;
+    std::function<void(const char* phase, double fraction)> progress;
+};
+
 class TileIndexWriter {
 public:
+    using FinishWatch = IndexFinishWatch;
     static constexpr size_t kRunReferences = 1 << 18;  // 4 MB of (tile, record) pairs per sorted run
     // `runReferences` (at least 1) is the references held in memory before a run goes to scratch.
     // The file and its scratch beside it are created exclusively and kept within `room`.
@@ -80,11 +91,12 @@ public:
     engine::Result<void> Add(std::string_view record, const std::vector<TileId>& tiles);
     void Extend(GeoCoordinate c);  // grows the data bounds
     // Writes the tile table and the header and closes the file.
-    engine::Result<void> Finish();
+    engine::Result<void> Finish() { return Finish(FinishWatch{}); }
+    engine::Result<void> Finish(const FinishWatch& watch);
     // The index written into memory, once Finish() succeeded.
     TileIndexOpened OpenWritten();
     size_t recordCount() const { return _records; }
-    size_t spilledRuns() const { return _runEnds.size(); }
+    size_t spilledRuns() const { return _runEnds.size() + (_spilling.valid() ? 1 : 0); }
     const std::filesystem::path& path() const { return _path; }  // empty in memory
     bool inMemory() const { return _inMemory; }
     // True once writing a file failed (its disk full, its room used up, an I/O error): the
@@ -97,6 +109,7 @@ private:
     engine::Result<void> write(const void* data, size_t size);
     engine::Result<void> flush();
     engine::Result<void> spillRun();
+    engine::Result<void> settleSpill();
     engine::Result<void> failed(engine::Result<void> r);
     engine::Result<void> room(uint64_t bytes) const;
     struct Merge;
@@ -114,6 +127,10 @@ private:
     size_t _runLimit = kRunReferences;
     int _scratchFd = -1;            // sorted runs, unlinked as soon as it is open
     std::vector<uint64_t> _runEnds;  // end of each run in the scratch file, in references
+    // The last full run, sorted and written on a thread of its own while the next one fills;
+    // its result is the references it wrote.
+    std::vector<std::pair<uint64_t, uint64_t>> _spillRun;
+    std::future<engine::Result<uint64_t>> _spilling;
     GeoBounds _bounds{90, 180, -90, -180};
     std::vector<char> _buffer;
 };

@@ -11,9 +11,13 @@
 #include <osmium/io/any_compression.hpp>
 #include <osmium/io/detail/pbf_decoder.hpp>
 #include <osmium/io/file.hpp>
+#include <osmium/thread/pool.hpp>
 #include <protozero/pbf_message.hpp>
 
 #include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
 #include <array>
 #include <charconv>
 #include <cerrno>
@@ -362,18 +366,50 @@ private:
     int _fd;
 };
 
-Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes, const std::atomic<bool>* stop) {
+// One block unpacked and checked, on a worker: how many bytes it unpacked to, and its fault.
+struct BlockVerdict {
+    uint64_t unpacked = 0;
+    std::optional<std::string> fault;
+    osmium::memory::Buffer relations;  // decoded once checked, when asked for
+};
+
+Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes, const CheckWatch& watch) {
     const int fd = ::open(file.filename().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail::Fail(fmt::format("cannot open it: {}", std::strerror(errno)));
     PbfFile in(fd);
-    std::string sizeBytes, header, blob, unpacked;
+    std::string sizeBytes, header;
     const uint64_t limit = MaxUnpacked(fileBytes);
-    uint64_t unpackedBytes = 0;
+    uint64_t unpackedBytes = 0, offset = 0;
+    osmium::thread::Pool& pool = watch.pool ? *watch.pool : osmium::thread::Pool::default_instance();
+    // Blocks are read here in order and unpacked on the pool, a few ahead: enough to keep every
+    // worker busy, few enough that a file of 32 MB blocks cannot take much memory.
+    const size_t ahead = static_cast<size_t>(std::max(1, pool.num_threads())) + 1;
+    std::deque<std::future<BlockVerdict>> pending;
+    auto settle = [&]() -> Fail {
+        BlockVerdict v = pending.front().get();
+        pending.pop_front();
+        if (v.fault) return Fail::Fail(*v.fault);
+        if ((unpackedBytes += v.unpacked) > limit) return TooMuchUnpacked(limit);
+        if (v.relations && watch.relations) {
+            // A large block is decoded into a chain of buffers, the oldest innermost.
+            while (v.relations.has_nested_buffers()) watch.relations(std::move(*v.relations.get_last_nested()));
+            watch.relations(std::move(v.relations));
+        }
+        return {};
+    };
+    // Whatever happens, no task outlives the blocks it reads.
+    struct Drain {
+        std::deque<std::future<BlockVerdict>>& p;
+        ~Drain() {
+            for (auto& f : p)
+                if (f.valid()) f.wait();
+        }
+    } drain{pending};
     for (uint64_t block = 0;; ++block) {
-        if (Stopped(stop)) return Fail::Fail(std::string(kMapReadingStopped));
+        if (Stopped(watch.stop)) return Fail::Fail(std::string(kMapReadingStopped));
         if (!in.Read(sizeBytes, 4)) {
             if (block == 0) return Fail::Fail("it is not a PBF file (no header block)");
-            return {};
+            break;
         }
         const uint32_t headerSize = (uint32_t{static_cast<uint8_t>(sizeBytes[0])} << 24) |
                                     (uint32_t{static_cast<uint8_t>(sizeBytes[1])} << 16) |
@@ -399,25 +435,39 @@ Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes, const std::atomi
         if (type != (block == 0 ? "OSMHeader" : "OSMData"))
             return Fail::Fail(fmt::format("block {} is {} where the format has {}", block, Quoted(type),
                                           block == 0 ? "OSMHeader" : "OSMData"));
+        auto blob = std::make_shared<std::string>();
         if (dataSize <= 0 || static_cast<uint64_t>(dataSize) > max_uncompressed_blob_size ||
-            !in.Read(blob, static_cast<size_t>(dataSize)))
+            !in.Read(*blob, static_cast<size_t>(dataSize)))
             return Fail::Fail(fmt::format("block {} is cut short or has a size outside 1 to 32 MB", block));
+        offset += 4 + headerSize + static_cast<uint64_t>(dataSize);
         if (block == 0) continue;  // the header's box is converted without overflow
-        const protozero::data_view data = decode_blob(blob, unpacked);
-        if ((unpackedBytes += data.size()) > limit) return TooMuchUnpacked(limit);
-        if (auto fault = BlockCheck(block).Run(data)) return Fail::Fail(*fault);
+        const bool relations = static_cast<bool>(watch.relations);
+        pending.push_back(pool.submit([blob, block, relations] {
+            std::string unpacked;
+            const protozero::data_view data = decode_blob(*blob, unpacked);
+            BlockVerdict v{data.size(), BlockCheck(block).Run(data), osmium::memory::Buffer{}};
+            if (relations && !v.fault)
+                v.relations = PBFPrimitiveBlockDecoder{data, osmium::osm_entity_bits::relation, osmium::io::read_meta::no}();
+            return v;
+        }));
+        if (pending.size() >= ahead)
+            if (auto r = settle(); !r) return r;
+        if (watch.progress && fileBytes > 0) watch.progress(static_cast<double>(offset) / static_cast<double>(fileBytes));
     }
+    while (!pending.empty())
+        if (auto r = settle(); !r) return r;
+    return {};
 }
 }  // namespace
 
-engine::Result<void> CheckExtractInput(const fs::path& extract, const std::atomic<bool>* stop) {
+engine::Result<void> CheckExtractInput(const fs::path& extract, const CheckWatch& watch) {
     try {
         const osmium::io::File file(extract.string());
         std::error_code ec;
         const uint64_t bytes = fs::file_size(extract, ec);
         switch (file.format()) {
-            case osmium::io::file_format::xml: return CheckXml(file, ec ? 0 : bytes, stop);
-            case osmium::io::file_format::pbf: return CheckPbf(file, ec ? 0 : bytes, stop);
+            case osmium::io::file_format::xml: return CheckXml(file, ec ? 0 : bytes, watch.stop);
+            case osmium::io::file_format::pbf: return CheckPbf(file, ec ? 0 : bytes, watch);
             default: return Fail::Fail("only .osm (also .osm.gz, .osm.bz2) and .osm.pbf extracts are read");
         }
     } catch (const std::exception& e) {

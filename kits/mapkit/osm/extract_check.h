@@ -10,13 +10,30 @@
 // unpacks to more than a hundred times its size.
 #include <atomic>
 #include <filesystem>
+#include <functional>
+
+namespace osmium::thread {
+class Pool;
+}
+namespace osmium::memory {
+class Buffer;
+}
 
 #include "engine/core/result.h"
 
 namespace mapkit::osm {
 
-// `stop`, when given, is looked at between blocks: once true the check fails with
-// kMapReadingStopped (map_source.h).
-engine::Result<void> CheckExtractInput(const std::filesystem::path& extract, const std::atomic<bool>* stop = nullptr);
+struct CheckWatch {
+    // Looked at between blocks: once true the check fails with kMapReadingStopped (map_source.h).
+    const std::atomic<bool>* stop = nullptr;
+    // PBF blocks are unpacked and checked on this pool (libosmium's own when empty), in the
+    // file's order as far as faults go: the first faulty block is the one named.
+    osmium::thread::Pool* pool = nullptr;
+    std::function<void(double fraction)> progress;  // of a PBF file, by bytes read
+    // When set, the relations of each PBF block, decoded once the block passed, in the file's
+    // order on the calling thread: the check is then also the reading of the relations.
+    std::function<void(osmium::memory::Buffer&& relations)> relations;
+};
+engine::Result<void> CheckExtractInput(const std::filesystem::path& extract, const CheckWatch& watch = {});
 
 }  // namespace mapkit::osm

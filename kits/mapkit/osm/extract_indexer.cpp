@@ -11,9 +11,8 @@
 #include <fmt/format.h>
 
 #include <osmium/area/assembler.hpp>
-#include <osmium/area/multipolygon_manager.hpp>
+#include <osmium/relations/relations_manager.hpp>
 #include <osmium/handler.hpp>
-#include <osmium/handler/node_locations_for_ways.hpp>
 #include <osmium/index/map/sparse_file_array.hpp>
 #include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
@@ -23,6 +22,8 @@
 #include <osmium/visitor.hpp>
 
 #include <algorithm>
+#include <deque>
+#include <future>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,7 @@ public:
         else if (count > _walk) _walkedOut = true;
         if (over()) return;
         _walk -= count;
+        _walked += count;
         for (auto x = static_cast<int32_t>(x0); x <= x1; ++x)
             for (auto y = static_cast<int32_t>(y0); y <= y1; ++y) _tiles.push_back({kTileZoom, x, y});
     }
@@ -99,6 +101,7 @@ public:
     }
     bool over() const { return _tooLarge || _walkedOut; }
     bool tooLarge() const { return _tooLarge; }
+    uint64_t walked() const { return _walked; }  // tiles visited, kept or not
 
 private:
     void Add(TileId t) {
@@ -107,6 +110,7 @@ private:
             return;
         }
         --_walk;
+        ++_walked;
         _tiles.push_back(t);
         if (_tiles.size() < 2 * _cap + 1024) return;
         Fold();
@@ -118,6 +122,7 @@ private:
     }
     size_t _cap;
     uint64_t& _walk;
+    uint64_t _walked = 0;
     bool _tooLarge = false, _walkedOut = false;
     std::vector<TileId> _tiles;
 };
@@ -156,13 +161,24 @@ FixedPoint Centroid(const std::vector<FixedPoint>& ring) {
     return {static_cast<int32_t>(std::lround(o.x + cx / (3 * a))), static_cast<int32_t>(std::lround(o.y + cy / (3 * a)))};
 }
 
-class FeatureWriter : public osmium::handler::Handler {
+// A feature converted on a worker, waiting for its turn in the index.
+struct ReadyFeature {
+    std::string record;
+    std::vector<TileId> tiles;  // empty when over a cap
+    bool tooLarge = false;      // more tiles than one feature may list
+    bool walkedOut = false;     // its block's walk ran out while gathering them
+    uint64_t walked = 0;        // tiles visited while gathering them
+    FixedPoint low{INT32_MAX, INT32_MAX}, high{INT32_MIN, INT32_MIN};  // of its first ring, for the bounds
+};
+
+// Turns nodes, ways and assembled areas into feature records with their tiles. One per block
+// on a worker (and one for the relations' areas on the reading thread), each paying its tiles
+// from a walk of its own.
+class FeatureMaker : public osmium::handler::Handler {
 public:
-    FeatureWriter(TileIndexWriter& index, IndexBuildStats& stats, const IndexCaps& caps)
-        : _index(index), _stats(stats), _caps(caps) {}
+    FeatureMaker(const IndexCaps& caps, uint64_t walk, std::vector<ReadyFeature>& out) : _caps(caps), _walk(walk), _out(out) {}
 
     void node(const osmium::Node& n) {
-        ++_stats.nodes;
         if (n.tags().empty() || !n.location().valid() || !n.tags().has_key("name")) return;
         auto poi = PoiClassOf(n.tags());
         if (!poi) return;
@@ -170,7 +186,6 @@ public:
     }
 
     void way(const osmium::Way& w) {
-        ++_stats.ways;
         const auto& tags = w.tags();
         if (tags.empty()) return;
         auto road = RoadClassOf(tags);
@@ -198,10 +213,8 @@ public:
             prev = next;
         }
         r.rings.push_back(std::move(line));
-        Write(r, tiles);
+        Make(r, tiles);
     }
-
-    void relation(const osmium::Relation&) { ++_stats.relations; }
 
     void area(const osmium::Area& area) {
         const auto& tags = area.tags();
@@ -234,12 +247,10 @@ public:
             if (building || kind) {
                 FeatureTiles tiles(_caps.tilesPerFeature, _walk);
                 tiles.AddBox(TileOf(TopLeft(r.rings.front())), TileOf(BottomRight(r.rings.front())));
-                Write(r, tiles);
+                Make(r, tiles);
             }
         }
     }
-
-    engine::Result<void> error() const { return _error; }
 
 private:
     void Poi(const PoiClass& poi, const char* name, char type, osmium::object_id_type id, FixedPoint at) {
@@ -252,34 +263,166 @@ private:
         r.rings.push_back({at});
         FeatureTiles tiles(1, _walk);
         tiles.AddBox(TileOf(at), TileOf(at));
-        Write(r, tiles);
+        Make(r, tiles);
     }
 
-    void Write(const FeatureRecord& r, FeatureTiles& featureTiles) {
-        if (!_error) return;
-        const std::vector<TileId> tiles = featureTiles.Take();
-        if (featureTiles.tooLarge()) {
-            ++_stats.overTileCap;
-            return;
+    void Make(const FeatureRecord& r, FeatureTiles& featureTiles) {
+        ReadyFeature f;
+        f.tiles = featureTiles.Take();
+        f.tooLarge = featureTiles.tooLarge();
+        f.walkedOut = featureTiles.over() && !f.tooLarge;
+        f.walked = featureTiles.walked();
+        if (!f.tooLarge && !f.tiles.empty()) {
+            Encode(r, f.record);
+            for (FixedPoint p : r.rings.front()) {
+                f.low = {std::min(f.low.x, p.x), std::min(f.low.y, p.y)};
+                f.high = {std::max(f.high.x, p.x), std::max(f.high.y, p.y)};
+            }
         }
-        if (tiles.empty() || _stats.references + tiles.size() > _caps.references) {
-            ++_stats.overIndexCap;
-            return;
-        }
-        _stats.references += tiles.size();
-        Encode(r, _buffer);
-        _error = _index.Add(_buffer, tiles);
-        for (FixedPoint p : r.rings.front()) _index.Extend(Geo(p));
-        ++_stats.features;
+        _out.push_back(std::move(f));
     }
 
+    const IndexCaps& _caps;
+    uint64_t _walk;
+    std::vector<ReadyFeature>& _out;
+};
+
+// The walk a block's features may take: sixteen tiles a byte of the decoded block (a real
+// block visits well under one), so the reading stays linear in the file however the features
+// are drawn, whichever worker converts them.
+uint64_t WalkOfBlock(const osmium::memory::Buffer& buffer) { return std::max<uint64_t>(1u << 20, 16 * buffer.committed()); }
+
+// Writes the converted features in the file's order and keeps the extract's own caps: the
+// features in the index and the tiles visited for them.
+class FeatureFeed {
+public:
+    FeatureFeed(TileIndexWriter& index, IndexBuildStats& stats, const IndexCaps& caps)
+        : _index(index), _stats(stats), _caps(caps), _walk(caps.walk) {}
+
+    engine::Result<void> Write(std::vector<ReadyFeature>& features) {
+        for (ReadyFeature& f : features) {
+            const bool walkedOut = f.walkedOut || f.walked > _walk;
+            _walk -= std::min(f.walked, _walk);
+            if (f.tooLarge) {
+                ++_stats.overTileCap;
+                continue;
+            }
+            if (walkedOut || f.tiles.empty() || _stats.references + f.tiles.size() > _caps.references) {
+                ++_stats.overIndexCap;
+                continue;
+            }
+            _stats.references += f.tiles.size();
+            if (auto r = _index.Add(f.record, f.tiles); !r) return r;
+            _index.Extend(Geo(f.low));
+            _index.Extend(Geo(f.high));
+            ++_stats.features;
+        }
+        features.clear();
+        return {};
+    }
+
+private:
     TileIndexWriter& _index;
     IndexBuildStats& _stats;
     const IndexCaps _caps;
-    uint64_t _walk = _caps.walk;
-    std::string _buffer;
-    engine::Result<void> _error;
+    uint64_t _walk;
 };
+
+// The multipolygon relations, kept from the first pass until their last member way has gone
+// by; each complete one is copied out with its ways, to be assembled on a worker.
+class RelationAreas : public osmium::relations::RelationsManager<RelationAreas, false, true, false> {
+public:
+    explicit RelationAreas(osmium::TagsFilter filter) : _filter(std::move(filter)) {}
+
+    bool new_relation(const osmium::Relation& relation) const {
+        const char* type = relation.tags().get_value_by_key("type");
+        if (!type || (std::strcmp(type, "multipolygon") != 0 && std::strcmp(type, "boundary") != 0) ||
+            !osmium::tags::match_any_of(relation.tags(), _filter))
+            return false;
+        return std::any_of(relation.members().cbegin(), relation.members().cend(),
+                           [](const osmium::RelationMember& m) { return m.type() == osmium::item_type::way; });
+    }
+
+    // Each relation followed by its member ways, in the order of its members.
+    void complete_relation(const osmium::Relation& relation) {
+        if (!_complete) _complete = std::make_shared<osmium::memory::Buffer>(1 << 16, osmium::memory::Buffer::auto_grow::yes);
+        _complete->add_item(relation);
+        for (const auto& member : relation.members())
+            if (member.ref() != 0) _complete->add_item(*this->get_member_way(member.ref()));
+        _complete->commit();
+    }
+    // The relations completed since the last call (null when none).
+    std::shared_ptr<osmium::memory::Buffer> TakeComplete() { return std::move(_complete); }
+
+private:
+    const osmium::TagsFilter _filter;
+    std::shared_ptr<osmium::memory::Buffer> _complete;
+};
+
+// The area of a single closed way, as libosmium's multipolygon manager assembles it.
+void AssembleWayArea(const osmium::Way& way, const osmium::area::Assembler::config_type& config,
+                     const osmium::TagsFilter& filter, osmium::memory::Buffer& out) {
+    if (way.nodes().size() <= 3) return;
+    try {
+        if (!way.nodes().front().location() || !way.nodes().back().location() || !way.ends_have_same_location()) return;
+        if (way.tags().has_tag("area", "no") || osmium::tags::match_none_of(way.tags(), filter)) return;
+        osmium::area::Assembler assembler{config};
+        assembler(way, out);
+    } catch (const osmium::invalid_location&) {
+    }
+}
+
+// One block of the main pass on a worker: its ways' node locations looked up (the index is
+// only read while workers run), then its nodes, ways and ways' areas converted, in order.
+struct ConvertedBlock {
+    std::vector<ReadyFeature> features;
+    uint64_t nodes = 0, ways = 0;
+};
+ConvertedBlock ConvertBlock(osmium::memory::Buffer& buffer, const LocationIndex& locations, const IndexCaps& caps,
+                            const osmium::area::Assembler::config_type& config, const osmium::TagsFilter& filter) {
+    ConvertedBlock out;
+    FeatureMaker maker(caps, WalkOfBlock(buffer), out.features);
+    osmium::memory::Buffer areas{1 << 16, osmium::memory::Buffer::auto_grow::yes};
+    for (auto& item : buffer) {
+        if (item.type() == osmium::item_type::node) {
+            ++out.nodes;
+            maker.node(static_cast<const osmium::Node&>(item));
+        } else if (item.type() == osmium::item_type::way) {
+            ++out.ways;
+            auto& way = static_cast<osmium::Way&>(item);
+            for (auto& nr : way.nodes())  // a node outside the extract leaves its way's other points
+                nr.set_location(nr.ref() >= 0 ? locations.get_noexcept(static_cast<osmium::unsigned_object_id_type>(nr.ref()))
+                                              : osmium::Location{});
+            maker.way(way);
+            AssembleWayArea(way, config, filter, areas);
+            for (const auto& area : areas.select<osmium::Area>()) maker.area(area);
+            areas.clear();
+        }
+    }
+    return out;
+}
+
+// Complete relations (as RelationAreas copies them out) assembled into areas and converted.
+ConvertedBlock ConvertRelations(const osmium::memory::Buffer& complete, const IndexCaps& caps,
+                                const osmium::area::Assembler::config_type& config) {
+    ConvertedBlock out;
+    FeatureMaker maker(caps, WalkOfBlock(complete), out.features);
+    osmium::memory::Buffer areas{1 << 16, osmium::memory::Buffer::auto_grow::yes};
+    for (auto it = complete.cbegin(); it != complete.cend();) {
+        const auto& relation = static_cast<const osmium::Relation&>(*it++);
+        std::vector<const osmium::Way*> ways;
+        for (const auto& member : relation.members())
+            if (member.ref() != 0 && it != complete.cend()) ways.push_back(&static_cast<const osmium::Way&>(*it++));
+        try {
+            osmium::area::Assembler assembler{config};
+            assembler(relation, ways, areas);
+        } catch (const osmium::invalid_location&) {
+        }
+        for (const auto& area : areas.select<osmium::Area>()) maker.area(area);
+        areas.clear();
+    }
+    return out;
+}
 
 // libosmium decodes blocks ahead of the reader into queues of 20 (raw and decoded, a few MB a
 // block), its only knob being the environment. Four blocks ahead keep the decoding threads busy
@@ -290,6 +433,16 @@ private:
     ::setenv("OSMIUM_MAX_OSMDATA_QUEUE_SIZE", "4", 0);
     return true;
 }();
+
+// What a block of the main pass holds, for the bar: ids sorted puts nodes, ways, relations.
+const char* PhaseOf(const osmium::memory::Buffer& buffer) {
+    for (const auto& item : buffer) {
+        if (item.type() == osmium::item_type::way) return "Reading ways";
+        if (item.type() == osmium::item_type::relation) return "Reading relations";
+        if (item.type() == osmium::item_type::node) return "Reading nodes";
+    }
+    return "Reading nodes";
+}
 
 struct ScratchFile {
     int fd = -1;
@@ -325,13 +478,20 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
     using R = engine::Result<IndexBuildStats>;
     IndexBuildStats stats;
     const fs::path& indexPath = writer.path();
-    if (auto checked = CheckExtractInput(extract, options.stop); !checked) return R(checked);
     const IndexCaps caps = CapsFor(stamp.size);
     const std::string name = extract.filename().string();
-    auto report = [&](double f, const char* stage) {
-        if (options.progress) options.progress(f, fmt::format("Reading map {}: {} {:.0f}%", name, stage, f * 100));
+    // One bar over the phases, never running backwards: the check, the relations, the nodes,
+    // ways and areas, then the merge of the sorted runs and the tile table.
+    double shown = 0;
+    auto report = [&](const char* phase, double from, double to, double f) {
+        shown = std::max(shown, from + (to - from) * std::clamp(f, 0.0, 1.0));
+        if (options.progress) options.progress(shown, fmt::format("{}: {} {:.0f}%", name, phase, std::floor(shown * 100)));
     };
     auto stopped = [&] { return options.stop && options.stop->load(std::memory_order_relaxed); };
+    // The workers unpack, check, decode and convert blocks; each holds a few blocks and keeps
+    // a heap arena of its own, so past four the first load gets bigger faster than quicker.
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+    osmium::thread::Pool pool{threads, 4};
     const R stoppedResult = R::Fail(std::string(kMapReadingStopped));
     ScratchFile scratch;
     try {
@@ -343,26 +503,31 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
             filter.add_rule(true, osmium::TagMatcher{key});
         filter.add_rule(true, osmium::TagMatcher{"place", "square"});
         filter.add_rule(true, osmium::TagMatcher{"highway", "pedestrian"});
-        osmium::area::MultipolygonManager<osmium::area::Assembler> multipolygons{assemblerConfig, filter};
-        // Decoding threads each hold a block being built and keep a heap arena of their own:
-        // past four the reading gets no faster here, only bigger.
-        const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
-        osmium::thread::Pool pool{threads, 4};
-
-        // Pass 1: which ways make up multipolygons (a fifth of the work).
-        {
+        RelationAreas multipolygons{filter};
+        // Pass 1: which ways make up multipolygons. A PBF file's relations are decoded by the
+        // check of its blocks, which unpacks each of them anyway.
+        const bool pbf = file.format() == osmium::io::file_format::pbf;
+        CheckWatch check;
+        check.stop = options.stop;
+        check.pool = &pool;
+        check.progress = [&](double f) { report(pbf ? "Reading relations" : "Checking", 0, 0.2, f); };
+        if (pbf) check.relations = [&multipolygons](osmium::memory::Buffer&& relations) { osmium::apply(relations, multipolygons); };
+        report(pbf ? "Reading relations" : "Checking", 0, 0.2, 0);
+        if (auto checked = CheckExtractInput(extract, check); !checked) return R(checked);
+        if (!pbf) {
             osmium::io::Reader reader{file, osmium::osm_entity_bits::relation, osmium::io::read_meta::no, pool};
             const double size = std::max<double>(1, static_cast<double>(reader.file_size()));
             while (auto buffer = reader.read()) {
                 if (stopped()) return stoppedResult;
                 osmium::apply(buffer, multipolygons);
-                report(0.2 * static_cast<double>(reader.offset()) / size, "relations");
+                report("Reading relations", 0.2, 0.25, static_cast<double>(reader.offset()) / size);
             }
             reader.close();
-            multipolygons.prepare_for_lookup();
         }
+        multipolygons.prepare_for_lookup();
 
-        // Pass 2: node locations, ways and the areas assembled from them.
+        // Pass 2: node locations, ways and the areas assembled from them. The reading thread
+        // stores the node locations and keeps the order; the workers convert whole blocks.
         std::unique_ptr<LocationIndex> locations;
         if (stamp.size > options.locationsOnDiskAbove) {
             const fs::path scratchPath = (options.scratchDir.empty() ? indexPath.parent_path() : options.scratchDir) /
@@ -376,28 +541,97 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
         } else {
             locations = std::make_unique<osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>>();
         }
-        osmium::handler::NodeLocationsForWays<LocationIndex> locationHandler{*locations};
-        locationHandler.ignore_errors();  // a way with a node outside the extract keeps its other points
-        FeatureWriter features{writer, stats, caps};
-        auto areaHandler = multipolygons.handler([&features](osmium::memory::Buffer&& areas) { osmium::apply(areas, features); });
+        FeatureFeed feed{writer, stats, caps};
+        auto relationHandler = multipolygons.handler();
+        struct Pending {
+            std::shared_ptr<osmium::memory::Buffer> buffer;
+            std::future<ConvertedBlock> converted;
+            bool block = true;            // a block of the file, not relations completed by one
+            bool readsLocations = false;  // its ways look up their nodes
+        };
+        std::deque<Pending> pending;
+        struct Drain {  // no worker outlives what it reads, whatever ends the pass
+            std::deque<Pending>& p;
+            ~Drain() {
+                for (auto& b : p)
+                    if (b.converted.valid()) b.converted.wait();
+            }
+        } drain{pending};
+        // The oldest block goes into the index, then past the relations (its ways now have
+        // their locations); the relations it completes are assembled on a worker in turn.
+        auto settle = [&]() -> engine::Result<void> {
+            Pending next = std::move(pending.front());
+            pending.pop_front();
+            ConvertedBlock converted = next.converted.get();
+            stats.nodes += converted.nodes;
+            stats.ways += converted.ways;
+            if (auto r = feed.Write(converted.features); !r) return r;
+            if (!next.block) return {};
+            osmium::apply(*next.buffer, relationHandler);
+            if (auto complete = multipolygons.TakeComplete()) {
+                Pending p{complete, {}, false, false};
+                p.converted = pool.submit([complete, &caps, &assemblerConfig] { return ConvertRelations(*complete, caps, assemblerConfig); });
+                pending.push_back(std::move(p));
+            }
+            return {};
+        };
+        // Blocks in flight: enough for the workers, and the same on every machine, so the
+        // index comes out the same byte for byte whatever the number of cores.
+        const size_t ahead = 8;
+        osmium::unsigned_object_id_type lastId = 0;
+        bool mustSort = false;
         osmium::io::Reader reader{file, osmium::io::read_meta::no, pool};
         const double size = std::max<double>(1, static_cast<double>(reader.file_size()));
-        while (auto buffer = reader.read()) {
+        while (auto read = reader.read()) {
             if (stopped()) return stoppedResult;
-            osmium::apply(buffer, locationHandler, features, areaHandler);
-            if (!features.error()) break;
-            report(0.2 + 0.75 * static_cast<double>(reader.offset()) / size, "streets and buildings");
+            auto buffer = std::make_shared<osmium::memory::Buffer>(std::move(read));
+            bool nodes = false, ways = false;
+            for (const auto& item : *buffer) {
+                nodes |= item.type() == osmium::item_type::node;
+                ways |= item.type() == osmium::item_type::way;
+                if (item.type() == osmium::item_type::relation) ++stats.relations;
+            }
+            // The index changes only while no worker reads it: nodes after ways wait for them.
+            if (nodes && std::any_of(pending.begin(), pending.end(), [](const Pending& p) { return p.readsLocations; }))
+                while (!pending.empty())
+                    if (auto r = settle(); !r) return R(r);
+            if (nodes)
+                for (const auto& node : buffer->select<osmium::Node>()) {
+                    if (node.positive_id() < lastId) mustSort = true;
+                    lastId = node.positive_id();
+                    if (node.id() >= 0) locations->set(static_cast<osmium::unsigned_object_id_type>(node.id()), node.location());
+                }
+            if (ways && mustSort) {
+                locations->sort();
+                mustSort = false;
+                lastId = std::numeric_limits<osmium::unsigned_object_id_type>::max();
+            }
+            Pending p{buffer, {}, true, ways};
+            p.converted = pool.submit([buffer, &locations, &caps, &assemblerConfig, &filter] {
+                return ConvertBlock(*buffer, *locations, caps, assemblerConfig, filter);
+            });
+            pending.push_back(std::move(p));
+            while (pending.size() > ahead)
+                if (auto r = settle(); !r) return R(r);
+            report(PhaseOf(*buffer), 0.25, 0.9, static_cast<double>(reader.offset()) / size);
         }
         reader.close();
-        areaHandler.flush();
-        if (auto e = features.error(); !e) return R(e);
+        while (!pending.empty()) {
+            if (stopped()) return stoppedResult;
+            if (auto r = settle(); !r) return R(r);
+        }
     } catch (const std::exception& e) {
         return R::Fail(e.what());
     }
     if (stopped()) return stoppedResult;
     if (stats.nodes == 0) return R::Fail("it holds no map data (no nodes)");
-    report(0.97, "writing index");
-    if (auto r = writer.Finish(); !r) return R(r);
+    TileIndexWriter::FinishWatch finish;
+    finish.stop = options.stop;
+    finish.progress = [&](const char* phase, double f) {
+        if (std::strcmp(phase, "Sorting") == 0) report(phase, 0.9, 0.95, f);
+        else report(phase, 0.95, 1.0, f);
+    };
+    if (auto r = writer.Finish(finish); !r) return R(r);
     return stats;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Reads an OpenStreetMap extract once and writes its tile index: roads, waterways, areas,
 // buildings and points of interest, each converted into a feature record and listed under the
-// tiles it touches. Two passes with libosmium: multipolygon relations first, then nodes (their
-// locations into an index: memory for small files, a scratch file for large ones), ways and the
-// assembled areas.
+// tiles it touches. Two passes with libosmium's parallel decoding: the check of every block,
+// which also reads the multipolygon relations; then nodes (their locations into an index: memory
+// for small files, a scratch file for large ones), ways and the assembled areas. The reading
+// thread stores the locations and writes the index in the file's order; the workers look up the
+// ways' points and convert whole blocks, so the index is the same whatever the number of cores.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>

@@ -279,15 +279,19 @@ SourceResult OpenOsmExtract(const fs::path& extract, const ExtractOptions& optio
     RemoveDeadTemporaries(indexPath);
     const bool large = stamp->size > (16u << 20);
     int lastDecile = -1;
+    std::string lastPhase;
     osm::IndexBuildOptions build;
     build.locationsOnDiskAbove = options.locationsOnDiskAbove;
     build.scratchDir = indexDir;
     build.stop = options.stop;
+    // A large extract takes minutes: the terminal gets a line at each phase and every tenth.
     build.progress = [&](double f, const std::string& text) {
         if (options.progress) options.progress(f, text);
         const int decile = static_cast<int>(f * 10);
-        if (large && decile != lastDecile) engine::Log::Info("map: " + text);
+        const std::string phase = text.substr(0, text.find_last_of(' '));
+        if (large && (decile != lastDecile || phase != lastPhase)) engine::Log::Status("map: " + text);
         lastDecile = decile;
+        lastPhase = phase;
     };
     static std::atomic<unsigned> builds{0};  // two threads of one process may index at once
     const fs::path temporary = indexPath.string() + fmt::format(".tmp-{}-{}", ::getpid(), builds++);

@@ -1,5 +1,5 @@
-// Quitting the game while it indexes an extract for the first time: the indexing stops between
-// blocks instead of running to its end, leaves no half index, and the next start indexes the
+// Quitting the game while it indexes an extract for the first time, at its start and while the
+// ways are converted: the indexing stops between blocks instead of running to its end, leaves no half index, and the next start indexes the
 // extract again and plays on it. The extract is the shipped one as OpenStreetMap XML, which
 // takes long enough to read that the quit lands in the middle of it.
 #include "kits/mapkit/map_source.h"
@@ -39,17 +39,20 @@ TEST(IndexQuit, QuitDuringTheFirstIndexingLeavesNoHalfIndexAndTheNextStartIndexe
     const fs::path extract = dir / "liechtenstein.osm", data = dir / "data";
     ASSERT_EQ(std::system(fmt::format("osmium cat -O '{}' -o '{}'", mapkit::ShippedExtractPath().string(), extract.string()).c_str()), 0);
 
-    {
+    // Quit as the indexing begins, and again once the workers convert the ways (the terminal's
+    // status line says so): the index folder keeps nothing of either run.
+    const std::string ways = "map: " + extract.filename().string() + ": Reading ways";
+    for (const std::string& line : {"map: indexing " + extract.string(), ways}) {
         Game game({"--headless", "--frames", "100000000", "--data-dir", data.string(), "--map", extract.string()}, dir / "first.txt");
-        ASSERT_TRUE(game.WaitForOutput("map: indexing " + extract.string(), kBootSeconds)) << game.output();
+        ASSERT_TRUE(game.WaitForOutput(line, kBootSeconds)) << game.output();
         game.Signal(SIGTERM);
         const auto code = game.Wait(kQuitSeconds);
-        ASSERT_TRUE(code.has_value()) << "still indexing " << kQuitSeconds << " s after the quit:\n" << game.output();
+        ASSERT_TRUE(code.has_value()) << "still indexing " << kQuitSeconds << " s after the quit (" << line << "):\n" << game.output();
         EXPECT_EQ(*code, 0) << game.output();
         EXPECT_EQ(game.output().find("map: indexed"), std::string::npos) << "the quit came after the indexing:\n" << game.output();
+        EXPECT_EQ(Named(data, ".tmp-"), std::vector<fs::path>{}) << "a temporary index was left (" << line << ")";
+        EXPECT_EQ(Named(data, "liechtenstein.osm-"), std::vector<fs::path>{}) << "a half index was left (" << line << ")";
     }
-    EXPECT_EQ(Named(data, ".tmp-"), std::vector<fs::path>{}) << "a temporary index was left";
-    EXPECT_EQ(Named(data, "liechtenstein.osm-"), std::vector<fs::path>{}) << "a half index was left";
 
     std::ofstream(dir / "run.script") << "expect-log \"map: indexed\" 3600\nregister Tester boy\nwait 2\nquit\n";
     Game next({"--headless", "--script", (dir / "run.script").string(), "--data-dir", data.string(), "--map", extract.string()},
