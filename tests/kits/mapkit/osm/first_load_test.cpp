@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/random/hash.h"
 #include "kits/mapkit/map_source.h"
 #include "kits/mapkit/tile_index.h"
 #include "support/temp_dir.h"
@@ -39,7 +40,7 @@ uint64_t TileDigest(const TileIndex& index) {
     for (size_t i = 0; i < index.tileCount(); ++i) {
         const TileId t = index.tileAt(i);
         const uint32_t key[2] = {static_cast<uint32_t>(t.x), static_cast<uint32_t>(t.y)};
-        h = Fnv1a(std::string_view(reinterpret_cast<const char*>(key), sizeof key), h);
+        h = engine::Fnv1a(std::string_view(reinterpret_cast<const char*>(key), sizeof key), h);
         auto records = index.Records(t);
         EXPECT_TRUE(records.ok()) << records.message();
         if (!records) return 0;
@@ -47,8 +48,8 @@ uint64_t TileDigest(const TileIndex& index) {
         std::sort(sorted.begin(), sorted.end());
         for (std::string_view r : sorted) {
             const auto length = static_cast<uint32_t>(r.size());
-            h = Fnv1a(std::string_view(reinterpret_cast<const char*>(&length), sizeof length), h);
-            h = Fnv1a(r, h);
+            h = engine::Fnv1a(std::string_view(reinterpret_cast<const char*>(&length), sizeof length), h);
+            h = engine::Fnv1a(r, h);
         }
     }
     return h;
