@@ -7,8 +7,7 @@
 # What keeps the run short on two cores (a fresh clone has no compiler cache):
 # - line tables only (-g1): enough for stack traces, gdb's backtraces and the sanitizers'
 #   reports, at a fraction of full debug information's compile and link time;
-# - the test programs' own sources at -O1 and compiled in batches (unity builds): the code under
-#   test keeps its build type's optimisation, the tests' headers are read once a batch;
+# - the test programs' own sources at -O1 in the normal build: the code under test keeps -O2;
 # - the sanitizer build at -O1, as the sanitizers advise: at -O0 its runs of the game take
 #   several times as long;
 # - lld links.
@@ -20,7 +19,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
-common=(-DPURRSUIT_UNITY_TESTS=8 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+common=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 status=0
 variants=("$@")
 [ ${#variants[@]} -gt 0 ] || variants=(normal clang-sanitize)
