@@ -2,9 +2,14 @@
 # Installs what is missing, then builds and runs every test twice: a normal GCC build and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build. A third build, Clang Release, checks the
 # second compiler and the optimiser's warnings on the game itself and plays a short headless run
-# on the map with it (its tests are the same as the normal build's, so they are not built again,
-# which keeps the whole run well inside the time budget on two cores).
+# on the map with it (its tests are the same as the normal build's, so they are not built again).
 # Every build treats warnings as errors (scripts/build.sh turns PURRSUIT_WERROR on).
+# What keeps the run short on two cores (a fresh clone has no compiler cache):
+# - line tables only (-g1): enough for stack traces, gdb's backtraces and the sanitizers'
+#   reports, at a fraction of full debug information's compile and link time;
+# - the test programs' own sources at -O1 in the normal build: the code under test keeps -O2;
+# - lld links.
+# `scripts/test.sh normal` (or sanitize, clang-release) runs one of the three.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -13,16 +18,21 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 status=0
-for variant in normal sanitize clang-release; do
+variants=("$@")
+[ ${#variants[@]} -gt 0 ] || variants=(normal sanitize clang-release)
+for variant in "${variants[@]}"; do
   dir="$root/build/$variant"
   case $variant in
-    normal) opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-    sanitize) opts=(-DCMAKE_BUILD_TYPE=Debug -DPURRSUIT_SANITIZE=ON -DPURRSUIT_BENCH=OFF) ;;
+    normal) opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+                  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DPURRSUIT_TEST_CXX_FLAGS=-O1) ;;
+    sanitize) opts=(-DCMAKE_BUILD_TYPE=Debug -DPURRSUIT_SANITIZE=ON -DPURRSUIT_BENCH=OFF
+                    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1) ;;
     clang-release) opts=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                          -DPURRSUIT_TESTS=OFF -DPURRSUIT_BENCH=OFF) ;;
+    *) echo "test.sh: no build named '$variant' (normal, sanitize, clang-release)" >&2; exit 2 ;;
   esac
   echo "== $variant build"
-  "$root/scripts/build.sh" "$dir" "${opts[@]}"
+  "$root/scripts/build.sh" "$dir" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld "${opts[@]}"
   echo "== $variant tests"
   if [ "$variant" = clang-release ]; then
     smoke=$(mktemp -d)

@@ -123,10 +123,17 @@ TEST(Audio, DeviceOpensInTheBackgroundWhileSoundsPlay) {
         f.step(6);  // frames go on whatever the probe is doing
         // While the probe runs the null device moves the sound with game time; a device that
         // opened meanwhile moves it at its own pace.
-        if (AudioSystem::deviceOpening())
+        if (AudioSystem::deviceOpening()) {
             EXPECT_GE(a->time(), 0.1f - 1e-3f) << c.driver << ": the null device keeps the sound moving";
-        else
+        } else {
+            // A device that opened just now may not have asked for its first samples yet.
+            const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (a->time() <= 0.0f && std::chrono::steady_clock::now() < asked) {
+                f.step();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             EXPECT_GT(a->time(), 0.0f) << c.driver << ": the sound moved on";
+        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (AudioSystem::deviceOpening() && std::chrono::steady_clock::now() < deadline) {
             f.step();

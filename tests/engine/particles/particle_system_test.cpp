@@ -2,6 +2,7 @@
 
 #include "../render/render_fixture.h"
 #include "engine/random/random.h"
+#include "engine/render/render_system.h"
 
 #include <gtest/gtest.h>
 

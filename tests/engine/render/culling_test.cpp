@@ -1,6 +1,7 @@
 #include "render_fixture.h"
 
 #include "engine/render/frustum.h"
+#include "engine/render/render_system.h"
 
 #include <gtest/gtest.h>
 

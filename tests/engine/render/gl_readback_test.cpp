@@ -2,7 +2,9 @@
 // texture on screen, and the screen is read back into a texture.
 #include "render_fixture.h"
 
+#include "engine/platform/offscreen_backend.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/render_system.h"
 
 #include <gtest/gtest.h>
 

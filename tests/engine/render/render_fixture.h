@@ -1,38 +1,20 @@
 #pragma once
-// A booted engine on the manual clock with the renderer, audio and sensors installed, and
-// helpers to build objects with meshes.
-#include "engine/app/runtime.h"
-#include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
-#include "engine/input/sensors.h"
-#include "engine/platform/offscreen_backend.h"
+// The scene fixture on the manual clock at a chosen window size (the renderer, audio and sensors
+// are among the engine systems it installs), and helpers to build objects with meshes.
+#include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/render_system.h"
-#include "engine/scene/scene_manager.h"
+#include "engine/render/mesh.h"
+#include "support/scene_fixture.h"
 
-#include <functional>
 #include <string>
 
 namespace engine::test {
 
-struct MediaFixture {
-    explicit MediaFixture(int width = 540, int height = 960) {
-        RenderSystem::Register();
-        HandOffscreenBackend();  // as the platform does at start-up
-        AudioSystem::Register();
-        Sensors::Register();
-        RuntimeOptions o;
-        o.manualClock = true;
-        o.startEpoch = 1767225600;
-        o.width = width;
-        o.height = height;
-        Runtime::Boot(o);
-    }
-    ~MediaFixture() { Engine::Reset(); }
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) Runtime::Frame();
-    }
+struct MediaFixture : testing_support::SceneFixture {
+    explicit MediaFixture(int width = 540, int height = 960)
+        : SceneFixture("", {.manualClock = true, .startEpoch = 1767225600, .width = width, .height = height}) {}
     // A camera at `pos` looking along +z.
     Camera* camera(const std::string& name, Vector3 pos, const std::string& tag = "MainCamera") {
         auto* o = GameObject::Create(name);

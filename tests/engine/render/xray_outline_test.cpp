@@ -4,6 +4,7 @@
 #include "render_fixture.h"
 
 #include "engine/render/render_backend.h"
+#include "engine/render/render_system.h"
 #include "engine/render/xray_outline.h"
 
 #include <gtest/gtest.h>

@@ -365,31 +365,55 @@ TEST(GameDataManager, AdvertPacing) {
     EXPECT_EQ(answers, "TffTffffT");
 }
 
-TEST(GameDataManager, ItemsSettingsFlagsAndKeys) {
+// Each setter's own rule, and that what it wrote is what the next run reads.
+TEST(GameDataManager, SettersKeepTheirRulesAcrossARestart) {
+    struct Case {
+        const char* rule;
+        std::function<void(GameDataManager&)> set;
+        std::function<int(GameDataManager&)> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {"lures never go below none", [](GameDataManager& g) { g.addLure(-5); }, [](GameDataManager& g) { return g.getLure(); }, 0},
+        {"coins have no lower limit", [](GameDataManager& g) { g.addCoin(-500); },
+         [](GameDataManager& g) { return static_cast<int>(g.getUser().User_coin.get()); }, -400},
+        {"a sound state above one is on", [](GameDataManager& g) { g.setSoundState(5); }, [](GameDataManager& g) { return g.getSoundState(); }, 1},
+        {"sound state zero is off", [](GameDataManager& g) { g.setSoundState(0); }, [](GameDataManager& g) { return g.getSoundState(); }, 0},
+        {"marking the first catch ends it", [](GameDataManager& g) { g.setIsFirstCatch(true); },
+         [](GameDataManager& g) { return static_cast<int>(g.IsFirstCatch()); }, 0},
+        {"the guide setter ignores its argument", [](GameDataManager& g) { g.setIsGuideShow(false); },
+         [](GameDataManager& g) { return static_cast<int>(g.IsGuideShow()); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        GameDataFixture f;
+        c.set(f.gdm());
+        EXPECT_EQ(c.read(f.gdm()), c.expected);
+        f.Restart(0);
+        EXPECT_EQ(c.read(f.gdm()), c.expected) << "after a restart";
+    }
+}
+
+TEST(GameDataManager, FirstCatchAndGuideStartUnset) {
     GameDataFixture f;
-    auto& g = f.gdm();
-    g.addLure(-5);
-    EXPECT_EQ(g.getLure(), 0);
-    g.addCoin(-500);
-    EXPECT_EQ(g.getUser().User_coin.get(), -400) << "coins have no lower limit";
-    g.setSoundState(5);
-    EXPECT_EQ(g.getSoundState(), 1);
-    g.setSoundState(0);
-    EXPECT_EQ(g.getSoundState(), 0);
-    EXPECT_TRUE(g.IsFirstCatch());
-    g.setIsFirstCatch(true);
-    EXPECT_FALSE(g.IsFirstCatch());
-    EXPECT_FALSE(g.IsGuideShow());
-    g.setIsGuideShow(false);
-    EXPECT_TRUE(g.IsGuideShow()) << "the setter ignores its argument";
-    EXPECT_EQ(GameDataManager::getItemKey(20), "Tonkinese_3");
-    EXPECT_EQ(GameDataManager::getItemKey(21), "");
-    EXPECT_EQ(GameDataManager::getItemKey(-1), "");
-    EXPECT_EQ(g.getPokemonPowerUpData(7).Key(), "pokemonlevel7");
-    EXPECT_EQ(g.getPokemonPowerUpData(999).Key(), "pokemonlevel1");
-    f.Restart(0);
-    EXPECT_EQ(f.gdm().getUser().User_coin.get(), -400);
-    EXPECT_FALSE(f.gdm().IsFirstCatch());
+    EXPECT_TRUE(f.gdm().IsFirstCatch());
+    EXPECT_FALSE(f.gdm().IsGuideShow());
+}
+
+TEST(GameDataManager, KeysOutsideTheirTablesFallBack) {
+    GameDataFixture f;
+    struct ItemCase {
+        int id;
+        const char* key;
+    };
+    for (const ItemCase& c : {ItemCase{20, "Tonkinese_3"}, ItemCase{21, ""}, ItemCase{-1, ""}})
+        EXPECT_EQ(GameDataManager::getItemKey(c.id), c.key) << "animal " << c.id;
+    struct LevelCase {
+        int level;
+        const char* key;
+    };
+    for (const LevelCase& c : {LevelCase{7, "pokemonlevel7"}, LevelCase{999, "pokemonlevel1"}})
+        EXPECT_EQ(f.gdm().getPokemonPowerUpData(c.level).Key(), c.key) << "level " << c.level;
 }
 
 TEST(GameDataManager, DistanceBetweenPoints) {

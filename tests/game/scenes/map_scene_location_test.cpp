@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 using game::DeviceLocationSource;
 
@@ -57,60 +59,64 @@ struct MapScene {
     }
 };
 
-TEST(MapSceneLocation, AvatarCameraPanelAndStickAreInPlace) {
+// How the map scene is put together: one named rule a row.
+TEST(MapSceneLocation, AvatarCameraAndMapInputAreWiredTogether) {
     MapScene m;
     ASSERT_NE(m.source(), nullptr);
-    auto* player = m.player();
+    engine::GameObject* player = m.player();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(m.source()->avatar.get(), player);
     auto* move = player->GetComponent<game::MoveAvatarSimple>();
     ASSERT_NE(move, nullptr);
-    EXPECT_EQ(move->locationManager.get(), m.source());
-    ASSERT_EQ(move->AnimalPrefabs.size(), 21u);
-    EXPECT_TRUE(engine::Prefabs::Has(move->AnimalPrefabs[20]));
-    // The profile's boy shows; the girl waits hidden.
-    EXPECT_TRUE(move->isBoy);
-    ASSERT_TRUE(move->boyCharacter && move->girlCharacter);
-    EXPECT_EQ(move->avatarFigure.get(), move->boyCharacter.get());
-    EXPECT_TRUE(move->boyCharacter->activeSelf());
-    EXPECT_FALSE(move->girlCharacter->activeSelf());
-    auto* figure = move->avatarFigure.get();
-    EXPECT_EQ(figure->tag(), "Player");
+    ASSERT_TRUE(move->boyCharacter && move->girlCharacter && move->avatarFigure);
+    engine::GameObject* figure = move->avatarFigure.get();
     auto* capsule = figure->GetComponent<engine::CapsuleCollider>();
-    ASSERT_NE(capsule, nullptr);
-    EXPECT_EQ(capsule->radius, 1.5f);
-    EXPECT_EQ(capsule->height, 4.f);
-    EXPECT_TRUE(capsule->registered());
     auto* body = player->GetComponent<engine::Rigidbody>();
-    ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(body->isKinematic);
-    EXPECT_EQ(capsule->attachedRigidbody(), body);
-    ASSERT_NE(move->playerAnimator.get(), nullptr);
-    EXPECT_EQ(move->playerAnimator->GetInteger("aniKind"), 1);
-    EXPECT_NE(figure->GetComponentInChildren<engine::MeshRenderer>(), nullptr);
-    EXPECT_NEAR(move->playerAnimator->transform()->localScale.x, 8, 1e-6) << "drawn at map scale";
-    ASSERT_NE(move->playerController.get(), nullptr);
-    ASSERT_NE(move->playerController->animalSpawner.get(), nullptr);
-    EXPECT_EQ(move->playerController->animalSpawner->parent(), figure->transform());
-    EXPECT_EQ(move->animalGo.get(), nullptr) << "no companion chosen";
-    EXPECT_NE(move->map.get(), nullptr) << "the spawner places its animals under the map";
-    // The scene's main camera orbits the avatar.
-    auto* cam = engine::Camera::main();
+    ASSERT_TRUE(capsule && body && move->playerAnimator && move->playerController);
+    game::PlayerController* input = move->playerController.get();
+    ASSERT_TRUE(input->animalSpawner && input->SupplyCam && input->clickParticle);
+    engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
-    EXPECT_EQ(cam->gameObject()->name, "Main Camera");
     auto* orbit = cam->GetComponent<mapkit::OrbitCamera>();
     ASSERT_NE(orbit, nullptr);
-    EXPECT_EQ(orbit->follow.get(), player->transform());
-    // The map input has the two cameras and the ground-tap marker; the close-up camera waits off.
-    game::PlayerController* input = move->playerController.get();
-    EXPECT_EQ(input->MainCam.get(), cam->gameObject());
-    ASSERT_TRUE(input->SupplyCam);
-    EXPECT_FALSE(input->SupplyCam->activeSelf());
-    EXPECT_NE(input->SupplyCam->GetComponent<engine::Camera>(), nullptr);
-    EXPECT_EQ(input->cameraController.get(), input->SupplyCam->GetComponent<game::SupplyCameraController>());
-    ASSERT_TRUE(input->clickParticle);
-    EXPECT_FALSE(input->clickParticle->isPlaying());
-    // No location services in a test run: the notice and the demo location.
+
+    struct Rule {
+        const char* what;
+        bool holds;
+    };
+    const Rule rules[] = {
+        {"the location source moves this avatar", m.source()->avatar.get() == player},
+        {"the avatar follows the location source", move->locationManager.get() == m.source()},
+        {"the avatar knows all 21 animal templates",
+         move->AnimalPrefabs.size() == 21u && engine::Prefabs::Has(move->AnimalPrefabs.back())},
+        {"the profile's boy shows, the girl waits hidden",
+         move->isBoy && figure == move->boyCharacter.get() && move->boyCharacter->activeSelf() &&
+             !move->girlCharacter->activeSelf()},
+        {"the figure is tagged Player", figure->tag() == "Player"},
+        {"the figure's capsule is 1.5 by 4 and registered",
+         capsule->radius == 1.5f && capsule->height == 4.f && capsule->registered()},
+        {"the capsule rides the avatar's kinematic body", body->isKinematic && capsule->attachedRigidbody() == body},
+        {"the animator starts on aniKind 1", move->playerAnimator->GetInteger("aniKind") == 1},
+        {"the figure has a mesh", figure->GetComponentInChildren<engine::MeshRenderer>() != nullptr},
+        {"the figure is drawn at map scale", std::abs(move->playerAnimator->transform()->localScale.x - 8) < 1e-6f},
+        {"the spawner sits under the figure", input->animalSpawner->parent() == figure->transform()},
+        {"no companion is chosen", move->animalGo.get() == nullptr},
+        {"the spawner places its animals under the map", move->map.get() != nullptr},
+        {"the main camera is the scene's", cam->gameObject()->name == "Main Camera"},
+        {"the main camera orbits the avatar", orbit->follow.get() == player->transform()},
+        {"the map input drives the main camera", input->MainCam.get() == cam->gameObject()},
+        {"the close-up camera waits off", !input->SupplyCam->activeSelf() &&
+                                              input->SupplyCam->GetComponent<engine::Camera>() != nullptr},
+        {"the close-up camera's controller is the map input's",
+         input->cameraController.get() == input->SupplyCam->GetComponent<game::SupplyCameraController>()},
+        {"the ground-tap marker waits", !input->clickParticle->isPlaying()},
+    };
+    for (const Rule& r : rules) EXPECT_TRUE(r.holds) << r.what;
+}
+
+// No location services in a test run: the notice and the demo location, until put away.
+TEST(MapSceneLocation, WithoutALocationTheNoticeShowsVaduzUntilPutAway) {
+    MapScene m;
+    ASSERT_NE(m.source(), nullptr);
     EXPECT_TRUE(MapScene::panelShown());
     auto* text = engine::UI::FindWidget(m.source()->Panel_NoGps->path() + "/Text");
     ASSERT_NE(text, nullptr);
