@@ -47,6 +47,9 @@ void commonPanel(Transform* controls, C* c) {
     Transform* t = common->transform();
     auto* camLabel = pinned(label(t, "CameraText", "Camera", {110, 26}, {}, 18, Color::white()), 1, {175, -100});
     camLabel->style.font = FontStyle::Bold;
+    // Readable over the plain light background and over a camera picture alike.
+    camLabel->style.outline = true;
+    camLabel->style.outlineColor = kBrown;
     ToggleScripte* sw = toggle(t, "ARToggle", {}, "On", "Off");
     pinned(sw->gameObject()->GetComponent<Button>(), 1, {175, -132});
     bound(sw->gameObject()->GetComponent<Button>(), c, &C::ChangeARToggle, "UICatchController.ChangeARToggle");
