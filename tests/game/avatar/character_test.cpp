@@ -3,6 +3,8 @@
 // registration screen's rules, and the stage's animation button.
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/wall_clock.h"
 #include "game/avatar/character.h"
@@ -17,6 +19,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace game;
 using namespace engine;
@@ -197,4 +201,31 @@ TEST(UIRegisterController, GoingBackAndChoosingTheOtherFigureStartsItAtItsOwnSto
     c.isBoy = false;
     c.onSelectButtonClick();
     EXPECT_EQ(c.character->outfit(), (Outfit{0, 0, 0, 0, 0, 0}));
+}
+
+TEST(UIRegisterController, DraggingOnTheFigureWhileDressingTurnsItByThePixelsDragged) {
+    Registration r;
+    UIRegisterController& c = *r.c;
+    c.TipsClick();
+    c.TipsClick();
+    c.isBoy = true;
+    c.onSelectButtonClick();
+    r.data.scene().step(2);
+    Transform* boy = c.boy->transform();
+    const float before = boy->eulerAngles().y;
+    Camera* cam = Camera::main();
+    ASSERT_EQ(cam, c.BoyCamera.get()) << "the close-up is the main camera while dressing";
+    const Vector3 p = cam->WorldToScreenPoint(boy->position() + Vector3{0, 0.9f, 0});
+    using T = InputEvent::Type;
+    Input::Enqueue({T::MouseMove, 0, {p.x, p.y}});
+    Input::Enqueue({T::MouseDown, 0, {p.x, p.y}});
+    r.data.scene().step();
+    Input::Enqueue({T::MouseMove, 0, {p.x - 40, p.y}});
+    r.data.scene().step();
+    Input::Enqueue({T::MouseUp, 0, {p.x - 40, p.y}});
+    r.data.scene().step();
+    EXPECT_NEAR(std::fmod(boy->eulerAngles().y - before + 720.f, 360.f), 40.f, 0.5f) << "recorded x − current x degrees";
+    // Choosing again: the turn is undone and dragging does nothing.
+    c.onBackButtonClick();
+    EXPECT_NEAR(boy->eulerAngles().y, 180.f, 0.5f);
 }
