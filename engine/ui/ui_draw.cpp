@@ -23,8 +23,10 @@ bool drawing = false;
 void feedInput(ImGuiIO& io) {
     Vector2 m = Input::mousePosition();
     io.MousePos = {m.x, static_cast<float>(Screen::height()) - m.y};
-    io.MouseDown[0] = Input::GetMouseButton(0);
-    io.MouseDown[1] = Input::GetMouseButton(1);
+    // A quick click presses and releases within one frame; the GUI sees buttons once a frame, so
+    // such a press is held for this frame and let go on the next, where it counts as a click.
+    for (int b = 0; b < 2; ++b)
+        io.MouseDown[b] = Input::GetMouseButton(b) || (Input::GetMouseButtonDown(b) && Input::GetMouseButtonUp(b));
     Vector2 wheel = Input::mouseScrollDelta();
     io.MouseWheel = wheel.y;
     io.MouseWheelH = wheel.x;

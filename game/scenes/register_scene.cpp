@@ -140,6 +140,8 @@ void dressPanel(Transform* root, C* c) {
     name->placeholder = "Your nickname";
     name->characterLimit = 24;
     name->style.size = 22;
+    // Return in the field does what "Done" does.
+    name->onSubmit.Add([c](const std::string&) { c->onSetEndButtonClick(); }, "UIRegisterController.onSetEndButtonClick");
     c->nickname = name;
     bound(button(panelObject->transform(), "ViewButton", "Full view", {140, 50}, {165, 115}, kQuiet), c, &C::backCamera,
           "UIRegisterController.backCamera")->textStyle.size = 18;

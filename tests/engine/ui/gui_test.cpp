@@ -43,6 +43,13 @@ TEST(OnGUI, AButtonReportsOneClickForATapOnItAndNoneBeside) {
     tapGui(f, 300, 60);
     f.step();
     EXPECT_EQ(menu->clicks, 1);
+    // A quick click: pressed and released within one frame, as a real mouse often is.
+    const Vector2 p{80, static_cast<float>(Screen::height()) - 60};
+    Input::Enqueue({InputEvent::Type::MouseMove, 0, p});
+    Input::Enqueue({InputEvent::Type::MouseDown, 0, p});
+    Input::Enqueue({InputEvent::Type::MouseUp, 0, p});
+    f.step(2);
+    EXPECT_EQ(menu->clicks, 2);
     // Outside OnGUI the calls do nothing.
     EXPECT_FALSE(GUI::Button({20, 40, 120, 40}, "Spawn"));
 }
