@@ -20,19 +20,21 @@ enum class SelectDressEnum { hair = 0, face = 1, glass = 2, coat = 3, pants = 4,
 enum class DressKind { hair = 0, upbody = 1, downbody = 2, glass = 3, eyes = 4, shoe = 5 };
 inline constexpr int kDressKindCount = 6;
 
-// The registration screen's category row: its button's name and the slot it dresses.
+// The registration screen's category row: its button's name, the slot it dresses and the
+// caption the player reads.
 struct DressCategory {
     SelectDressEnum category;
     const char* buttonName;
     DressKind kind;
+    const char* caption;
 };
 inline constexpr std::array<DressCategory, 6> kDressCategories = {{
-    {SelectDressEnum::hair, "hairgroup", DressKind::hair},
-    {SelectDressEnum::face, "facegroup", DressKind::eyes},
-    {SelectDressEnum::glass, "glassgroup", DressKind::glass},
-    {SelectDressEnum::coat, "coatgroup", DressKind::upbody},
-    {SelectDressEnum::pants, "pantsgroup", DressKind::downbody},
-    {SelectDressEnum::shose, "shosegroup", DressKind::shoe},
+    {SelectDressEnum::hair, "hairgroup", DressKind::hair, "Hair"},
+    {SelectDressEnum::face, "facegroup", DressKind::eyes, "Face"},
+    {SelectDressEnum::glass, "glassgroup", DressKind::glass, "Glasses"},
+    {SelectDressEnum::coat, "coatgroup", DressKind::upbody, "Coat"},
+    {SelectDressEnum::pants, "pantsgroup", DressKind::downbody, "Trousers"},
+    {SelectDressEnum::shose, "shosegroup", DressKind::shoe, "Shoes"},
 }};
 
 // The six indices of an outfit, in DressKind order.

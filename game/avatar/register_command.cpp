@@ -30,10 +30,7 @@ constexpr int kTimeoutFrames = 10 * Runtime::kTicksPerSecond;
 
 UIRegisterController* screen() {
     if (SceneManager::GetActiveScene()->name() != kRegisterScene) return nullptr;
-    UIRegisterController* found = nullptr;
-    SceneManager::GetActiveScene()->ForEachObject([&found](GameObject* o) {
-        if (!found) found = o->GetComponent<UIRegisterController>();
-    });
+    auto* found = FindObjectOfType<UIRegisterController>();
     return found && found->enabled() ? found : nullptr;
 }
 

@@ -22,8 +22,6 @@ std::string RegistrationDateText() {
 }
 
 namespace {
-constexpr const char* kCategoryNames[6] = {"Hair", "Face", "Glasses", "Coat", "Trousers", "Shoes"};
-
 void setLight(const Ref<Light>& light, float to, float seconds) {
     if (Light* l = light.get())
         Tween::Float(l, l->intensity, to, seconds).SetEase(Ease::Linear);
@@ -71,7 +69,6 @@ void UIRegisterController::Update() {
 void UIRegisterController::choose(bool boyChosen) {
     play(ConfrimButtonEFX);
     isBoy = boyChosen;
-    hasChoice = true;
     setLight(isBoy ? boy_light : girl_light, HighLight, 1);
     setLight(isBoy ? girl_light : boy_light, lowlight, 0.5f);
     showSelectButton();
@@ -249,7 +246,7 @@ void UIRegisterController::VisitFields(FieldVisitor& v) const {
     v.Show("state", state());
     v.Field("isBoy", isBoy);
     v.Field("isSelectCharacter", isSelectCharacter);
-    v.Field("dressenum", dressenum, [](SelectDressEnum e) { return std::string(kCategoryNames[static_cast<size_t>(e)]); });
+    v.Field("dressenum", dressenum, [](SelectDressEnum e) { return std::string(kDressCategories[static_cast<size_t>(e)].caption); });
     v.Show("nickname", nickname ? nickname->text() : std::string());
     v.Field("HighLight", HighLight);
     v.Field("lowlight", lowlight);

@@ -60,7 +60,6 @@ public:
 
     bool isSelectCharacter = true;
     bool isBoy = true;
-    bool hasChoice = false;  // a figure was tapped since the screen opened
     engine::Ref<engine::GameObject> gameObj;
     engine::Ref<Character> character;
     engine::Ref<engine::Animator> animator;

@@ -79,4 +79,21 @@ engine::GameObject* notice(engine::Transform* parent, const char* name, engine::
 ToggleScripte* toggle(engine::Transform* parent, const char* name, engine::Vector2 at, const char* onText = "On",
                       const char* offText = "Off");
 
+// Centred across the column and anchored to its top (anchorY 1, `at` measured down from it) or
+// bottom (0) edge, so it keeps its place on both window shapes.
+template <typename W>
+W* pinned(W* w, float anchorY, engine::Vector2 at) {
+    engine::RectTransform* r = w->rectTransform();
+    r->SetAnchor({0.5f, anchorY});
+    r->setAnchoredPosition(at);
+    return w;
+}
+
+// Binds a screen controller's operation to the button, under the name dumps show.
+template <typename C>
+engine::Button* bound(engine::Button* b, C* controller, void (C::*fn)(), const char* binding) {
+    b->onClick.Add(controller, fn, binding);
+    return b;
+}
+
 }  // namespace game::ui_style

@@ -14,20 +14,6 @@ using namespace engine;
 using namespace ui_style;
 using C = UICatchController;
 
-// Anchored to the top (y measured down from it) or the bottom edge of the column.
-template <typename W>
-W* pinned(W* w, float anchorY, Vector2 at) {
-    RectTransform* r = w->rectTransform();
-    r->SetAnchor({0.5f, anchorY});
-    r->setAnchoredPosition(at);
-    return w;
-}
-
-Button* bound(Button* b, C* c, void (C::*fn)(), const char* binding) {
-    b->onClick.Add(c, fn, binding);
-    return b;
-}
-
 void topBar(Transform* controls, C* c) {
     auto* bar = pinned(ui_style::topBar(controls), 1, {0, -42});
     Transform* t = bar->transform();

@@ -9,11 +9,15 @@
 namespace game {
 using namespace engine;
 
+void MakeDressable(GameObject& figure) {
+    figure.AddComponent<Animator>()->SetController(content::FigureAnimatorController(figure));
+    figure.AddComponent<Character>();
+}
+
 GameObject* DressFigure(const char* resource, Vector3 position) {
     GameObject* f = Instantiate(Resources::Load(resource), position, {1, 0, 0, 0}, nullptr);
     if (!f) f = GameObject::Create(resource);  // no model: an empty figure still takes the components
-    f->AddComponent<Animator>()->SetController(content::FigureAnimatorController(*f));
-    f->AddComponent<Character>();
+    MakeDressable(*f);
     return f;
 }
 

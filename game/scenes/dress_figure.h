@@ -5,5 +5,8 @@
 #include "engine/math/types.h"
 
 namespace game {
+// Gives a built figure its animator and `Character`.
+void MakeDressable(engine::GameObject& figure);
+// A copy of the figure template `resource` at `position`, made dressable.
 engine::GameObject* DressFigure(const char* resource, engine::Vector3 position);
 }  // namespace game

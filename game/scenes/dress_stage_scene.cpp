@@ -1,6 +1,5 @@
 #include "game/scenes/dress_stage_scene.h"
 
-#include "engine/anim/animator.h"
 #include "engine/core/prefabs.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -8,11 +7,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
-#include "game/avatar/character.h"
 #include "game/avatar/dress_stage.h"
-#include "game/content/animations.h"
 #include "game/content/figure_model.h"
 #include "game/core/game_data_manager.h"
+#include "game/scenes/dress_figure.h"
 
 namespace game {
 namespace {
@@ -27,8 +25,7 @@ void registerCharacters() {
         if (Prefabs::Has(name)) continue;
         Prefabs::Register(name, [boy](GameObject& o) {
             content::BuildFigure(o, boy ? content::FigureKind::Boy : content::FigureKind::Girl);
-            o.AddComponent<Animator>()->SetController(content::FigureAnimatorController(o));
-            o.AddComponent<Character>();
+            MakeDressable(o);
             o.AddComponent<CharacterAni>();
         });
     }

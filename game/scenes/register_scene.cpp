@@ -43,18 +43,6 @@ constexpr Vector3 kCloseUpStart{0, 0.85f, -3.3f};
 // The close-ups draw what they look at in the upper part of the window, above the dress panel.
 constexpr Vector2 kCloseUpShift{0, 0.35f};
 
-template <typename W>
-W* pinned(W* w, float anchorY, Vector2 at) {
-    RectTransform* r = w->rectTransform();
-    r->SetAnchor({0.5f, anchorY});
-    r->setAnchoredPosition(at);
-    return w;
-}
-
-Button* bound(Button* b, C* c, void (C::*fn)(), const char* binding) {
-    b->onClick.Add(c, fn, binding);
-    return b;
-}
 
 Camera* camera(const char* name, Vector3 at, Vector3 lookAt, bool on) {
     auto* o = GameObject::Create(name);
@@ -147,9 +135,9 @@ void dressPanel(Transform* root, C* c) {
           "UIRegisterController.backCamera")->textStyle.size = 18;
 
     // The chosen category between the arrows: one name per category, the chosen one shown.
-    const char* names[6] = {"Hair", "Face", "Glasses", "Coat", "Trousers", "Shoes"};
     for (int i = 0; i < 6; ++i) {
-        Label* l = label(t, names[i], names[i], {220, 60}, {0, 35}, 30, kBrown);
+        const char* caption = kDressCategories[static_cast<size_t>(i)].caption;
+        Label* l = label(t, caption, caption, {220, 60}, {0, 35}, 30, kBrown);
         l->style.font = FontStyle::Bold;
         l->gameObject()->SetActive(i == 0);
         c->bottomSelectIcons.emplace_back(l->gameObject());
@@ -168,7 +156,7 @@ void dressPanel(Transform* root, C* c) {
     c->selectFrame = frame->transform();
     for (int i = 0; i < 6; ++i) {
         const DressCategory& row = kDressCategories[static_cast<size_t>(i)];
-        Button* b = button(panelObject->transform(), row.buttonName, names[i], {76, 52}, {-205.f + 82.f * i, -75}, kBrown);
+        Button* b = button(panelObject->transform(), row.buttonName, row.caption, {76, 52}, {-205.f + 82.f * i, -75}, kBrown);
         b->textStyle.size = 15;
         b->onClick.Add([c, t = b->transform()] { c->ChoiseDress(t, ""); }, "UIRegisterController.ChoiseDress");
     }

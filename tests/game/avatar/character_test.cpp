@@ -148,6 +148,13 @@ struct Registration {
         c = data.scene().find<UIRegisterController>();
         if (!c) throw std::runtime_error("no registration screen");
     }
+    // The tips read away and the boy or the girl taken to the dressing.
+    void dressing(bool boy) {
+        c->TipsClick();
+        c->TipsClick();
+        c->isBoy = boy;
+        c->onSelectButtonClick();
+    }
 };
 }  // namespace
 
@@ -184,10 +191,7 @@ TEST(UIRegisterController, YesNeedsANicknameAndStoresOnlyOnConfirmation) {
 TEST(UIRegisterController, GoingBackAndChoosingTheOtherFigureStartsItAtItsOwnStoredOutfit) {
     Registration r;
     UIRegisterController& c = *r.c;
-    c.TipsClick();
-    c.TipsClick();
-    c.isBoy = true;
-    c.onSelectButtonClick();
+    r.dressing(true);
     c.hairNext();
     c.coatNext();
     Character* boy = c.character.get();
@@ -206,10 +210,7 @@ TEST(UIRegisterController, GoingBackAndChoosingTheOtherFigureStartsItAtItsOwnSto
 TEST(UIRegisterController, DraggingOnTheFigureWhileDressingTurnsItByThePixelsDragged) {
     Registration r;
     UIRegisterController& c = *r.c;
-    c.TipsClick();
-    c.TipsClick();
-    c.isBoy = true;
-    c.onSelectButtonClick();
+    r.dressing(true);
     r.data.scene().step(2);
     Transform* boy = c.boy->transform();
     const float before = boy->eulerAngles().y;
