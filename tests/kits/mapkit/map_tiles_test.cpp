@@ -11,6 +11,7 @@
 #include "kits/mapkit/map_config.h"
 #include "kits/mapkit/map_source.h"
 #include "kits/mapkit/tile_worker.h"
+#include "support/map_shapes.h"
 #include "support/scene_fixture.h"
 #include "support/temp_dir.h"
 
@@ -248,9 +249,7 @@ std::string dumpRealMap(GeoCoordinate where, std::shared_ptr<mapkit::MapSource> 
 
 TEST(MapTilesOnRealData, VaduzHoldsItsStreetsBuildingsAndPlaces) {
     testing_support::TempDir dir;
-    ExtractOptions options;
-    options.indexDir = dir.path();
-    auto opened = OpenOsmExtract(ShippedExtractPath(), options);
+    auto opened = testing_support::OpenShippedExtract(dir.path());
     ASSERT_TRUE(opened) << opened.message();
     const std::string dump = dumpRealMap(kVaduz, *opened);
     EXPECT_NE(dump.find("map source=osm:liechtenstein.osm.pbf osm=true"), std::string::npos) << dump;
@@ -272,9 +271,7 @@ TEST(MapTilesOnRealData, VaduzHoldsItsStreetsBuildingsAndPlaces) {
 
 TEST(MapTilesOnRealData, VaduzNamesItsStreetsAndPlacesOnceATile) {
     testing_support::TempDir dir;
-    ExtractOptions options;
-    options.indexDir = dir.path();
-    auto opened = OpenOsmExtract(ShippedExtractPath(), options);
+    auto opened = testing_support::OpenShippedExtract(dir.path());
     ASSERT_TRUE(opened) << opened.message();
     const std::string dump = dumpRealMap(kVaduz, *opened);
     const std::string centre = TileId::Containing(kVaduz).name();

@@ -1,5 +1,6 @@
 // Tile meshes from features: clipping, ribbons, holes, repairs and extrusion.
 #include "kits/mapkit/geometry/tile_geometry.h"
+#include "support/map_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,10 @@
 using namespace mapkit;
 
 namespace {
-const TileId kTile = TileId::Containing({47.1410, 9.5209});
-constexpr double kScale = 0.68;
-
-MercatorPoint at(double dx, double dy) {
-    MercatorPoint c = ToMercator(kTile.center());
-    return {c.x + dx, c.y + dy};
-}
-Ring square(double cx, double cy, double half) {
-    return {at(cx - half, cy - half), at(cx + half, cy - half), at(cx + half, cy + half), at(cx - half, cy + half),
-            at(cx - half, cy - half)};
-}
+const TileId& kTile = testing_support::kVaduzTile;
+constexpr double kScale = testing_support::kVaduzScale;
+constexpr auto at = testing_support::AtTileCentre;
+constexpr auto square = testing_support::SquareAt;
 TileFeatures features() {
     TileFeatures f;
     f.tile = kTile;

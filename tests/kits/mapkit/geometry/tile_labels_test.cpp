@@ -4,6 +4,7 @@
 #include "kits/mapkit/geometry/tile_labels.h"
 #include "kits/mapkit/map_source.h"
 #include "kits/mapkit/procedural/procedural_town.h"
+#include "support/map_shapes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,10 @@
 using namespace mapkit;
 
 namespace {
-const TileId kTile = TileId::Containing({47.1410, 9.5209});
-constexpr double kScale = 0.68;
-
-MercatorPoint at(double dx, double dy) {
-    MercatorPoint c = ToMercator(kTile.center());
-    return {c.x + dx, c.y + dy};
-}
-Ring square(double cx, double cy, double half) {
-    return {at(cx - half, cy - half), at(cx + half, cy - half), at(cx + half, cy + half), at(cx - half, cy + half),
-            at(cx - half, cy - half)};
-}
+const TileId& kTile = testing_support::kVaduzTile;
+constexpr double kScale = testing_support::kVaduzScale;
+constexpr auto at = testing_support::AtTileCentre;
+constexpr auto square = testing_support::SquareAt;
 const MapLabel* find(const std::vector<MapLabel>& labels, const std::string& text) {
     for (const auto& l : labels)
         if (l.text == text) return &l;
@@ -176,9 +170,7 @@ TEST(BuildingColors, UseAndTaggedRoofColourSetTheToneAndNeighboursDiffer) {
 
 TEST(TileLabels, VaduzCarriesItsSquaresNamesBuildingUsesAndRoofColoursThroughTheIndex) {
     testing_support::TempDir dir;
-    ExtractOptions options;
-    options.indexDir = dir.path();
-    auto opened = OpenOsmExtract(ShippedExtractPath(), options);
+    auto opened = testing_support::OpenShippedExtract(dir.path());
     ASSERT_TRUE(opened) << opened.message();
     const TileId centre = TileId::Containing({47.1410, 9.5209});
     std::set<BuildingUse> uses;
