@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <poll.h>
 #include <sstream>
@@ -75,6 +78,18 @@ std::string integrityCheck(const std::string& file) {
     return result;
 }
 
+// The CI run kills the child 60 times; bench/save_storm.sh asks for more through
+// PURRSUIT_KILL_TRIALS (1..100000; anything else fails the test rather than running a default).
+int killTrials() {
+    const char* text = std::getenv("PURRSUIT_KILL_TRIALS");
+    if (text == nullptr) return 60;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || n < 1 || n > 100000) return -1;
+    return static_cast<int>(n);
+}
+
 }  // namespace
 
 TEST(StoreKill, EveryReportedSaveSurvivesSigkill) {
@@ -83,8 +98,10 @@ TEST(StoreKill, EveryReportedSaveSurvivesSigkill) {
     ASSERT_TRUE(data.ok()) << data.message();
     engine::Random::InitState(20260101);
     std::vector<int> reported;
+    const int trials = killTrials();
+    ASSERT_GT(trials, 0) << "PURRSUIT_KILL_TRIALS must be a whole number from 1 to 100000";
     int kills = 0;
-    for (; kills < 60; ++kills) {
+    for (; kills < trials; ++kills) {
         std::istringstream lines(runAndKill(dir.path().string(), engine::Random::Range(0, 30), kills % 3 != 0));
         std::string word;
         int n;
@@ -107,6 +124,8 @@ TEST(StoreKill, EveryReportedSaveSurvivesSigkill) {
         kits::GameDataStore::Unload();
         engine::Storage::Close();
     }
-    EXPECT_EQ(kills, 60);
-    EXPECT_GT(reported.size(), 40u) << "the child should get saves done between kills";
+    EXPECT_EQ(kills, trials);
+    std::printf("save storm: %d kills, %zu acknowledged saves, %s\n", kills, reported.size(),
+                HasFailure() ? "FAILED (above)" : "every one kept, integrity ok after each kill");
+    EXPECT_GT(reported.size(), static_cast<size_t>(trials * 2 / 3)) << "the child should get saves done between kills";
 }
