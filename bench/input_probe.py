@@ -3,7 +3,8 @@
 
 Each try runs the real binary headless (any build; the sanitizer build also reports memory
 faults) with one bad input: a map file, a damaged tile index, a misbehaving gpsd, a replayed
-NMEA log with corrupted sentences, a file mode or a planted link in the data folder. A try is
+NMEA log with corrupted sentences, a file mode or a planted link in the data folder, a bad save,
+data set or script (truncated, garbage, empty, huge, a folder). A try is
 "clean" when the game ends by itself in time with the exit code that fits, prints no sanitizer
 report, and the check of that case holds (the avatar was not moved by a bad report, a link's
 target is untouched, a damaged index gives the same map as a good one, ...).
@@ -594,6 +595,65 @@ def probe_files(binary, work):
 
 
 # --- a nearly full disk at the first start ---------------------------------------------------
+# --- the save, the data set and a script, each truncated, garbage, empty, huge, a folder -------
+def bad_contents(good, rng):
+    """(name, writer) pairs; each writer makes PATH into one bad form of the file `good`."""
+    def write(data):
+        return lambda path: open(path, "wb").write(data)
+
+    def folder(path):
+        os.makedirs(path)
+
+    return [
+        ("truncated", write(good[: max(1, len(good) // 3)])),
+        ("garbage", write(bytes(rng.getrandbits(8) for _ in range(8192)))),
+        ("empty", write(b"")),
+        ("huge", write(good + b"\0" * (64 << 20))),
+        ("a folder", folder),
+    ]
+
+
+def probe_contents(binary, work, rng):
+    # A save the game cannot read is moved aside and the game plays on from a fresh one.
+    category = "save file"
+    data = fresh_data(binary, work, "good-save")
+    good = open(os.path.join(data, "purrsuit.db"), "rb").read() if data else b"SQLite format 3\0"
+    for name, make in bad_contents(good, rng):
+        data = os.path.join(work, "save-" + name.replace(" ", "-"))
+        os.makedirs(data)
+        make(os.path.join(data, "purrsuit.db"))
+        code, _, out = run_game(binary, ["--location", "47.14,9.52", "--frames", "60", "--data-dir", data], 120)
+        aside = [f for f in os.listdir(data) if f.startswith("purrsuit.db.unreadable-")]
+        # Zeros after a sound database are free pages to SQLite: that save still reads and is kept.
+        judge(category, name, code, out, 0, lambda out: len(aside) == (0 if name == "huge" else 1))
+
+    # A data set given with --data-set that cannot be read ends the start with exit code 2 and a
+    # message naming it; the file is the player's and stays as it was.
+    category = "data set"
+    good = open(os.path.join(ROOT, "data", "gamedata.json"), "rb").read()
+    for name, make in bad_contents(good, rng):
+        path = os.path.join(work, "gamedata-" + name.replace(" ", "-") + ".json")
+        make(path)
+        before = open(path, "rb").read() if os.path.isfile(path) else None
+        code, _, out = run_game(binary, ["--location", "47.14,9.52", "--frames", "60", "--data-set", path,
+                                         "--data-dir", os.path.join(work, "data-set-" + name.replace(" ", "-"))], 120)
+        kept = before is None or open(path, "rb").read() == before
+        judge(category, name, code, out, 2, lambda out: kept and os.path.basename(path) in out)
+
+    # A script that cannot be read or parsed ends the run with exit code 2 and FILE:LINE or the
+    # file's name in the message.
+    category = "script file"
+    good = b"scene MapScene\nregister Probe boy\nfix 47.1410 9.5209\nwait 1\ndump profile\nquit\n"
+    for name, make in bad_contents(good, rng):
+        if name == "huge":  # a long but sound script must play; a long bad line must be refused
+            make = lambda path: open(path, "wb").write(b"wait 0\n" * (1 << 20) + b"x" * (16 << 20) + b"\n")
+        path = os.path.join(work, "probe-" + name.replace(" ", "-") + ".script")
+        make(path)
+        code, _, out = run_game(binary, ["--script", path, "--data-dir", os.path.join(work, "script-" + name.replace(" ", "-"))], 300)
+        expected = 0 if name == "empty" else 2
+        judge(category, name, code, out, expected, lambda out: expected == 0 or os.path.basename(path) in out)
+
+
 def probe_full_disk(binary, work, tries):
     category = "nearly full disk, first start"
     if os.geteuid() != 0 or not shutil.which("mount"):
@@ -649,6 +709,7 @@ def main():
         ("reports", lambda w: probe_bad_reports(binary, w)),
         ("nmea", lambda w: probe_nmea(binary, w, rng)),
         ("files", lambda w: probe_files(binary, w)),
+        ("contents", lambda w: probe_contents(binary, w, rng)),
         ("disk", lambda w: probe_full_disk(binary, w, a.disk_tries)),
     ]
     for key, probe in probes:
