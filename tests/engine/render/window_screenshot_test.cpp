@@ -1,12 +1,11 @@
 // The game in a window under a virtual display, and the same scene headless.
+#include "support/png.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include <stb_image.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,20 +45,7 @@ std::string cameraLines(const std::string& out) {
     return kept;
 }
 
-struct Png {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3]; }
-};
-
-bool loadPng(const std::string& path, Png& png) {
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &png.w, &png.h, &n, 3);
-    if (!data) return false;
-    png.rgb.assign(data, data + static_cast<size_t>(png.w) * static_cast<size_t>(png.h) * 3);
-    stbi_image_free(data);
-    return true;
-}
+using Png = testing_support::RgbImage;
 
 const char* kScene = "load EngineTest\nscene EngineTest\nwait 1\n";
 
@@ -73,7 +59,7 @@ TEST(WindowScreenshot, TestSceneInAWindowMatchesTheHeadlessRecord) {
     EXPECT_NE(windowOut.find("SDL x11 window"), std::string::npos) << windowOut;
 
     Png png;
-    ASSERT_TRUE(loadPng(shot, png)) << shot;
+    ASSERT_TRUE(testing_support::LoadPng(shot, png)) << shot;
     EXPECT_EQ(png.w, 540);
     EXPECT_EQ(png.h, 960);
     // Sky above, ground below, the red cube in the middle of the view (the camera looks at it).
@@ -104,7 +90,7 @@ TEST(WindowScreenshot, HeadlessScreenshotUsesAnOffscreenContextOrSaysWhy) {
         GTEST_SKIP() << err;
     }
     Png png;
-    ASSERT_TRUE(loadPng(shot, png));
+    ASSERT_TRUE(testing_support::LoadPng(shot, png));
     EXPECT_EQ(png.w, 320);
     EXPECT_EQ(png.h, 240);
     const unsigned char* centre = png.at(160, 120);

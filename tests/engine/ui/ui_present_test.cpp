@@ -1,13 +1,13 @@
 // The UI on screen: the widget gallery drawn by the GL presenter in a window under a virtual
 // display (portrait and wide), and headless on the offscreen context a screenshot makes. Each
 // picture is checked where `dump ui` of the same run says the widgets are.
+#include "support/png.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <stb_image.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,11 +67,11 @@ int shootGallery(Where where, const std::string& size, Picture& pic) {
     pic.log = ReadFile(outPath);
     if (code != 0) return code;
 
-    int n = 0;
-    unsigned char* data = stbi_load(shot.c_str(), &pic.w, &pic.h, &n, 3);
-    if (!data) return -1;
-    pic.rgb.assign(data, data + static_cast<size_t>(pic.w) * static_cast<size_t>(pic.h) * 3);
-    stbi_image_free(data);
+    testing_support::RgbImage image;
+    if (!testing_support::LoadPng(shot, image)) return -1;
+    pic.w = image.w;
+    pic.h = image.h;
+    pic.rgb = std::move(image.rgb);
 
     static const std::regex line(R"(^(\S+) \| \w+ \| ui\([^)]*\) \| px\(([-\d.]+), ([-\d.]+), ([-\d.]+), ([-\d.]+)\))");
     std::istringstream in(pic.log);
