@@ -176,6 +176,23 @@ void buildLamps(Transform* room) {
             GlowMaterial(Rgb(255, 232, 186), "FloorLampShade"), {0, 1.38f, 0});
 }
 
+// A reading corner at the front right, out of the home view: an armchair, a pouf, a rug.
+void buildReadingCorner(Transform* room) {
+    GameObject* corner = AddPivot(room, "ReadingCorner", {3.2f, 0, -2.6f}, {0, -125, 0});
+    RoomMesh m("Armchair");
+    const Color fabric = Rgb(214, 150, 84), shade = Rgb(186, 124, 66);
+    for (float x : {-0.36f, 0.36f})
+        for (float z : {-0.32f, 0.32f}) m.Box({x, 0.05f, z}, {0.05f, 0.1f, 0.05f}, kWoodDark);
+    m.Box({0, 0.24f, 0}, {0.86f, 0.28f, 0.8f}, shade);
+    m.Box({0, 0.42f, -0.04f}, {0.6f, 0.1f, 0.64f}, fabric);                  // cushion
+    m.Box({0, 0.72f, 0.33f}, {0.86f, 0.7f, 0.16f}, fabric);                  // back
+    for (float x : {-0.38f, 0.38f}) m.Box({x, 0.5f, -0.02f}, {0.12f, 0.3f, 0.76f}, fabric);  // arms
+    m.AddTo(corner->transform());
+    AddPart(corner->transform(), "CornerRug", disc("CornerRug", 0.9f, 0.9f, 0.004f), Lit(Rgb(120, 150, 170), "CornerRug"), {0, 0, -0.3f});
+    AddPart(corner->transform(), "Pouf", content::Cylinder("Pouf", 0.22f, 0.3f, 20), Lit(Rgb(150, 112, 170), "Pouf"), {0.1f, 0, -0.85f});
+    pottedPlant(corner->transform(), "CornerPlant", {-0.75f, 0, 0.25f}, 1.6f);
+}
+
 void buildPictures(Transform* room) {
     RoomMesh m("Pictures");
     const Color frame = Rgb(120, 80, 50);
@@ -265,6 +282,7 @@ void buildFurniture(Transform* room) {
     buildCatTree(room);
     buildLamps(room);
     buildPictures(room);
+    buildReadingCorner(room);
 }
 
 void buildToys(Transform* room) {

@@ -27,10 +27,10 @@ constexpr float W = kParkRoomHalfWidth, kBack = kParkRoomBack, kFront = kParkRoo
 constexpr float kWainscot = 0.9f;  // top of the wooden panelling
 // The home view looks down at this point of the floor from this far, at this pitch.
 const Vector3 kHomeFocus{0, 0, 0.5f};
-constexpr float kHomeDistance = 4.4f, kHomePitch = 30;
+constexpr float kHomeDistance = 4.4f, kHomePitch = 28;
 // What the home view must hold around the focus: half the width on an upright phone, half the
 // height on a wide window.
-constexpr float kHomeHalfWidth = 1.45f, kHomeHalfHeight = 1.55f;
+constexpr float kHomeHalfWidth = 1.45f, kHomeHalfHeight = 1.9f;
 
 Color mix(const Color& a, const Color& b, float t) { return Color::LerpUnclamped(a, b, t); }
 
@@ -107,8 +107,9 @@ void buildShell(Transform* room) {
     buildWall(room, "RightWall", {W, 0, kBack}, {0, 0, kFront - kBack});
     buildWall(room, "FrontWall", {W, 0, kFront}, {-2 * W, 0, 0});
     RoomMesh ceiling("Ceiling");
-    ceiling.Quad({-W, kHeight, kBack}, {2 * W, 0, 0}, {0, 0, kFront - kBack}, Rgb(250, 244, 236));
-    ceiling.AddTo(room);
+    ceiling.Quad({-W, kHeight, kBack}, {2 * W, 0, 0}, {0, 0, kFront - kBack}, Color::white());
+    // No lamp shines up at it: it keeps its own soft warm white.
+    ceiling.AddTo(room, {0, 0, 0}, GlowMaterial(Rgb(234, 218, 200), "Ceiling"));
 }
 
 void addLight(Transform* room, const std::string& name, Vector3 at, const Color& c, float intensity, float range) {

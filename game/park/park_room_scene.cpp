@@ -1,6 +1,8 @@
 #include "engine/core/game_object.h"
 #include "engine/host/application.h"
+#include "engine/math/mathf.h"
 #include "engine/render/camera.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "game/content/content.h"
 #include "game/park/camera_control.h"
@@ -14,9 +16,19 @@ float screenAspect() {
     return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 9.0f / 16.0f;
 }
 
+// A few cats on their grid places, facing the camera as a picked one does, to judge the
+// room's scale by.
+void placeSomeCats() {
+    for (int id : {0, 3, 5, 13, 20}) {
+        const Vector3 at = kParkCatGridOrigin + Vector3{0.2f * static_cast<float>(id % 6), 0, 0.2f * static_cast<float>(id / 6)};
+        Instantiate(Resources::Load(content::AnimalPath(id)), at, Quat::Euler(0, 180, 0));
+    }
+}
+
 void buildRoomWithParkCamera(Scene&) {
     content::RegisterContent();
     BuildParkRoom();
+    placeSomeCats();
     SetUpParkCamera(*GameObject::Create("Main Camera"), screenAspect());
 }
 
@@ -24,6 +36,7 @@ void buildRoomWithParkCamera(Scene&) {
 void buildRoomWithFreeCamera(Scene&) {
     content::RegisterContent();
     BuildParkRoom();
+    placeSomeCats();
     auto* camera = GameObject::Create("Main Camera");
     camera->setTag("MainCamera");
     camera->transform()->localPosition = {-3.6f, 1.5f, -3.6f};
