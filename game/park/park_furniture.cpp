@@ -178,7 +178,7 @@ void buildLamps(Transform* room) {
 
 // A reading corner at the front right, out of the home view: an armchair, a pouf, a rug.
 void buildReadingCorner(Transform* room) {
-    GameObject* corner = AddPivot(room, "ReadingCorner", {3.2f, 0, -2.6f}, {0, -125, 0});
+    GameObject* corner = AddPivot(room, "ReadingCorner", {3.2f, 0, -2.6f}, {0, 130, 0});
     RoomMesh m("Armchair");
     const Color fabric = Rgb(214, 150, 84), shade = Rgb(186, 124, 66);
     for (float x : {-0.36f, 0.36f})

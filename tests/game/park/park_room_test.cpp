@@ -82,6 +82,7 @@ TEST(ParkRoom, NothingButTheRugAndTheFloorStandsInTheWanderArea) {
     const Vector3 hi = game::kParkMoveAreaCentre + Vector3{h.x + 0.15f, 0.6f, h.z + 0.15f};
     int renderers = 0;
     for (engine::MeshRenderer* r : engine::FindObjectsOfType<engine::MeshRenderer>()) {
+        if (r->transform()->root()->gameObject()->name != "ParkRoom") continue;  // the viewer's cats
         ++renderers;
         const engine::Bounds b = r->bounds();
         const bool flat = b.max().y < 0.02f;  // the floor's planks and the rug's rings
