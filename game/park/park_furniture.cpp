@@ -178,7 +178,7 @@ void buildLamps(Transform* room) {
 
 // A reading corner at the front right, out of the home view: an armchair, a pouf, a rug.
 void buildReadingCorner(Transform* room) {
-    GameObject* corner = AddPivot(room, "ReadingCorner", {3.2f, 0, -2.6f}, {0, 130, 0});
+    GameObject* corner = AddPivot(room, "ReadingCorner", {3.55f, 0, -4.1f}, {0, 139, 0});
     RoomMesh m("Armchair");
     const Color fabric = Rgb(214, 150, 84), shade = Rgb(186, 124, 66);
     for (float x : {-0.36f, 0.36f})
@@ -188,8 +188,8 @@ void buildReadingCorner(Transform* room) {
     m.Box({0, 0.72f, 0.33f}, {0.86f, 0.7f, 0.16f}, fabric);                  // back
     for (float x : {-0.38f, 0.38f}) m.Box({x, 0.5f, -0.02f}, {0.12f, 0.3f, 0.76f}, fabric);  // arms
     m.AddTo(corner->transform());
-    AddPart(corner->transform(), "CornerRug", disc("CornerRug", 0.9f, 0.9f, 0.004f), Lit(Rgb(120, 150, 170), "CornerRug"), {0, 0, -0.3f});
-    AddPart(corner->transform(), "Pouf", content::Cylinder("Pouf", 0.22f, 0.3f, 20), Lit(Rgb(150, 112, 170), "Pouf"), {0.1f, 0, -0.85f});
+    AddPart(corner->transform(), "CornerRug", disc("CornerRug", 0.7f, 0.7f, 0.004f), Lit(Rgb(120, 150, 170), "CornerRug"), {0, 0, -0.3f});
+    AddPart(corner->transform(), "Pouf", content::Cylinder("Pouf", 0.22f, 0.3f, 20), Lit(Rgb(150, 112, 170), "Pouf"), {0.1f, 0, -0.75f});
     pottedPlant(corner->transform(), "CornerPlant", {-0.75f, 0, 0.25f}, 1.6f);
 }
 
