@@ -167,6 +167,12 @@ void buildLamps(Transform* room) {
     auto shade = GlowMaterial(Rgb(255, 226, 170), "LampShade");
     AddPart(table->transform(), "Shade", Lathe("LampShade", {{0.12f, 0.22f}, {0.12f, 0.22f}, {0.2f, 0}, {0.2f, 0}}, 20), shade, {0, 0.9f, 0});
 
+    // A pendant over the rug, hung high enough to stay out of the home view.
+    GameObject* pendant = AddPivot(room, "Pendant", {0, kParkRoomHeight, 0.9f});
+    AddPart(pendant->transform(), "Cord", content::Limb("PendantCord", -0.3f, 0.008f, 0.008f, 5), Lit(Rgb(60, 50, 44), "PendantCord"));
+    AddPart(pendant->transform(), "Shade", Lathe("PendantShade", {{0, 0.16f}, {0.05f, 0.16f}, {0.16f, 0.08f}, {0.22f, 0}, {0.22f, 0}}, 20),
+            GlowMaterial(Rgb(250, 214, 150), "PendantShade"), {0, -0.44f, 0});
+
     // A floor lamp between the window and the cat tree.
     GameObject* lamp = AddPivot(room, "FloorLamp", {-2.4f, 0, kBack - 0.3f});
     auto brass = Lit(Rgb(196, 160, 90), "Brass");
@@ -235,10 +241,12 @@ void buildRug(Transform* room) {
 }
 }  // namespace
 
-void buildWindow(Transform* room) {
-    GameObject* window = AddPivot(room, "Window", {-1.25f, 0, kBack});
+namespace {
+// A window whose glass faces the room along the pivot's −z, `w` wide, with its curtains.
+Transform* windowAt(Transform* room, const std::string& name, Vector3 at, float yaw, float w) {
+    GameObject* window = AddPivot(room, name, at, {0, yaw, 0});
     Transform* t = window->transform();
-    const float w = 1.3f, y0 = 0.98f, y1 = 2.12f;
+    const float y0 = 0.98f, y1 = 2.12f;
     // The view outside: a sky fading to the warm horizon and a line of green hills.
     RoomMesh sky("WindowView");
     const Color top = Rgb(150, 196, 236), horizon = Rgb(255, 220, 180);
@@ -262,7 +270,6 @@ void buildWindow(Transform* room) {
     frame.Box({0, (y0 + y1) / 2, -0.02f}, {0.035f, y1 - y0, 0.03f}, kPaint);  // mullion
     frame.Box({0, y0 + (y1 - y0) * 0.62f, -0.02f}, {w, 0.035f, 0.03f}, kPaint);
     frame.AddTo(t);
-    pottedPlant(t, "SillPlant", {0.38f, y0, -0.09f}, 0.8f);
     // Curtains gathered at both sides, hanging from a rod.
     auto cloth = Lit(Rgb(196, 86, 64), "Curtain"), clothShade = Lit(Rgb(170, 70, 54), "CurtainFold");
     for (float side : {-1.0f, 1.0f})
@@ -272,6 +279,15 @@ void buildWindow(Transform* room) {
                     {x, 0.55f, -0.1f});
         }
     AddPart(t, "Rod", content::Cylinder("CurtainRod", 0.018f, w + 0.8f, 8), Lit(Rgb(90, 70, 50), "CurtainRod"), {-(w + 0.8f) / 2, 2.36f, -0.1f}, {0, 0, -90});
+    return t;
+}
+}  // namespace
+
+void buildWindow(Transform* room) {
+    Transform* back = windowAt(room, "Window", {-1.25f, 0, kBack}, 0, 1.3f);
+    pottedPlant(back, "SillPlant", {0.38f, 0.98f, -0.09f}, 0.8f);
+    // A second, narrower one in the left wall lights the front of the room.
+    windowAt(room, "SideWindow", {-kParkRoomHalfWidth, 0, -1.6f}, -90, 1.0f);
 }
 
 void buildFurniture(Transform* room) {

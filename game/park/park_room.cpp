@@ -133,7 +133,7 @@ void buildLights(Transform* room) {
     sun->color = Rgb(255, 236, 210);
     sun->intensity = 0.5f;
     addLight(room, "LampLight", {2.75f, 1.05f, 2.15f}, Rgb(255, 190, 120), 0.9f, 3.2f);
-    addLight(room, "CeilingLight", {0, 2.45f, 0.4f}, Rgb(255, 214, 160), 0.45f, 5.5f);
+    addLight(room, "CeilingLight", {0, 2.25f, 0.9f}, Rgb(255, 214, 160), 0.45f, 5.5f);
     addLight(room, "WindowLight", {-1.2f, 1.6f, 2.0f}, Rgb(255, 226, 190), 0.5f, 2.8f);
     addLight(room, "CornerLight", {-3.3f, 1.7f, 0.6f}, Rgb(255, 200, 140), 0.45f, 3.2f);
 }
