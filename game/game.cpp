@@ -5,6 +5,7 @@
 #include "game/core/scene_tags.h"
 #include "game/core/profile_dump.h"
 #include "game/core/run_statics.h"
+#include "game/park/park_room.h"
 #include "game/avatar/register_command.h"
 #include "game/scenes/boot_scenes.h"
 #include "game/scenes/dress_stage_scene.h"
@@ -26,5 +27,6 @@ void RegisterGame() {
     RegisterProfileDump();
     content::RegisterContent();
     content::RegisterGallery();
+    RegisterParkRoomScenes();
 }
 }  // namespace game
