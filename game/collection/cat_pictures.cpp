@@ -19,7 +19,7 @@ namespace {
 using namespace engine;
 
 // The cat stands this far ahead of the camera, turned a little to show its side.
-constexpr float kDistance = 1.35f, kCameraHeight = 0.42f, kLookHeight = 0.2f, kTurnDegrees = 35;
+constexpr float kDistance = 1.3f, kCameraHeight = 0.4f, kLookHeight = 0.2f, kTurnDegrees = 35, kFieldOfView = 23;
 
 struct PictureState {
     std::vector<TextureRef> pictures;
@@ -95,7 +95,7 @@ void startStage() {
     const Vector3 look{0, kLookHeight - kCameraHeight, -kDistance};
     cam->transform()->localRotation = Quat::LookRotation(look);
     auto* camera = cam->AddComponent<Camera>();
-    camera->fieldOfView = 30;
+    camera->fieldOfView = kFieldOfView;
     camera->nearClipPlane = 0.1f;
     camera->farClipPlane = 6;
     camera->clearFlags = CameraClearFlags::SolidColor;

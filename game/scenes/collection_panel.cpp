@@ -35,11 +35,11 @@ Icon* entry(Transform* grid, int templateId) {
     feed->rounding = 13;
     feed->onClick.Add(icon, &Icon::UseCloseCandy, "UIPokemonInfoIconController.UseCloseCandy");
 
-    auto* picture = UI::Create<TextureWidget>("icon", t, {78, 78}, {0, 6});
+    auto* picture = UI::Create<TextureWidget>("icon", t, {76, 76}, {0, 8});
     icon->icon = picture;
-    icon->pokemonLabel = label(t, "pokemonLabel", "", {116, 34}, {-0.f, -46}, 13, kBrown);
+    icon->pokemonLabel = label(t, "pokemonLabel", "", {118, 34}, {0, -45}, 14, kBrown);
     icon->pokemonLabel->style.wrap = true;
-    auto* bar = UI::Create<ProgressBar>("hpprogressbar", t, {96, 9}, {0, -63});
+    auto* bar = UI::Create<ProgressBar>("hpprogressbar", t, {96, 8}, {0, -64});
     bar->backgroundColor = kTrack;
     bar->fillColor = kGreen;
     icon->hpprogressbar = bar;
