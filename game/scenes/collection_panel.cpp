@@ -16,12 +16,10 @@ using namespace engine;
 using namespace ui_style;
 using Icon = UIPokemonInfoIconController;
 
-const Color kEntryColor{1, 0.97f, 0.91f, 1};
-
 // One entry: the whole card opens the detail panel, the small button feeds a candy.
 Icon* entry(Transform* grid, int templateId) {
     Button* card = ui_style::button(grid, fmt::format("PokemonIcon{}", templateId).c_str(), "",
-                                    {CollectionLayout::kCellWidth - 8, CollectionLayout::kCellHeight - 8}, {0, 0}, kEntryColor);
+                                    {CollectionLayout::kCellWidth - 8, CollectionLayout::kCellHeight - 8}, {0, 0}, Color::white());
     card->rounding = 14;
     Transform* t = card->transform();
     auto* icon = card->gameObject()->AddComponent<Icon>();
@@ -50,7 +48,7 @@ Icon* entry(Transform* grid, int templateId) {
 
 CollectionList* BuildCollectionList(Transform* panel, UIMapController* hud) {
     ScrollView* view = UI::CreateScrollView("myPokemonScrollView", panel, {CollectionLayout::kViewWidth, CollectionLayout::kViewHeight},
-                                            {0, 0});
+                                            {0, CollectionLayout::kViewY});
     hud->myPokemonScrollView = view;
     Transform* content = view->transform()->Find("Content");
     auto* grid = (content ? content->gameObject() : view->gameObject())->AddComponent<Grid>();
@@ -62,7 +60,7 @@ CollectionList* BuildCollectionList(Transform* panel, UIMapController* hud) {
     auto* list = panel->gameObject()->AddComponent<CollectionList>();
     list->grid = grid;
     list->emptyNote = label(panel, "Empty", "Cats you catch live here.", {380, 40}, {0, 0}, 20, kBrown)->gameObject();
-    list->candyLabel = label(panel, "CandyCount", "", {200, 28}, {0, 233}, 18, kBrown);
+    list->candyLabel = label(panel, "CandyCount", "", {200, 28}, {0, CollectionLayout::kCandyY}, 18, kBrown);
     list->makeEntry = entry;
     hud->collectionCandyLabel = list->candyLabel;
     return list;

@@ -10,7 +10,10 @@ class CollectionList;
 class UIMapController;
 
 struct CollectionLayout {
-    static constexpr float kViewWidth = 400, kViewHeight = 440;
+    // Short enough to leave the top bar's counters in view on a tall window.
+    static constexpr float kPanelWidth = 440, kPanelHeight = 560;
+    static constexpr float kViewWidth = 400, kViewHeight = 380, kViewY = -2;
+    static constexpr float kCandyY = 205, kCloseY = -236;
     static constexpr float kCellWidth = 130, kCellHeight = 146;
     static constexpr int kColumns = 3;
 };

@@ -155,7 +155,7 @@ void shop(Transform* root, Hud* hud) {
 }
 
 Transform* collection(Transform* root, Hud* hud) {
-    Transform* c = slidingPanel(root, "CollectionPanel", "My cats", {440, 620});
+    Transform* c = slidingPanel(root, "CollectionPanel", "My cats", {CollectionLayout::kPanelWidth, CollectionLayout::kPanelHeight});
     BuildCollectionList(c, hud);
     return c;
 }
@@ -369,7 +369,7 @@ UIMapController* BuildMapHud(DeviceLocationSource* location) {
     const Vector3 collectionRest = collectionPanel->position(), itemRest = items->position();
     button(items, "CloseButton", "Close", {200, 56}, {0, -190}, nullptr, nullptr, "", kQuiet)
         ->onClick.Add([h, ip, itemRest] { if (h && ip) h->ClosePanel(ip.get(), itemRest); }, "close items");
-    button(collectionPanel, "CloseButton", "Close", {200, 56}, {0, -260}, nullptr, nullptr, "", kQuiet)
+    button(collectionPanel, "CloseButton", "Close", {200, 56}, {0, CollectionLayout::kCloseY}, nullptr, nullptr, "", kQuiet)
         ->onClick.Add([h, cp, collectionRest] { if (h && cp) h->ClosePanel(cp.get(), collectionRest); }, "close collection");
     menu(main->transform(), hud, [h, cp] { if (h && cp) h->OpenPanel(cp.get()); }, [h, ip] { if (h && ip) h->OpenPanel(ip.get()); });
     catchScreen(root, hud);
