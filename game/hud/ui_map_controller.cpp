@@ -11,6 +11,7 @@
 #include "game/ads/mobile_ads_manager.h"
 #include "game/ambience/sound_manager.h"
 #include "game/avatar/dress_stage.h"
+#include "game/collection/collection_list.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/prefs_key.h"
 #include "game/core/widget_refs.h"
@@ -77,6 +78,21 @@ void UIMapController::endBootsOfAnEarlierVisit() {
     data->IsUseMagicBoots = false;
     kits::touch::TouchInput::SetTouchControlsEnabled(false);
     engine::Log::Info("Magic boots of an earlier visit ended");
+}
+
+void UIMapController::OnEnable() {
+    if (candyCountToken_ == 0)
+        candyCountToken_ = UIPokemonInfoIconController::subscribeUpdateCandyCount(
+            [self = engine::Ref<UIMapController>(this)] { if (self) self->updateCandyCount(); });
+}
+
+void UIMapController::OnDisable() {
+    if (candyCountToken_ != 0) UIPokemonInfoIconController::unsubscribeUpdateCandyCount(candyCountToken_);
+    candyCountToken_ = 0;
+}
+
+void UIMapController::updateCandyCount() {
+    if (GDEUserData* u = user()) SetLabelText(collectionCandyLabel, CollectionList::CandyText(u->User_close_candy.get()));
 }
 
 void UIMapController::Update() {
@@ -173,7 +189,9 @@ void UIMapController::pokemonButtonClick() {
     if (myPokemonScrollView) myPokemonScrollView->ResetPosition();
     playEfx(actionButtonEFX);
     CollapseMenu();
-    // The entries refresh their progress when the collection list fills the grid.
+    if (!myPokemonGrid) return;
+    for (auto& child : myPokemonGrid->gameObject()->children())
+        if (auto* entry = child->GetComponent<UIPokemonInfoIconController>()) entry->updateProgress();
 }
 
 // --- panels ----------------------------------------------------------------------------------------

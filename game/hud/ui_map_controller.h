@@ -39,6 +39,8 @@ public:
     engine::Ref<engine::Grid> myPokemonGrid;
     engine::Ref<engine::ScrollView> myPokemonScrollView;
     engine::Ref<engine::Transform> pokemonIcon;
+    // The candy stock shown over the collection's feed buttons.
+    engine::Ref<engine::Label> collectionCandyLabel;
     // --- counters ---
     engine::Ref<engine::Label> CoinNumberLabel, coinShopLabel, MagicBootsNumberLabel, LureNumberLabel;
     // --- reward notices (each object carries a widget whose alpha fades) ---
@@ -70,6 +72,8 @@ public:
     static constexpr const char* kNoBrowserNotice = "No web browser found to open the privacy policy.";
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -88,6 +92,8 @@ public:
     void ShowAddCoin(int n);
     void HideAddCoin();
     void InitData();
+    // The candy counters follow the profile's stock (a collection entry spent one).
+    void updateCandyCount();
 
     // --- bound to buttons ---
     void mainButtonClick();
@@ -136,7 +142,7 @@ private:
     void endBootsOfAnEarlierVisit();
     void showXP();
     void resetXP();
-
+    int candyCountToken_ = 0;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/ui/ui.h"
 #include "game/catch/drop_pokemon_ball.h"
 #include "game/catch/ui_catch_controller.h"
+#include "game/collection/collection_list.h"
 #include "game/core/save_notice.h"
 #include "game/core/toggle_scripte.h"
 #include "game/core/ui_style.h"
@@ -15,6 +16,7 @@
 #include "game/map/device_location_source.h"
 #include "game/scenes/catch_scene_root.h"
 #include "game/scenes/catch_screen_ui.h"
+#include "game/scenes/collection_panel.h"
 #include "game/scenes/pokemon_info_panel.h"
 
 #include <fmt/format.h>
@@ -153,16 +155,8 @@ void shop(Transform* root, Hud* hud) {
 }
 
 Transform* collection(Transform* root, Hud* hud) {
-    Transform* c = slidingPanel(root, "CollectionPanel", "My cats", {440, 620});
-    ScrollView* view = UI::CreateScrollView("myPokemonScrollView", c, {400, 460}, {0, 0});
-    hud->myPokemonScrollView = view;
-    auto* content = view->transform()->Find("Content");
-    auto* grid = (content ? content->gameObject() : view->gameObject())->AddComponent<Grid>();
-    grid->columns = 3;
-    grid->cellWidth = 130;
-    grid->cellHeight = 150;
-    hud->myPokemonGrid = grid;
-    label(c, "Empty", "Cats you catch live here.", {380, 40}, {0, 0}, 20, kBrown);
+    Transform* c = slidingPanel(root, "CollectionPanel", "My cats", {CollectionLayout::kPanelWidth, CollectionLayout::kPanelHeight});
+    BuildCollectionList(c, hud);
     return c;
 }
 
@@ -375,10 +369,11 @@ UIMapController* BuildMapHud(DeviceLocationSource* location) {
     const Vector3 collectionRest = collectionPanel->position(), itemRest = items->position();
     button(items, "CloseButton", "Close", {200, 56}, {0, -190}, nullptr, nullptr, "", kQuiet)
         ->onClick.Add([h, ip, itemRest] { if (h && ip) h->ClosePanel(ip.get(), itemRest); }, "close items");
-    button(collectionPanel, "CloseButton", "Close", {200, 56}, {0, -260}, nullptr, nullptr, "", kQuiet)
+    button(collectionPanel, "CloseButton", "Close", {200, 56}, {0, CollectionLayout::kCloseY}, nullptr, nullptr, "", kQuiet)
         ->onClick.Add([h, cp, collectionRest] { if (h && cp) h->ClosePanel(cp.get(), collectionRest); }, "close collection");
     menu(main->transform(), hud, [h, cp] { if (h && cp) h->OpenPanel(cp.get()); }, [h, ip] { if (h && ip) h->OpenPanel(ip.get()); });
     catchScreen(root, hud);
+    LinkCollectionDetailPanel(collectionPanel->GetComponent<CollectionList>(), root);
     // Over the catch screen and the detail panel: their pop-ups' Shop opens it over them.
     shop(root, hud);
     guide(root, hud, counters);
