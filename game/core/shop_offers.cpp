@@ -70,7 +70,7 @@ std::vector<ShopOffer> LoadOffers() {
     if (!EnsureGameDataLoaded()) return out;
     auto* store = kits::GameDataStore::Current();
     for (const GDEShopOfferData& r : store->AllRecords<GDEShopOfferData>()) {
-        ShopOffer o{r.itemname.get().value_or(""), r.itemCount, r.cost};
+        ShopOffer o{r.Key(), r.itemname.get().value_or(""), r.itemCount, r.cost};
         if (!FindItem(o.itemname) || !engine::InRange<int64_t>(o.itemCount, kOfferCount) ||
             !engine::InRange<int64_t>(o.cost, kOfferCost)) {
             engine::Log::Errorf("shop: offer \"{}\" ({} of \"{}\" for {} coins) is not sound and is not sold", r.Key(), o.itemCount,

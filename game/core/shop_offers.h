@@ -34,6 +34,7 @@ inline constexpr engine::NumberRange<int64_t> kOfferCost{1, 1'000'000, "coins"};
 inline constexpr size_t kMaxOffers = 6;
 
 struct ShopOffer {
+    std::string key;  // the data set's item key, also the offer button's name
     std::string itemname;
     int itemCount = 0;
     int cost = 0;

@@ -14,15 +14,16 @@ Sprite* part(Transform* p, const char* name, SpriteShape shape, Color color, Vec
     return s;
 }
 
-// A ball: the red half over the white, a dark band and the white button in the middle.
+// A ball as the catch screen throws it: the blue half over the white, a dark band and the gold
+// button in the middle.
 void ball(Transform* p, float s) {
-    part(p, "Shell", SpriteShape::Circle, Color::white(), {s * 0.9f, s * 0.9f}, {0, 0});
-    Sprite* top = part(p, "Top", SpriteShape::Circle, kBallRed, {s * 0.9f, s * 0.9f}, {0, 0});
-    top->fillDirection = FillDirection::Vertical;
-    top->fillAmount = 0.5f;
-    part(p, "Band", SpriteShape::Rectangle, kBrown, {s * 0.9f, s * 0.07f}, {0, 0});
-    part(p, "ButtonRim", SpriteShape::Circle, kBrown, {s * 0.3f, s * 0.3f}, {0, 0});
-    part(p, "Button", SpriteShape::Circle, Color::white(), {s * 0.2f, s * 0.2f}, {0, 0});
+    part(p, "Shell", SpriteShape::Circle, kBlue, {s * 0.9f, s * 0.9f}, {0, 0});
+    Sprite* bottom = part(p, "Bottom", SpriteShape::Circle, Color::white(), {s * 0.9f, s * 0.9f}, {0, 0});
+    bottom->fillDirection = FillDirection::Vertical;
+    bottom->fillAmount = 0.5f;  // the lower half
+    part(p, "Band", SpriteShape::Rectangle, kBrown, {s * 0.9f, s * 0.06f}, {0, 0});
+    part(p, "ButtonRim", SpriteShape::Circle, kBrown, {s * 0.26f, s * 0.26f}, {0, 0});
+    part(p, "Button", SpriteShape::Circle, kGold, {s * 0.17f, s * 0.17f}, {0, 0});
 }
 
 // A wrapped sweet: a round middle and the twisted ends either side.

@@ -53,7 +53,7 @@ void UIShopPanelController::itemClick(const std::string& countText, const std::s
     itemname = name;
     GameDataManager* data = GameDataManager::Instance();
     if (!data) return;
-    const shop::ShopOffer offer{name, itemCount, cost};
+    const shop::ShopOffer offer{"", name, itemCount, cost};
     shop::PurchaseCheck check = shop::CheckPurchase(data->getUser(), offer, maxItemCount);
     if (check.refusal == shop::Refusal::NotEnoughCoins) {
         SetLabelText(nocoinLabel, check.reason);
@@ -114,7 +114,7 @@ void UIShopPanelController::closeConfirm() {
 
 void UIShopPanelController::VisitFields(engine::FieldVisitor& v) const {
     v.Show("coins", userCoinLabel ? userCoinLabel->text : std::string());
-    v.Show("confirming", pending_ ? fmt::format("{}x{}@{}", pending_->itemname, pending_->itemCount, pending_->cost) : std::string("none"));
+    v.Show("confirming", pending_ ? fmt::format("{} {} for {}", pending_->itemCount, pending_->itemname, pending_->cost) : std::string("none"));
     v.Field("maxItemCount", maxItemCount);
 }
 

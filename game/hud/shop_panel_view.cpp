@@ -30,7 +30,7 @@ void offerButton(Transform* panel, Shop* shop, const shop::ShopOffer& offer, con
     Label* count = label(t, "Count", "\u00d7" + fmt::to_string(offer.itemCount), {100, 40}, {45, 38}, 30, kBrown);
     count->style.font = FontStyle::Bold;
     icon(t, "CoinIcon", SpriteShape::Circle, kGold, {18, 0}, 24);
-    Label* price = label(t, "Price", fmt::to_string(offer.cost), {70, 30}, {64, 0}, 24, kBrown, TextAlign::MiddleLeft);
+    Label* price = label(t, "Price", fmt::to_string(offer.cost), {70, 30}, {70, 0}, 24, kBrown, TextAlign::MiddleLeft);
     price->style.font = FontStyle::Bold;
     label(t, "Name", offer.itemname, {195, 26}, {0, -38}, 19, kBrown)->style.font = FontStyle::Bold;
     Label* held = label(t, "Held", "", {195, 20}, {0, -58}, 15, kBrown);
@@ -58,8 +58,8 @@ void confirmation(Transform* root, Shop* shop) {
     shop->itemcountLabel = label(c, "itemcountLabel", "", {200, 36}, {0, -18}, 28, kBrown);
     shop->itemcountLabel->style.font = FontStyle::Bold;
     shop->itemnameLabel = label(c, "itemnameLabel", "", {360, 30}, {0, -50}, 22, kBrown);
-    icon(c, "CoinIcon", SpriteShape::Circle, kGold, {-28, -88}, 28);
-    shop->needCoinLabel = label(c, "needCoinLabel", "", {120, 34}, {40, -88}, 26, kBrown, TextAlign::MiddleLeft);
+    icon(c, "CoinIcon", SpriteShape::Circle, kGold, {-30, -88}, 28);
+    shop->needCoinLabel = label(c, "needCoinLabel", "", {120, 34}, {52, -88}, 26, kBrown, TextAlign::MiddleLeft);
     shop->needCoinLabel->style.font = FontStyle::Bold;
     bound(button(c, "BuyButton", "Buy", {150, 52}, {-85, -142}, kGreen), shop, &Shop::buyItem, "UIShopPanelController.buyItem");
     bound(button(c, "CancelButton", "Cancel", {150, 52}, {85, -142}, kGrey), shop, &Shop::closeConfirm,
@@ -73,7 +73,9 @@ void noCoins(Transform* root, Shop* shop) {
     Transform* c = m.card->transform();
     label(c, "Title", "Not enough coins", {360, 40}, {0, 95}, 28, kBrown)->style.font = FontStyle::Bold;
     shop->nocoinLabel = m.message;
-    label(c, "Hint", "Watch a short video in the shop for free coins.", {360, 50}, {0, -15}, 19, kBrown)->style.wrap = true;
+    label(c, "Hint", fmt::format("A video in the shop earns {} free coins.", UIMapController::kRewardedVideoCoins), {360, 50},
+          {0, -15}, 19, kBrown)
+        ->style.wrap = true;
     bindClose(button(c, "OkButton", "OK", {150, 52}, {0, -90}), shop, m.veil->gameObject());
     m.veil->gameObject()->SetActive(false);
     shop->nocoin = m.veil->gameObject();
@@ -114,11 +116,11 @@ UIShopPanelController* BuildShopPanel(Transform* root, UIMapController* hud) {
     for (size_t i = 0; i < offers.size() && i < shop::kMaxOffers; ++i) {
         const float x = i % 2 == 0 ? -(kOfferSize.x / 2 + 5) : kOfferSize.x / 2 + 5;
         const float y = top - 190 - static_cast<float>(i / 2) * (kOfferSize.y + 10);
-        offerButton(s, shop, offers[i], fmt::format("Offer{}", i), {x, y});
+        offerButton(s, shop, offers[i], offers[i].key, {x, y});
     }
 
     label(s, "Hint", "Watch a short video for free coins.", {400, 26}, {0, -top + 115}, 18, kBrown);
-    bound(button(s, "RewardedVideoButton", "Video: +10 coins", {250, 54}, {-90, -top + 60}, kGreen), hud, &UIMapController::ShowRewardedAd,
+    bound(button(s, "RewardedVideoButton", fmt::format("Video: +{} coins", UIMapController::kRewardedVideoCoins), {250, 54}, {-90, -top + 60}, kGreen), hud, &UIMapController::ShowRewardedAd,
           "UIMapController.ShowRewardedAd");
     bound(button(s, "CloseButton", "Close", {150, 54}, {130, -top + 60}, kQuiet), hud, &UIMapController::ShopCloseButtonClick,
           "UIMapController.ShopCloseButtonClick");

@@ -86,7 +86,7 @@ struct Shop {
         hud.ShopButtonClick();
         data.scene().stepSeconds(0.5);
     }
-    const GameObject* offer(size_t i) const { return GameObject::Find(panel()->path() + "/Offer" + std::to_string(i)); }
+    const GameObject* offer(size_t i) const { return GameObject::Find(panel()->path() + "/" + shop::LoadOffers().at(i).key); }
     void choose(size_t i) { tap(data, offer(i)); }
     void confirm() { tap(data, child(shop.buyConfirm, "Card/BuyButton")); }
 };
