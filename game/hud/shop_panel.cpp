@@ -65,7 +65,7 @@ void UIShopPanelController::itemClick(const std::string& countText, const std::s
         return;
     }
     SetLabelText(needCoinLabel, costText);
-    SetLabelText(itemcountLabel, "\u00d7" + countText);
+    SetLabelText(itemcountLabel, countText);
     SetLabelText(itemnameLabel, name);
     for (auto& [item, picture] : confirmPictures) SetShown(picture, item == name);
     pending_ = offer;

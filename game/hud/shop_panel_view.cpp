@@ -55,7 +55,9 @@ void confirmation(Transform* root, Shop* shop) {
         picture->SetActive(false);
         shop->confirmPictures.emplace_back(item.name, picture);
     }
-    shop->itemcountLabel = label(c, "itemcountLabel", "", {200, 36}, {0, -18}, 28, kBrown);
+    // "×" and the count, the count's text as the offer gave it.
+    label(c, "Times", "\u00d7", {40, 36}, {-18, -18}, 28, kBrown, TextAlign::MiddleRight)->style.font = FontStyle::Bold;
+    shop->itemcountLabel = label(c, "itemcountLabel", "", {120, 36}, {60, -18}, 28, kBrown, TextAlign::MiddleLeft);
     shop->itemcountLabel->style.font = FontStyle::Bold;
     shop->itemnameLabel = label(c, "itemnameLabel", "", {360, 30}, {0, -50}, 22, kBrown);
     icon(c, "CoinIcon", SpriteShape::Circle, kGold, {-30, -88}, 28);
@@ -82,12 +84,11 @@ void noCoins(Transform* root, Shop* shop) {
 }
 
 void refusal(Transform* root, Shop* shop) {
-    ModalCard m = modalCard(root, "refusePanel", "", {.size = {400, 250}, .messageHeight = 110, .messageY = 35, .queueOrder = modal_order::kPanel});
-    label(m.card->transform(), "Title", "Can't buy this", {360, 40}, {0, 95}, 26, kBrown)->style.font = FontStyle::Bold;
-    m.message->rectTransform()->setAnchoredPosition({0, 20});
+    ModalCard m = modalCard(root, "refusePanel", "", {.size = {400, 220}, .messageHeight = 80, .messageY = 12, .queueOrder = modal_order::kPanel});
+    label(m.card->transform(), "Title", "Can't buy this", {360, 40}, {0, 76}, 26, kBrown)->style.font = FontStyle::Bold;
     m.message->style.size = 20;
     shop->refuseLabel = m.message;
-    bindClose(button(m.card->transform(), "OkButton", "OK", {150, 52}, {0, -85}), shop, m.veil->gameObject());
+    bindClose(button(m.card->transform(), "OkButton", "OK", {150, 52}, {0, -70}), shop, m.veil->gameObject());
     m.veil->gameObject()->SetActive(false);
     shop->refusePanel = m.veil->gameObject();
 }

@@ -130,7 +130,7 @@ TEST(ShopPanel, EachOfferRaisesExactlyItsFieldByItsCountForItsPrice) {
         s.choose(i);
         ASSERT_TRUE(s.shop.buyConfirm->activeSelf());
         EXPECT_EQ(s.shop.itemnameLabel->text, o.itemname);
-        EXPECT_EQ(s.shop.itemcountLabel->text, "\u00d7" + std::to_string(o.itemCount));
+        EXPECT_EQ(s.shop.itemcountLabel->text, std::to_string(o.itemCount));
         EXPECT_EQ(s.shop.needCoinLabel->text, std::to_string(o.cost));
         EXPECT_TRUE(GameObject::Find(s.shop.buyConfirm->path() + "/Card/Picture " + o.itemname)->activeSelf());
         s.confirm();
