@@ -190,4 +190,18 @@ TEST(DataSet, NumbersAtTheEdgesOfTheirFieldsAreTaken) {
     item(data, "Abyssinian_cat_1")["fields"]["Weight"] = 3.4e38;
     auto r = game::ParseDataSet(data.dump(), "gamedata.json");
     EXPECT_TRUE(r.ok()) << r.message();
+
+    // The shop's ranges, each end taken: the largest limit and count and price, the smallest too.
+    data = shipped();
+    item(data, "shop")["fields"]["maxItemCount"] = 1000000;
+    item(data, "offer_balls_30")["fields"]["itemCount"] = 10000;
+    item(data, "offer_boots_1")["fields"]["cost"] = 1000000;
+    item(data, "offer_lure_1")["fields"]["cost"] = 1;
+    r = game::ParseDataSet(data.dump(), "gamedata.json");
+    EXPECT_TRUE(r.ok()) << r.message();
+    data = shipped();
+    item(data, "shop")["fields"]["maxItemCount"] = 1;
+    for (const char* offer : {"offer_balls_10", "offer_balls_30", "offer_candy_5", "offer_bait_3"}) item(data, offer)["fields"]["itemCount"] = 1;
+    r = game::ParseDataSet(data.dump(), "gamedata.json");
+    EXPECT_TRUE(r.ok()) << r.message() << ": an offer may bring the whole limit";
 }
