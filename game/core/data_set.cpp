@@ -3,6 +3,7 @@
 #include "engine/files/files.h"
 
 #include "game/core/records/records.h"
+#include "game/core/shop_offers.h"
 #include "kits/store/data_set_form.h"
 
 #include <fmt/format.h>
@@ -180,7 +181,11 @@ std::string ValidateDataSet(const json& data) {
                                                            member.get<std::string>(), l.memberSchema);
         }
     }
-    return {};
+
+    std::vector<shop::OfferItem> offers;
+    for (const Item* o : bySchema[GDESchemaKeys::ShopOffer]) offers.push_back({o->key, o->fields});
+    const Item* shopItem = require(GDEItemKeys::Shop_shop, GDESchemaKeys::Shop);
+    return shop::ValidateShopData(offers, shopItem ? shopItem->fields : nullptr);
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
 // The static data set: read from its JSON file and checked against what the game relies on
-// (the 21 templates in template-key order, the two tables, the profile, the two lists), so a
-// broken file stops start-up with a message naming the item and field. The envelope (items,
-// keys, schemas) is the store's form and is checked by kits/store/data_set_form.h.
+// (the 21 templates in template-key order, the two tables, the profile, the two lists, the
+// shop's offers and their limit), so a broken file stops start-up with a message naming the
+// item and field. The envelope (items, keys, schemas) is the store's form and is checked by kits/store/data_set_form.h.
 #include "engine/core/result.h"
 
 #include <nlohmann/json.hpp>

@@ -11,6 +11,7 @@
 #include "game/hud/desktop_walk.h"
 #include "game/hud/guide_pointer.h"
 #include "game/hud/modal_order.h"
+#include "game/hud/shop_panel_view.h"
 #include "game/hud/ui_map_controller.h"
 #include "game/hud/ui_position.h"
 #include "game/map/device_location_source.h"
@@ -139,19 +140,6 @@ Transform* slidingPanel(Transform* root, const char* name, const std::string& ti
     label(p->transform(), "Title", title, {size.x - 40, 50}, {0, size.y / 2 - 40}, 32, kBrown)->style.font = FontStyle::Bold;
     p->gameObject()->SetActive(false);
     return p->transform();
-}
-
-void shop(Transform* root, Hud* hud) {
-    Transform* s = slidingPanel(root, "shopPanel", "Shop", {440, 420});
-    hud->shopPanel = s;
-    icon(s, "CoinIcon", SpriteShape::Circle, kGold, {-50, 110}, 34);
-    hud->coinShopLabel = label(s, "coinShopLabel", "0", {120, 44}, {35, 110}, 28, kBrown, TextAlign::MiddleLeft);
-    hud->coinShopLabel->style.font = FontStyle::Bold;
-    label(s, "Hint", "Watch a short video for free coins.", {380, 60}, {0, 40}, 20, kBrown)->style.wrap = true;
-    button(s, "RewardedVideoButton", "Video: +10 coins", {280, 60}, {0, -30}, hud, &Hud::ShowRewardedAd, "UIMapController.ShowRewardedAd",
-           kGreen);
-    button(s, "CloseButton", "Close", {200, 56}, {0, -150}, hud, &Hud::ShopCloseButtonClick, "UIMapController.ShopCloseButtonClick",
-           kQuiet);
 }
 
 Transform* collection(Transform* root, Hud* hud) {
@@ -371,11 +359,17 @@ UIMapController* BuildMapHud(DeviceLocationSource* location) {
         ->onClick.Add([h, ip, itemRest] { if (h && ip) h->ClosePanel(ip.get(), itemRest); }, "close items");
     button(collectionPanel, "CloseButton", "Close", {200, 56}, {0, CollectionLayout::kCloseY}, nullptr, nullptr, "", kQuiet)
         ->onClick.Add([h, cp, collectionRest] { if (h && cp) h->ClosePanel(cp.get(), collectionRest); }, "close collection");
-    menu(main->transform(), hud, [h, cp] { if (h && cp) h->OpenPanel(cp.get()); }, [h, ip] { if (h && ip) h->OpenPanel(ip.get()); });
+    // Every panel the menu opens folds it, as Cats and Shop do.
+    menu(main->transform(), hud, [h, cp] { if (h && cp) h->OpenPanel(cp.get()); },
+         [h, ip] {
+             if (!h || !ip) return;
+             h->CollapseMenu();
+             h->OpenPanel(ip.get());
+         });
     catchScreen(root, hud);
     LinkCollectionDetailPanel(collectionPanel->GetComponent<CollectionList>(), root);
     // Over the catch screen and the detail panel: their pop-ups' Shop opens it over them.
-    shop(root, hud);
+    BuildShopPanel(root, hud);
     guide(root, hud, counters);
     // After the guide, so the warning is on top and read first.
     popUps(root, hud);

@@ -1,5 +1,5 @@
 #pragma once
-// The eight record classes, generated from schema.h, and the store's key constants.
+// The record classes, generated from schema.h, and the store's key constants.
 #include "game/core/records/schema.h"
 #include "kits/store/record.h"
 
@@ -121,6 +121,7 @@ struct GDEItemKeys {
     static constexpr const char* MarkerInfo_markerInfo = "markerInfo";
     static constexpr const char* MarkerInfoList_markerStateList = "markerStateList";
     static constexpr const char* TimerList_CDTimer = "CDTimer";
+    static constexpr const char* Shop_shop = "shop";
 };
 
 }  // namespace game

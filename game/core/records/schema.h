@@ -1,7 +1,8 @@
 #pragma once
 // The one description of the game's record schemas: class, schema name, and each field with
-// its type, in declaration order. records.h turns it into the eight record classes; the
-// data-set validator and the dumps read the same table.
+// its type, in declaration order. records.h turns it into the record classes; the data-set
+// validator and the dumps read the same table. The last two hold the shop's offers and the
+// most of any one item a profile may hold: static values, read only from the data set.
 //
 // GDE_RECORDS(R) calls R(Class, Schema, FIELDS) per record; FIELDS(F, L) calls F(name, Type)
 // for a plain field and L(name, Type) for a list field.
@@ -14,7 +15,9 @@
     R(GDEMarkerInfoData, MarkerInfo, GDE_FIELDS_MarkerInfo)     \
     R(GDEMarkerInfoListData, MarkerInfoList, GDE_FIELDS_MarkerInfoList) \
     R(GDETimerData, Timer, GDE_FIELDS_Timer)                    \
-    R(GDETimerListData, TimerList, GDE_FIELDS_TimerList)
+    R(GDETimerListData, TimerList, GDE_FIELDS_TimerList)        \
+    R(GDEShopOfferData, ShopOffer, GDE_FIELDS_ShopOffer)        \
+    R(GDEShopData, Shop, GDE_FIELDS_Shop)
 
 #define GDE_FIELDS_User(F, L)          \
     F(User_gender, int32_t)            \
@@ -88,3 +91,11 @@
 
 #define GDE_FIELDS_TimerList(F, L)     \
     L(timerlist, kits::RecordList<GDETimerData>)
+
+#define GDE_FIELDS_ShopOffer(F, L)     \
+    F(itemname, kits::Text)            \
+    F(itemCount, int32_t)              \
+    F(cost, int32_t)
+
+#define GDE_FIELDS_Shop(F, L)          \
+    F(maxItemCount, int32_t)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 using nlohmann::json;
@@ -58,6 +59,17 @@ TEST(DataSet, TheShippedSetHoldsEveryItemTheGameNeeds) {
     EXPECT_TRUE(level >= 0 && level <= 39);
     EXPECT_TRUE(item(data, "CDTimer")["fields"]["timerlist"].empty());
     EXPECT_TRUE(item(data, "markerStateList")["fields"]["markerlist"].empty());
+    // Every item is on sale, and the starting 100 coins buy the 30 balls exactly.
+    std::map<std::string, int> cheapest;
+    for (const auto& i : data["items"])
+        if (i["schema"] == "ShopOffer") {
+            const json& f = i["fields"];
+            auto [at, fresh] = cheapest.try_emplace(f["itemname"], f["cost"].get<int>());
+            if (!fresh) at->second = std::min(at->second, f["cost"].get<int>());
+        }
+    EXPECT_EQ(cheapest.size(), 5u);
+    EXPECT_EQ(item(data, "offer_balls_30")["fields"]["cost"], 100);
+    EXPECT_EQ(item(data, "shop")["fields"]["maxItemCount"], 999);
 }
 
 // Each fault names the item and the field (or the schema) so it can be found and mended.
@@ -104,6 +116,32 @@ TEST(DataSet, InvalidSetsAreRefusedWithTheItemAndField) {
         {"unknown schema", [](json& d) { item(d, "markerInfo")["schema"] = "Marker"; },
          "item \"markerInfo\" has the unknown schema \"Marker\""},
         {"duplicate key", [](json& d) { d["items"].push_back(item(d, "User1")); }, "item \"User1\" appears twice"},
+        // The shop: each number within its range, every offer an item the shop knows.
+        {"shop limit missing", [](json& d) { erase(d, "shop"); }, "item \"shop\" of schema \"Shop\" is missing"},
+        {"shop limit 0", [](json& d) { item(d, "shop")["fields"]["maxItemCount"] = 0; },
+         "item \"shop\" field \"maxItemCount\" is 0; it must lie in 1..1000000 items"},
+        {"shop limit left out", [](json& d) { item(d, "shop")["fields"].erase("maxItemCount"); },
+         "item \"shop\" field \"maxItemCount\" is missing"},
+        {"offer of nothing", [](json& d) { item(d, "offer_bait_3")["fields"]["itemCount"] = 0; },
+         "item \"offer_bait_3\" field \"itemCount\" is 0; it must lie in 1..10000 items"},
+        {"offer past the limit", [](json& d) { item(d, "shop")["fields"]["maxItemCount"] = 20; },
+         "item \"offer_balls_30\" field \"itemCount\" is 30; more than the 20 a profile may hold"},
+        {"free offer", [](json& d) { item(d, "offer_lure_1")["fields"]["cost"] = 0; },
+         "item \"offer_lure_1\" field \"cost\" is 0; it must lie in 1..1000000 coins"},
+        {"dear offer", [](json& d) { item(d, "offer_lure_1")["fields"]["cost"] = 1000001; },
+         "item \"offer_lure_1\" field \"cost\" is 1000001"},
+        {"offer without a price", [](json& d) { item(d, "offer_lure_1")["fields"].erase("cost"); },
+         "item \"offer_lure_1\" field \"cost\" is missing"},
+        {"unknown item", [](json& d) { item(d, "offer_candy_5")["fields"]["itemname"] = "Close candy"; },
+         "item \"offer_candy_5\" field \"itemname\" must be one of \"Catch Ball\", \"Close Candy\", \"Lure\", \"Bait\", \"Magic Boots\""},
+        {"an item not on sale", [](json& d) { erase(d, "offer_bait_3"); }, "schema \"ShopOffer\" offers no \"Bait\""},
+        {"more offers than fit",
+         [](json& d) {
+             json extra = item(d, "offer_balls_10");
+             extra["key"] = "offer_balls_10b";
+             d["items"].push_back(extra);
+         },
+         "schema \"ShopOffer\" has 7 items; the shop shows 1 to 6"},
     };
     const json good = shipped();
     for (const auto& c : cases) {
@@ -152,4 +190,18 @@ TEST(DataSet, NumbersAtTheEdgesOfTheirFieldsAreTaken) {
     item(data, "Abyssinian_cat_1")["fields"]["Weight"] = 3.4e38;
     auto r = game::ParseDataSet(data.dump(), "gamedata.json");
     EXPECT_TRUE(r.ok()) << r.message();
+
+    // The shop's ranges, each end taken: the largest limit and count and price, the smallest too.
+    data = shipped();
+    item(data, "shop")["fields"]["maxItemCount"] = 1000000;
+    item(data, "offer_balls_30")["fields"]["itemCount"] = 10000;
+    item(data, "offer_boots_1")["fields"]["cost"] = 1000000;
+    item(data, "offer_lure_1")["fields"]["cost"] = 1;
+    r = game::ParseDataSet(data.dump(), "gamedata.json");
+    EXPECT_TRUE(r.ok()) << r.message();
+    data = shipped();
+    item(data, "shop")["fields"]["maxItemCount"] = 1;
+    for (const char* offer : {"offer_balls_10", "offer_balls_30", "offer_candy_5", "offer_bait_3"}) item(data, offer)["fields"]["itemCount"] = 1;
+    r = game::ParseDataSet(data.dump(), "gamedata.json");
+    EXPECT_TRUE(r.ok()) << r.message() << ": an offer may bring the whole limit";
 }
