@@ -30,6 +30,12 @@ struct BoneFixture : CatchFixture {
     engine::Ref<DropBone> thrower;
     DropBone* bone() const { return thrower.get(); }
     game::RingPulse* pulse() const { return ring()->GetComponent<game::RingPulse>(); }
+    // How many parts of the ring's look are drawn (the ring and its inner circle).
+    int ringPartsShown() const {
+        int n = 0;
+        for (auto* r : ring()->GetComponentsInChildren<engine::MeshRenderer>(true)) n += r->enabled() ? 1 : 0;
+        return n;
+    }
     engine::Vector2 boneOnScreen() const {
         engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(bone()->transform()->position());
         return {p.x, p.y};
@@ -100,7 +106,7 @@ TEST(BoneThrow, TheFirstCaptureRisesOpensDrawsInAndPaysByTheRingsSize) {
     const float taken = f.bone()->ringScaleTaken();
     EXPECT_LT(taken, 1.0f);
     ASSERT_EQ(f.flight(), DropBone::Phase::Show);
-    EXPECT_FALSE(f.ring()->RangeRend->enabled());
+    EXPECT_EQ(f.ringPartsShown(), 0);
     const float hitY = f.bone()->transform()->position().y;
     f.stepSeconds(0.9);
     EXPECT_NEAR(f.bone()->transform()->position().y, hitY + 0.6f, 0.05f);
@@ -155,7 +161,7 @@ TEST(BoneThrow, AnEscapeShowsTheNoticeAndPutsTheAnimalBackOnItsRing) {
     EXPECT_TRUE(f.ring()->Animals->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(f.ring()->Animals->localScale.x, size);
     EXPECT_NEAR(engine::Vec3::Distance(f.ring()->Animals->position(), home), 0, 1e-4f);
-    EXPECT_TRUE(f.ring()->RangeRend->enabled());
+    EXPECT_EQ(f.ringPartsShown(), 2);
     EXPECT_TRUE(f.bone()->CanClick);
     EXPECT_TRUE(f.screen->labels.empty());
     EXPECT_EQ(f.gdm().getUser().User_total_XP.get(), 0);
