@@ -95,6 +95,22 @@ TEST(BoneThrow, ASwipeUpAboutHalfTheScreenReachesTheRingShortOnesLandAndSideOnes
     }
 }
 
+TEST(BoneThrow, TheSwipeIsMeasuredOnTheScreenUpwardsAndAsASignedSquareSideways) {
+    BoneFixture f;
+    struct Case {
+        float side, up;
+        float dx, dy;
+    };
+    // dy = 100 x the share of the height; dx = 8 x the share of the width x its size.
+    const Case table[] = {{0, 0.5f, 0, 50}, {0.1f, 0.5f, 0.08f, 50}, {-0.1f, 0.4f, -0.08f, 40}, {0.3f, 0.2f, 0.72f, 20}};
+    for (const Case& c : table) {
+        f.reopenBone();
+        f.swipe(c.side, c.up);
+        EXPECT_NEAR(f.bone()->inputPositionDifference.x, c.dx, 0.005f) << c.side;
+        EXPECT_NEAR(f.bone()->inputPositionDifference.y, c.dy, 0.2f) << c.up;
+    }
+}
+
 TEST(BoneThrow, TheFirstCaptureRisesOpensDrawsInAndPaysByTheRingsSize) {
     BoneFixture f;
     ASSERT_TRUE(f.gdm().IsFirstCatch());
