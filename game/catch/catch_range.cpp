@@ -30,12 +30,21 @@ void CatchRange::OnEnable() {
     Animals->localScale = engine::Vector3{animalScale};
 }
 
+// The ring's look may be drawn in parts (the ring and its inner circle): they go together.
+std::vector<engine::MeshRenderer*> CatchRange::ringRenderers() const {
+    if (!RangeRend) return {};
+    engine::Transform* look = RangeRend->transform()->parent();
+    if (!look || look == transform()) return {RangeRend.get()};
+    return look->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true);
+}
+
 void CatchRange::HideCatchRange() {
-    if (RangeRend) RangeRend->setEnabled(false);
+    for (auto* r : ringRenderers()) r->setEnabled(false);
 }
 
 void CatchRange::ShowCatchRange() {
-    if (RangeRend && !RangeRend->enabled()) RangeRend->setEnabled(true);
+    for (auto* r : ringRenderers())
+        if (!r->enabled()) r->setEnabled(true);
 }
 
 void CatchRange::Exit() {

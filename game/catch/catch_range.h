@@ -10,6 +10,7 @@
 #include "game/core/pokemon_info.h"
 
 #include <memory>
+#include <vector>
 
 namespace game {
 
@@ -31,6 +32,9 @@ public:
     void ShowCatchRange();
     void Exit();
     void VisitFields(engine::FieldVisitor& v) const override;
+
+private:
+    std::vector<engine::MeshRenderer*> ringRenderers() const;
 };
 
 }  // namespace game

@@ -32,6 +32,9 @@ void UICatchController::OnEnable() {
     userData = &GameDataManager::Instance()->getUser();
     setBoneCount();
     setBaitLabel();
+    // Before the stage shows, so only the chosen thrower opens.
+    thrower = StoredThrower();
+    applyThrower();
     if (SoundManager* sm = SoundManager::instance.get()) sm->PlayBGM(BGM);
     // A screen left in the middle of the last encounter (banner half faded, experience or photo
     // panel open, controls hidden by a throw) opens clean.
@@ -72,6 +75,23 @@ void UICatchController::ChangeARToggle() {
     if (arcontroller && !arcontroller->unavailableReason().empty()) return;
     ARToggle->ClickToggleButton();
     if (arcontroller) arcontroller->ChangeBG(ARToggle->ARToggle == ToggleStates::ON);
+}
+
+void UICatchController::ChangeThrower() {
+    play(ConfrimButtonEFX);
+    thrower = thrower == Thrower::Ball ? Thrower::Bone : Thrower::Ball;
+    StoreThrower(thrower);
+    applyThrower();
+}
+
+void UICatchController::applyThrower() {
+    // The one put away first, so the ring is at rest before the other opens.
+    const bool bone = thrower == Thrower::Bone;
+    if (BallThrower && bone) BallThrower->SetActive(false);
+    if (BoneThrower && !bone) BoneThrower->SetActive(false);
+    if (BallThrower && !bone) BallThrower->SetActive(true);
+    if (BoneThrower && bone) BoneThrower->SetActive(true);
+    if (ThrowerButton) ThrowerButton->text = ThrowerName(thrower);
 }
 
 void UICatchController::tackPhoto() {
@@ -117,6 +137,8 @@ void UICatchController::closeGetXPPanel() {
 
 void UICatchController::showNomorePokmeonBall() { SetShown(nomorePokemonBall, true); }
 
+bool UICatchController::noMoreBallsShowing() const { return nomorePokemonBall && nomorePokemonBall->activeSelf(); }
+
 void UICatchController::ShowUI() { SetShown(CommonPanel, true); }
 
 void UICatchController::HideUI() { SetShown(CommonPanel, false); }
@@ -129,6 +151,7 @@ void UICatchController::backToMapScene() {
 
 void UICatchController::VisitFields(engine::FieldVisitor& v) const {
     v.Field("UseBaitsCount", UseBaitsCount);
+    v.Show("thrower", std::string(ThrowerName(thrower)));
     v.Show("CommonPanel", CommonPanel && CommonPanel->activeSelf());
     v.Show("showXPPanel", showXPPanel && showXPPanel->activeSelf());
 }

@@ -5,11 +5,13 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
 #include "engine/sched/coroutine.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/catch/ar_camera_controller.h"
 #include "game/catch/catch_range.h"
 #include "game/catch/catch_screen.h"
+#include "game/catch/thrower_choice.h"
 #include "game/core/records/records.h"
 #include "game/core/toggle_scripte.h"
 
@@ -41,6 +43,10 @@ public:
     engine::Ref<engine::Label> getXPTitle, XPValue, BoneCount, BaitCount;
     engine::Ref<engine::GameObject> nomorePokemonBall, Point_MissLabel, Point_Release, CommonPanel;
     Clip BGM, actionButtonEFX, ConfrimButtonEFX, CancleButtonEfX, CameraEFX;
+    // The stage's two throwers (one is shown at a time) and the switch's caption.
+    engine::Ref<engine::GameObject> BallThrower, BoneThrower;
+    engine::Ref<engine::Button> ThrowerButton;
+    Thrower thrower = Thrower::Ball;
 
     GDEUserData* userData = nullptr;
     // Baits used since the map scene was loaded, across encounters; the bone thrower adds them
@@ -52,6 +58,8 @@ public:
     void setBoneCount() override;
     void ClickUseBaits();
     void ChangeARToggle();
+    // The thrower switch: ball <-> bone, stored for the next encounters.
+    void ChangeThrower();
     void tackPhoto();
     void closePhoto();
     void showCatchLabel(std::shared_ptr<PokemonInfo> pokemoninfo, int getXP) override;
@@ -59,6 +67,10 @@ public:
     void showNomorePokmeonBall() override;
     void ShowUI() override;
     void HideUI() override;
+    int useBaitsCount() const override { return UseBaitsCount; }
+    engine::GameObject* missNotice() const override { return Point_MissLabel.get(); }
+    engine::GameObject* releaseNotice() const override { return Point_Release.get(); }
+    bool noMoreBallsShowing() const override;
     void backToMapScene();
     void VisitFields(engine::FieldVisitor& v) const override;
 
@@ -66,6 +78,7 @@ private:
     engine::Coroutine catchSequence(std::shared_ptr<PokemonInfo> pokemoninfo, int getXP);
     void play(const Clip& clip) const;
     void setBaitLabel();
+    void applyThrower();
 };
 
 }  // namespace game

@@ -8,6 +8,8 @@ struct PrefKeys {
     static constexpr const char* GuideState = "GuideState";
     static constexpr const char* InDoorPointShow = "InDoorPointShow";
     static constexpr const char* MoreAppIndex = "MoreAppIndex";
+    // Which thrower the catch screen hands the player: 0 the ball, 1 the bone.
+    static constexpr const char* CatchThrower = "CatchThrower";
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // The catch encounter's 3D stage, built inactive for the map HUD to show and hide: its own
 // camera with the camera picture behind the animal, the catch ring (where the animal is
-// placed) and the ball in the player's hand. The tuning below is what a brisk flick up the
+// placed) and the two throwers: the ball in the player's hand and the bone (hidden until chosen). The tuning below is what a brisk flick up the
 // screen from the ball needs to land on the ring (tests/game/catch/ball_flick_test.cpp).
 #include "engine/core/game_object.h"
 #include "engine/math/types.h"
@@ -27,6 +27,19 @@ struct CatchStage {
     // The life-size cat would be a speck 3 m away: shown larger, about the collider's height.
     static constexpr float kAnimalScale = 1.8f;
     static constexpr float kPictureDistance = 8;
+    // The bone: a quarter of the model's size in the hand (it rests just in front of the
+    // camera), turned across the view and tipped to show its top; its trigger sphere is what
+    // a touch takes and what meets the ground and the ring. Its mass and drag carry a swipe
+    // up half the screen onto the ring (tests/game/catch/bone_flick_test.cpp).
+    static constexpr float kBoneLookScale = 0.25f;
+    static constexpr engine::Vector3 kBoneLookEuler{25, 90, 0};
+    static constexpr float kBoneRadius = 0.05f;
+    static constexpr float kBoneMass = 1.25f;
+    static constexpr float kBoneDrag = 0.1f;
+    // The close-up clone, larger since it stands farther from the camera.
+    static constexpr float kBoneCloneScale = 0.6f;
+    // The ring grows and shrinks between these scales while the bone rests.
+    static constexpr float kRingPulseMin = 0.4f, kRingPulseMax = 1.0f, kRingPulseSeconds = 2.4f;
 };
 
 engine::GameObject* BuildCatchSceneRoot(engine::Transform* parent = nullptr);

@@ -5,6 +5,8 @@
 #include "game/catch/ar_camera_controller.h"
 #include "game/catch/camera_switch.h"
 #include "game/catch/catch_range.h"
+#include "game/catch/drop_bone.h"
+#include "game/catch/drop_pokemon_ball.h"
 #include "game/catch/ui_catch_controller.h"
 #include "game/core/ui_style.h"
 
@@ -57,6 +59,15 @@ void commonPanel(Transform* controls, C* c) {
     Button* bait = bound(pinned(button(t, "BaitButton", "Bait", {100, 100}, {}, kGreen), 0, {-175, 110}),
                          c, &C::ClickUseBaits, "UICatchController.ClickUseBaits");
     bait->rounding = 50;
+    // The thrower in the lower right, opposite the bait; the bone rests between them.
+    auto* throwLabel = pinned(label(t, "ThrowerText", "Throw", {110, 26}, {}, 18, Color::white()), 0, {175, 176});
+    throwLabel->style.font = FontStyle::Bold;
+    throwLabel->style.outline = true;
+    throwLabel->style.outlineColor = kBrown;
+    Button* thrower = bound(pinned(button(t, "ThrowerButton", "Ball", {100, 100}, {}, kBlue), 0, {175, 110}), c,
+                            &C::ChangeThrower, "UICatchController.ChangeThrower");
+    thrower->rounding = 50;
+    c->ThrowerButton = thrower;
 }
 
 void notices(Transform* panel, C* c) {
@@ -118,6 +129,8 @@ CatchScreenParts BuildCatchScreen(Transform* root, GameObject* stage, GameObject
     if (stage) {
         c->arcontroller = stage->GetComponentInChildren<ARCameraController>(true);
         c->CatchRangeSet = stage->GetComponentInChildren<CatchRange>(true);
+        if (auto* ball = stage->GetComponentInChildren<DropPokemonBall>(true)) c->BallThrower = ball->gameObject();
+        if (auto* bone = stage->GetComponentInChildren<DropBone>(true)) c->BoneThrower = bone->gameObject();
     }
     c->BGM = clip("Sounds/BGM_Catch");
     if (!c->BGM) c->BGM = clip("Sounds/BGM_Map");
