@@ -56,7 +56,8 @@ nlohmann::json LastProfile(const std::string& out) {
 }
 
 // Every key of `expected` is in `actual` with the same value; nested objects compared the same
-// way, arrays and plain values whole. Each mismatch is named by its path.
+// way, arrays and plain values whole; the caught cats by their whole set of names. Each mismatch
+// is named by its path.
 void ExpectContains(const nlohmann::json& actual, const nlohmann::json& expected, const std::string& path,
                     std::vector<std::string>& misses) {
     if (!expected.is_object()) {
@@ -67,7 +68,10 @@ void ExpectContains(const nlohmann::json& actual, const nlohmann::json& expected
         misses.push_back(path + ": " + actual.dump() + " is not an object");
         return;
     }
-    if (expected.empty() && !actual.empty()) misses.push_back(path + ": " + actual.dump() + " (expected {})");
+    // The cats caught are named whole: a road that should have released one must not keep it.
+    if (path == "/caught")
+        for (const auto& [key, value] : actual.items())
+            if (!expected.contains(key)) misses.push_back(path + "/" + key + ": not expected");
     for (const auto& [key, value] : expected.items()) {
         if (!actual.contains(key)) {
             misses.push_back(path + "/" + key + ": missing");
