@@ -83,6 +83,8 @@ Widget* UI::FindWidget(std::string_view path) {
 
 namespace {
 bool over(Vector2 inputPixels, UIRootKind kind) {
+    // A button that closed its panel on this frame's quick click still owns that press.
+    if (UIInput::PressOfThisFrameWasOver(inputPixels, kind)) return true;
     UILayout::Run();
     return UILayout::HitTest(UIScreen::InputToUI(inputPixels), &kind) != nullptr;
 }

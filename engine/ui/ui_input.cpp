@@ -4,6 +4,8 @@
 #include "engine/host/application.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
+#include "engine/time/time.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_screen.h"
@@ -19,6 +21,11 @@ struct State {
     bool dragging = false;
     Vector2 pressAt{0, 0};   // input pixels
     Vector2 lastUI{0, 0};
+    // Which kinds of root had a widget under this frame's press, looked up before any handler
+    // ran: a click pressed and released within one frame may close its panel before the game's
+    // own update asks whether the press was the UI's.
+    long pressFrame = -1;
+    bool pressOnToolkit = false, pressOnCanvas = false;
 };
 State& state() { return Services::Get<State>(); }
 
@@ -68,6 +75,10 @@ void UIInput::Process() {
     Vector2 ui = UIScreen::InputToUI(mouse);
 
     if (Input::GetMouseButtonDown(0)) {
+        const UIRootKind toolkit = UIRootKind::Toolkit, canvas = UIRootKind::Canvas;
+        state().pressFrame = Time::frameCount();
+        state().pressOnToolkit = UILayout::HitTest(ui, &toolkit) != nullptr;
+        state().pressOnCanvas = UILayout::HitTest(ui, &canvas) != nullptr;
         Widget* hit = UILayout::HitTest(ui);
         TextInput* field = TextInput::Focused();
         if (field && hit != field) field->Blur();
@@ -126,6 +137,12 @@ bool UIInput::TypeText(std::string_view text) {
     TextInput* field = TextInput::Focused();
     if (!field || !utf8::Valid(text)) return false;
     return field->Insert(text);
+}
+
+bool UIInput::PressOfThisFrameWasOver(Vector2 inputPixels, UIRootKind kind) {
+    const State& st = state();
+    if (st.pressFrame != Time::frameCount() || inputPixels != st.pressAt) return false;
+    return kind == UIRootKind::Toolkit ? st.pressOnToolkit : st.pressOnCanvas;
 }
 
 Widget* UIInput::pressed() { return state().pressed.get(); }

@@ -10,12 +10,16 @@
 namespace engine {
 
 class Widget;
+enum class UIRootKind;
 
 class UIInput {
 public:
     static void Process();
     // Types into the focused text field; false when none is focused or the text is not UTF-8.
     static bool TypeText(std::string_view utf8);
+    // This frame's press was at `inputPixels` over a widget of that kind of root, as the UI saw
+    // it before any of its handlers ran.
+    static bool PressOfThisFrameWasOver(Vector2 inputPixels, UIRootKind kind);
     static Widget* pressed();
     static Widget* hovered();
     static bool dragging();

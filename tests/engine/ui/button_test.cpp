@@ -92,3 +92,41 @@ TEST(Slider, FollowsTheDragAlongItsTrack) {
     EXPECT_FLOAT_EQ(slider->value(), 0.75f);  // the release itself moves nothing
 }
 }  // namespace
+
+// A click pressed and released within one frame closes the button's panel before the game's
+// update runs; the press is still the UI's, so a tap on the world behind does not go through.
+class PressWatcher : public Component {
+public:
+    int pressesOverUI = 0, pressesThrough = 0;
+    void Update() override {
+        if (!Input::GetMouseButtonDown(0)) return;
+        (UI::IsPointerOverWidget(Input::mousePosition()) ? pressesOverUI : pressesThrough)++;
+    }
+};
+
+class PanelCloser : public Component {
+public:
+    GameObject* panel = nullptr;
+    void Close() { panel->SetActive(false); }
+};
+
+TEST(Button, AOneFrameClickThatClosesItsPanelStillOwnsThePress) {
+    UIFixture f;
+    auto* panel = UI::Create<Panel>("Card", f.rootT(), {300, 300});
+    auto* button = UI::Create<Button>("Ok", panel->transform(), {200, 80});
+    auto* closer = GameObject::Create("Closer")->AddComponent<PanelCloser>();
+    closer->panel = panel->gameObject();
+    button->onClick.Add(closer, &PanelCloser::Close, "PanelCloser.Close");
+    auto* watcher = GameObject::Create("World")->AddComponent<PressWatcher>();
+    f.step();
+    f.move({0, 0});
+    Input::Enqueue({InputEvent::Type::MouseDown, 0, UIFixture::px({0, 0})});
+    Input::Enqueue({InputEvent::Type::MouseUp, 0, UIFixture::px({0, 0})});
+    f.step();
+    EXPECT_FALSE(panel->gameObject()->activeSelf()) << "the click reached the button";
+    EXPECT_EQ(watcher->pressesOverUI, 1);
+    EXPECT_EQ(watcher->pressesThrough, 0);
+    // The next press, where the panel was, is the world's.
+    f.tap({0, 0});
+    EXPECT_EQ(watcher->pressesThrough, 1);
+}
