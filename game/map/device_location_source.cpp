@@ -39,7 +39,10 @@ void DeviceLocationSource::Update() {
 
 void DeviceLocationSource::OnDeviceFix(const engine::LocationFix& fix) {
     auto* gdm = GameDataManager::Instance();
-    if (gdm && gdm->IsUseMagicBoots) return;
+    if (gdm && gdm->IsUseMagicBoots) {
+        _fixDuringBoots = mapkit::GeoCoordinate{fix.latitude, fix.longitude};
+        return;
+    }
     if (!_deviceFixSeen) {
         // From now on positions come from the provider only.
         _deviceFixSeen = true;
@@ -94,7 +97,11 @@ void DeviceLocationSource::CloseNoGpsPanel() {
     if (Panel_NoGps) Panel_NoGps->SetActive(false);
 }
 
-void DeviceLocationSource::StopMagicBoots(engine::Vector3 pos) { AnnounceLocation(ToGeo(pos)); }
+void DeviceLocationSource::StopMagicBoots(engine::Vector3 pos) {
+    const mapkit::GeoCoordinate back = _fixDuringBoots.value_or(ToGeo(pos));
+    _fixDuringBoots.reset();
+    AnnounceLocation(back);
+}
 
 void DeviceLocationSource::VisitFields(engine::FieldVisitor& v) const {
     LocationManager::VisitFields(v);
