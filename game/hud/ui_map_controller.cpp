@@ -448,6 +448,8 @@ void UIMapController::VisitFields(engine::FieldVisitor& v) const {
     v.Show("boots", MagicBootsNumberLabel ? MagicBootsNumberLabel->text : std::string());
     v.Show("lures", LureNumberLabel ? LureNumberLabel->text : std::string());
     v.Show("menuExpanded", menuExpanded());
+    v.Field("MagicBootsTime", MagicBootsTime);
+    v.Show("LureObj", LureObj ? LureObj->name : std::string());
     v.Field("GuideIndex", GuideIndex);
 }
 

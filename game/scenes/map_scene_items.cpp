@@ -138,7 +138,7 @@ Transform* BuildMapItems(Transform* root, Transform* mainPanel, Hud* hud, Device
     hud->LureEffect = kLureProp;
     hud->LureEffectScale = kMapAnimalScale;
     hud->SpawnEffect = Hud::kSpawnEffectPath;
-    hud->LureLabel = lureLine(root, "LureLabel", "Lure out! A cat picks up the scent...");
+    hud->LureLabel = lureLine(root, "LureLabel", "Lure out! A cat is on its way.");
     hud->LureLabel2 = lureLine(root, "LureLabel2", "A cat has come out to the lure!");
     auto* link = hud->gameObject()->AddComponent<ItemsLink>();
     link->hud = hud;
