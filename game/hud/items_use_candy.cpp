@@ -29,13 +29,15 @@ void entry(Transform* grid, const GDEpokemonDataData& record, UIMapController* h
     auto* e = p->gameObject()->AddComponent<UseCandyEntry>();
     e->record = record;
     e->hud = hud;
-    e->nameLabel = label(t, "Name", "", {220, 32}, {-70, 16}, 21, kBrown, TextAlign::MiddleLeft);
+    // The longest names take two lines.
+    e->nameLabel = label(t, "Name", "", {250, 44}, {-55, 10}, 18, kBrown, TextAlign::MiddleLeft);
     e->nameLabel->style.font = FontStyle::Bold;
-    auto* bar = UI::Create<ProgressBar>("Energy", t, {170, 14}, {-95, -18});
+    e->nameLabel->style.wrap = true;
+    auto* bar = UI::Create<ProgressBar>("Energy", t, {170, 12}, {-95, -26});
     bar->backgroundColor = kTrack;
     bar->fillColor = kGreen;
     e->energyBar = bar;
-    e->energyLabel = label(t, "EnergyText", "", {80, 28}, {35, -18}, 17, kBrown, TextAlign::MiddleLeft);
+    e->energyLabel = label(t, "EnergyText", "", {80, 24}, {35, -26}, 16, kBrown, TextAlign::MiddleLeft);
     ui_style::button(t, "FeedButton", "Feed", {110, 50}, {130, 0}, kGreen)->onClick.Add(e, &UseCandyEntry::Feed, "UseCandyEntry.Feed");
     e->Show();
 }

@@ -65,8 +65,9 @@ void itemPanel(Transform* items, Hud* hud) {
 void useCandyPanel(Transform* root, Hud* hud) {
     Transform* p = sliding(root, "AddClosePanel", "Feed your cats", {440, 640});
     hud->AddClosePanel = p;
-    icon(p, "CandyIcon", SpriteShape::RoundedRectangle, kCandyPink, {-40, 228}, 32);
-    hud->useCandyCountLabel = label(p, "useCandyCountLabel", "0", {100, 40}, {30, 228}, 26, kBrown, TextAlign::MiddleLeft);
+    label(p, "StockText", "Candy in stock", {170, 40}, {-45, 228}, 20, kBrown, TextAlign::MiddleRight);
+    icon(p, "CandyIcon", SpriteShape::RoundedRectangle, kCandyPink, {65, 228}, 30);
+    hud->useCandyCountLabel = label(p, "useCandyCountLabel", "0", {80, 40}, {125, 228}, 26, kBrown, TextAlign::MiddleLeft);
     hud->useCandyCountLabel->style.font = FontStyle::Bold;
     label(p, "Hint", "A candy gives a cat 20 energy. Feeding takes at least 2 candies in stock.", {390, 50}, {0, 185}, 17, kQuiet)
         ->style.wrap = true;

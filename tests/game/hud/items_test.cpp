@@ -15,6 +15,7 @@
 #include "game/map/touch_range.h"
 #include "kits/kits.h"
 #include "kits/mapkit/map_tiles.h"
+#include "kits/touch/on_screen_stick.h"
 #include "kits/touch/touch_input.h"
 #include "support/game_data_fixture.h"
 
@@ -146,13 +147,34 @@ TEST(Items, BootsSteerWithKeysIgnoreFixesAndEndWalkingBackToTheDevicePosition) {
     EXPECT_LT(glm::distance(m.avatar(), start), 0.5f);
 }
 
-TEST(Items, BootsWithoutANewFixEndBackAtTheFigure) {
+TEST(Items, BootsSteerWithTheStickOrAGamepadAndWithoutANewFixEndBackAtTheFigure) {
     MapScene m;
     m.user().BootsCount = 2;
     const Vector3 start = m.avatar();
     m.hud().UseMagicBoots();
-    m.hold(engine::KeyCode::D, 0.3);
-    EXPECT_GT(m.location().x - start.x, 10.f);
+    m.data.scene().step();
+
+    // The stick held fully forward: one unit north a frame.
+    auto* stick = m.data.scene().find<kits::touch::OnScreenStick>();
+    ASSERT_TRUE(stick && stick->gameObject()->activeInHierarchy());
+    const engine::Rect r = stick->worldRect();
+    stick->OnUIPress(engine::Vector2{r.x + r.width / 2, r.y + r.height / 2} + engine::Vector2{0, 200});
+    Vector3 before = m.location();
+    m.data.scene().step(30);
+    EXPECT_NEAR(m.location().z - before.z, 30, 0.05f);
+    EXPECT_NEAR(m.location().x, before.x, 0.05f);
+    stick->OnUIRelease(true);
+    m.data.scene().step();
+
+    // A gamepad's stick to the right: east, and the on-screen stick goes away.
+    before = m.location();
+    engine::Input::SetAxisSource("Horizontal", 1);
+    m.data.scene().step(20);
+    engine::Input::SetAxisSource("Horizontal", 0);
+    EXPECT_NEAR(m.location().x - before.x, 20, 1.05f);
+    EXPECT_FALSE(kits::touch::TouchInput::touchControlsEnabled());
+    EXPECT_FALSE(stick->gameObject()->activeSelf());
+
     m.data.scene().stepSeconds(180);
     EXPECT_FALSE(m.gdm().IsUseMagicBoots);
     EXPECT_LT(glm::distance(m.avatar(), start), 0.5f);
@@ -189,8 +211,11 @@ TEST(Items, ALureBringsOneCatNearTheAvatarAfterItsShow) {
     EXPECT_EQ(hud.LureNumberLabel->text, "1");
     ASSERT_TRUE(hud.LureObj);
     const Vector3 lure = hud.LureObj->transform()->position() - avatar;
-    EXPECT_GE(std::abs(lure.x), 2.f);
-    EXPECT_LE(std::abs(lure.z), 5.f);
+    for (float part : {lure.x, lure.z}) {
+        EXPECT_GE(std::abs(part), 2.f);
+        EXPECT_LE(std::abs(part), 5.f);
+    }
+    EXPECT_NEAR(lure.y, 0, 1e-4f) << "on the ground, as the avatar";
     EXPECT_TRUE(hud.LureLabel->activeSelf());
     m.data.scene().stepSeconds(0.4);
     EXPECT_FALSE(m.shown(hud.itemPanel)) << "the item panel closes";
