@@ -40,9 +40,13 @@ void DeviceLocationSource::Update() {
 void DeviceLocationSource::OnDeviceFix(const engine::LocationFix& fix) {
     auto* gdm = GameDataManager::Instance();
     if (gdm && gdm->IsUseMagicBoots) {
-        _fixDuringBoots = mapkit::GeoCoordinate{fix.latitude, fix.longitude};
+        _fixDuringBoots = fix;
         return;
     }
+    applyDeviceFix(fix);
+}
+
+void DeviceLocationSource::applyDeviceFix(const engine::LocationFix& fix) {
     if (!_deviceFixSeen) {
         // From now on positions come from the provider only.
         _deviceFixSeen = true;
@@ -98,9 +102,14 @@ void DeviceLocationSource::CloseNoGpsPanel() {
 }
 
 void DeviceLocationSource::StopMagicBoots(engine::Vector3 pos) {
-    const mapkit::GeoCoordinate back = _fixDuringBoots.value_or(ToGeo(pos));
+    if (!_fixDuringBoots) {
+        AnnounceLocation(ToGeo(pos));
+        return;
+    }
+    // The device moved meanwhile: its newest fix is where the player is.
+    const engine::LocationFix fix = *_fixDuringBoots;
     _fixDuringBoots.reset();
-    AnnounceLocation(back);
+    applyDeviceFix(fix);
 }
 
 void DeviceLocationSource::VisitFields(engine::FieldVisitor& v) const {

@@ -41,6 +41,9 @@ protected:
 
 private:
     void OnDeviceFix(const engine::LocationFix& fix);
+    // A device fix taken into the map: the first ends the kit's own checks, one after the demo
+    // location sets the origin anew, the others move the location.
+    void applyDeviceFix(const engine::LocationFix& fix);
     void CheckForPosition();
     void ShowNoGpsPanel();
     void SteerWithBoots();
@@ -48,7 +51,7 @@ private:
     kits::location::DeviceLocationProvider _provider;
     bool _deviceFixSeen = false;
     // The newest device fix the boots kept from the map.
-    std::optional<mapkit::GeoCoordinate> _fixDuringBoots;
+    std::optional<engine::LocationFix> _fixDuringBoots;
 };
 
 }  // namespace game
