@@ -197,6 +197,28 @@ TEST(Items, LureOffsetsLieTwoToFiveUnitsOnEachAxisInEveryQuadrant) {
         for (bool seen : row) EXPECT_TRUE(seen);
 }
 
+TEST(Items, EveryLuredCatStandsTwoToFiveUnitsOffTheAvatarOnEachAxis) {
+    MapScene m;
+    m.user().LureCount = 30;
+    m.gdm().isCharacterStop = true;  // no idle wander between the use and the cat
+    size_t cats = m.lureCats().size();
+    for (uint64_t seed = 1; seed <= 25; ++seed) {
+        engine::Random::InitState(seed * 7919);
+        const Vector3 avatar = m.avatar();
+        m.hud().UseLure();
+        m.data.scene().stepSeconds(5.3);
+        auto now = m.lureCats();
+        ASSERT_EQ(now.size(), cats + 1) << seed;
+        cats = now.size();
+        const Vector3 off = now.back()->transform()->position() - avatar;
+        for (float part : {off.x, off.z}) {
+            EXPECT_GE(std::abs(part), 2.f) << seed;
+            EXPECT_LE(std::abs(part), 5.f) << seed;
+        }
+    }
+    EXPECT_EQ(m.user().LureCount.get(), 5);
+}
+
 TEST(Items, ALureBringsOneCatNearTheAvatarAfterItsShow) {
     MapScene m;
     UIMapController& hud = m.hud();
@@ -279,6 +301,8 @@ TEST(Items, ItemPanelShowsTheCountsAsTheyAreWhenItOpens) {
     u.BaitCount = 3;
     u.LureCount = 4;
     u.BootsCount = 5;
+    hud.mainButtonClick();
+    m.data.scene().stepSeconds(0.5);
     hud.itemsButtonClick();
     auto* counts = hud.itemPanel->GetComponent<UIItemPanelController>();
     ASSERT_NE(counts, nullptr);
@@ -287,7 +311,8 @@ TEST(Items, ItemPanelShowsTheCountsAsTheyAreWhenItOpens) {
     EXPECT_EQ(counts->Bait->text, "3");
     EXPECT_EQ(counts->Lure->text, "4");
     EXPECT_EQ(counts->Boots->text, "5");
-    EXPECT_FALSE(hud.menuExpanded());
+    m.data.scene().stepSeconds(0.5);
+    EXPECT_FALSE(hud.menuExpanded()) << "the menu folds behind the panel";
 
     // Changed while the panel is open: it keeps what it showed; the next opening shows the new counts.
     u.User_pokemonball = 13;
