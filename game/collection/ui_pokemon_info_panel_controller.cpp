@@ -189,22 +189,30 @@ std::string UIPokemonInfoPanelController::powerUpRefusal() const {
 
 bool UIPokemonInfoPanelController::CanPowerUp() const { return powerUpRefusal().empty(); }
 
+UIPokemonInfoPanelController::FeedResult UIPokemonInfoPanelController::FeedCloseCandy(GDEpokemonDataData& record,
+                                                                                      GDEUserData& user) {
+    if (user.User_close_candy.get() < kFeedMinCandy) return FeedResult::TooFewCandies;
+    if (record.close.get() >= record.HP.get()) return FeedResult::Full;
+    record.close = std::min(record.close.get() + kFeedEnergy, record.HP.get());
+    user.User_close_candy = user.User_close_candy.get() - 1;
+    return FeedResult::Fed;
+}
+
 void UIPokemonInfoPanelController::restoreEnergy() {
     GameDataManager& gdm = *GameDataManager::Instance();
     GDEUserData& user = gdm.getUser();
     if (!pokemondata || !mPokemonInfo) return notice(kNotCaughtNotice);
     MapHud* hud = display();
-    if (user.User_close_candy.get() < kFeedMinCandy) {
-        if (hud) hud->showNoMoreCloseCandy();
-        return;
-    }
-    if ((HPProgress && HPProgress->value() >= 1) || pokemondata->close.get() >= pokemondata->HP.get()) {
-        if (hud) hud->showItsFull();
-        return;
+    switch (FeedCloseCandy(*pokemondata, user)) {
+        case FeedResult::TooFewCandies:
+            if (hud) hud->showNoMoreCloseCandy();
+            return;
+        case FeedResult::Full:
+            if (hud) hud->showItsFull();
+            return;
+        case FeedResult::Fed: break;
     }
     playEfx(ConfrimButtonEFX);
-    pokemondata->close = std::min(pokemondata->close.get() + kFeedEnergy, pokemondata->HP.get());
-    user.User_close_candy = user.User_close_candy.get() - 1;
     mPokemonInfo->close = pokemondata->close.get();
     showEnergy();
     SetLabelText(user_beans, fmt::to_string(user.User_close_candy.get()));

@@ -36,6 +36,12 @@ public:
     static constexpr const char* kNoBeansNotice = "Power up needs {} candy; you have {}.";
     static constexpr const char* kTopLevelNotice = "It is at the top level.";
 
+    // The one rule of a candy feed, wherever it is offered: fewer than two candies or full energy
+    // refuse it; otherwise the energy rises by 20 (capped at the maximum) for one candy. The
+    // caller saves.
+    enum class FeedResult { Fed, TooFewCandies, Full };
+    static FeedResult FeedCloseCandy(GDEpokemonDataData& record, GDEUserData& user);
+
     using UpdateIconInfo = std::function<void()>;
     // Collection entries listen while enabled; the token unsubscribes.
     static int subscribeUpdateIconInfo(UpdateIconInfo callback);

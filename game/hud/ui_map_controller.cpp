@@ -92,7 +92,10 @@ void UIMapController::OnDisable() {
 }
 
 void UIMapController::updateCandyCount() {
-    if (GDEUserData* u = user()) SetLabelText(collectionCandyLabel, CollectionList::CandyText(u->User_close_candy.get()));
+    GDEUserData* u = user();
+    if (!u) return;
+    SetLabelText(collectionCandyLabel, CollectionList::CandyText(u->User_close_candy.get()));
+    SetLabelText(useCandyCountLabel, fmt::to_string(u->User_close_candy.get()));
 }
 
 void UIMapController::Update() {
@@ -466,6 +469,8 @@ void UIMapController::VisitFields(engine::FieldVisitor& v) const {
     v.Show("boots", MagicBootsNumberLabel ? MagicBootsNumberLabel->text : std::string());
     v.Show("lures", LureNumberLabel ? LureNumberLabel->text : std::string());
     v.Show("menuExpanded", menuExpanded());
+    v.Field("MagicBootsTime", MagicBootsTime);
+    v.Show("LureObj", LureObj ? LureObj->name : std::string());
     v.Field("GuideIndex", GuideIndex);
 }
 

@@ -14,12 +14,16 @@
 #include "game/hud/hud_config.h"
 #include "game/core/toggle_scripte.h"
 #include "game/map/map_hud.h"
+#include "engine/sched/coroutine.h"
+#include "kits/mapkit/orbit_camera.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace game {
+
+class DeviceLocationSource;
 
 class UIMapController : public MapHud {
 public:
@@ -56,6 +60,20 @@ public:
     // Under the privacy button, hidden until no browser answered: the address itself.
     engine::Ref<engine::Label> privacyAddressLabel;
 
+    // --- items, magic boots and the lure (their operations live in items_operations.cpp) ---
+    engine::Ref<engine::Grid> useCandyGrid;
+    engine::Ref<engine::Transform> useCandyPokemonIcon;
+    engine::Ref<engine::Label> useCandyCountLabel, MagicBootsNameLabel, MagicBootsTimeLabel;
+    engine::Ref<mapkit::OrbitCamera> CameraSet;
+    engine::Ref<DeviceLocationSource> locationManager;
+    engine::Ref<engine::Transform> Player;
+    // Object templates by resource path; the lure's animals are the street map's `Animals`.
+    std::string LureEffect, SpawnEffect;
+    float LureEffectScale = 1;
+    engine::Ref<engine::GameObject> LureLabel, LureLabel2;
+    int MagicBootsTime = 0;
+    engine::Ref<engine::GameObject> LureObj;
+
     // --- run-time state (the map state, IsCatch and playercontrol are the MapHud's) ---
     engine::Ref<engine::GameObject> CatchAnimal;
     float UIMoveSpeed = 5;
@@ -69,6 +87,7 @@ public:
     static constexpr float kCoinNoticeSeconds = 3;
     static constexpr float kPanelSlideSeconds = 0.3f;
     static constexpr int kRewardedVideoCoins = 10, kRewardBoxCoins = 20;
+    static constexpr const char* kSpawnEffectPath = "Props/SpawnEffect";
     static constexpr const char* kNoBrowserNotice = "No web browser found to open the privacy policy.";
 
     void Start() override;
@@ -120,6 +139,23 @@ public:
     // Opens the privacy policy; when no browser answers, the notice says so and the settings
     // panel shows the address, to be read or typed elsewhere.
     void OpenPrivacy();
+
+    // --- items (game/hud/items_operations.cpp) ---
+    void itemsButtonClick();
+    void itemsCloseButtonClick();
+    void openUseCandyPanel();
+    void closeUseCandyPanel();
+    void UseMagicBoots();
+    void SetMagicTime();
+    void StopMagicBoots();
+    void UseLure();
+    // A horizontal offset between min and max on each axis, in one of the four quadrants.
+    static engine::Vector2 SetRange(float minNumber, float maxNumber);
+    void ShowSpawnEffect();
+    engine::Coroutine DelayShow();
+    engine::Coroutine ShowAnimals(engine::Vector3 point, engine::Ref<engine::GameObject> effect);
+    // The boots' label for `secondsLeft` (0 .. 599): "0" minutes ":" seconds, two digits.
+    static std::string MagicBootsTimeText(int secondsLeft);
 
     // --- shared with the item operations ---
     // Folds the main menu without a sound.

@@ -39,7 +39,14 @@ void DeviceLocationSource::Update() {
 
 void DeviceLocationSource::OnDeviceFix(const engine::LocationFix& fix) {
     auto* gdm = GameDataManager::Instance();
-    if (gdm && gdm->IsUseMagicBoots) return;
+    if (gdm && gdm->IsUseMagicBoots) {
+        _fixDuringBoots = fix;
+        return;
+    }
+    applyDeviceFix(fix);
+}
+
+void DeviceLocationSource::applyDeviceFix(const engine::LocationFix& fix) {
     if (!_deviceFixSeen) {
         // From now on positions come from the provider only.
         _deviceFixSeen = true;
@@ -94,7 +101,16 @@ void DeviceLocationSource::CloseNoGpsPanel() {
     if (Panel_NoGps) Panel_NoGps->SetActive(false);
 }
 
-void DeviceLocationSource::StopMagicBoots(engine::Vector3 pos) { AnnounceLocation(ToGeo(pos)); }
+void DeviceLocationSource::StopMagicBoots(engine::Vector3 pos) {
+    if (!_fixDuringBoots) {
+        AnnounceLocation(ToGeo(pos));
+        return;
+    }
+    // The device moved meanwhile: its newest fix is where the player is.
+    const engine::LocationFix fix = *_fixDuringBoots;
+    _fixDuringBoots.reset();
+    applyDeviceFix(fix);
+}
 
 void DeviceLocationSource::VisitFields(engine::FieldVisitor& v) const {
     LocationManager::VisitFields(v);

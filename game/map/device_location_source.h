@@ -7,6 +7,8 @@
 #include "kits/location/device_location_provider.h"
 #include "kits/mapkit/location_manager.h"
 
+#include <optional>
+
 namespace game {
 
 class DeviceLocationSource : public mapkit::LocationManager {
@@ -18,7 +20,9 @@ public:
     float updateDistance = 1;  // metres
     engine::Ref<engine::GameObject> Panel_NoGps;
 
-    // Makes the coordinate of scene position `pos` the current location and announces it.
+    // Ends the boots' steering: the avatar goes back to the device's position, which is the
+    // coordinate of scene position `pos` (where the boots were put on) unless the device reported
+    // another one while the boots ran. That place becomes the current location and is announced.
     void StopMagicBoots(engine::Vector3 pos);
     // The player dismisses the notice (the demo location stays until a fix comes).
     void CloseNoGpsPanel();
@@ -37,12 +41,17 @@ protected:
 
 private:
     void OnDeviceFix(const engine::LocationFix& fix);
+    // A device fix taken into the map: the first ends the kit's own checks, one after the demo
+    // location sets the origin anew, the others move the location.
+    void applyDeviceFix(const engine::LocationFix& fix);
     void CheckForPosition();
     void ShowNoGpsPanel();
     void SteerWithBoots();
 
     kits::location::DeviceLocationProvider _provider;
     bool _deviceFixSeen = false;
+    // The newest device fix the boots kept from the map.
+    std::optional<engine::LocationFix> _fixDuringBoots;
 };
 
 }  // namespace game

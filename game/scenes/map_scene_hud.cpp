@@ -16,6 +16,7 @@
 #include "game/hud/ui_position.h"
 #include "game/map/device_location_source.h"
 #include "game/scenes/catch_scene_root.h"
+#include "game/scenes/map_scene_items.h"
 #include "game/scenes/catch_screen_ui.h"
 #include "game/scenes/collection_panel.h"
 #include "game/scenes/pokemon_info_panel.h"
@@ -84,8 +85,7 @@ Panel* topBar(Transform* mainPanel, Hud* hud) {
 }
 
 // The menu: a round button at the bottom that unfolds four buttons in an arc above the close button.
-void menu(Transform* mainPanel, Hud* hud, const std::function<void()>& openCollection,
-          const std::function<void()>& openItems) {
+void menu(Transform* mainPanel, Hud* hud, const std::function<void()>& openCollection) {
     // Pinned to the bottom edge, its centre 170 units above it.
     auto* dock = UI::CreateObject("MenuDock", mainPanel, {480, 300});
     auto* dockRect = dock->GetComponent<RectTransform>();
@@ -116,7 +116,7 @@ void menu(Transform* mainPanel, Hud* hud, const std::function<void()>& openColle
         {"pokemon", "Cats", {-170, -20}, &Hud::pokemonButtonClick, "UIMapController.pokemonButtonClick", kBlue},
         {"pokemondex", "Park", {-60, 40}, &Hud::GotoCatPark, "UIMapController.GotoCatPark", kGreen},
         {"Shop", "Shop", {60, 40}, &Hud::ShopButtonClick, "UIMapController.ShopButtonClick", kGold},
-        {"Items", "Items", {170, -20}, nullptr, "", kViolet},
+        {"Items", "Items", {170, -20}, &Hud::itemsButtonClick, "UIMapController.itemsButtonClick", kViolet},
     };
     Ref<Transform>* slots[] = {&hud->pokemon, &hud->pokemondex, &hud->Shop, &hud->Items};
     for (int i = 0; i < 4; ++i) {
@@ -126,7 +126,6 @@ void menu(Transform* mainPanel, Hud* hud, const std::function<void()>& openColle
         *slots[i] = b->transform();
     }
     hud->pokemon->GetComponent<Button>()->onClick.Add(openCollection, "open collection");
-    hud->Items->GetComponent<Button>()->onClick.Add(openItems, "open items");
     Button* close = button(e, "close", "Close", {96, 96}, {0, -80}, hud, &Hud::closeButtonClick, "UIMapController.closeButtonClick",
                            kQuiet);
     close->rounding = 48;
@@ -349,23 +348,13 @@ UIMapController* BuildMapHud(DeviceLocationSource* location) {
     SaveNotice::Ensure()->keepBelow = counters;
 
     Transform* collectionPanel = collection(root, hud);
-    Transform* items = slidingPanel(root, "itemPanel", "Items", {440, 480});
-    hud->itemPanel = items;
-    label(items, "Empty", "Your items show here.", {380, 40}, {0, 40}, 20, kBrown);
+    BuildMapItems(root, main->transform(), hud, location);
     Ref<Hud> h(hud);
-    Ref<Transform> cp(collectionPanel), ip(items);
-    const Vector3 collectionRest = collectionPanel->position(), itemRest = items->position();
-    button(items, "CloseButton", "Close", {200, 56}, {0, -190}, nullptr, nullptr, "", kQuiet)
-        ->onClick.Add([h, ip, itemRest] { if (h && ip) h->ClosePanel(ip.get(), itemRest); }, "close items");
+    Ref<Transform> cp(collectionPanel);
+    const Vector3 collectionRest = collectionPanel->position();
     button(collectionPanel, "CloseButton", "Close", {200, 56}, {0, CollectionLayout::kCloseY}, nullptr, nullptr, "", kQuiet)
         ->onClick.Add([h, cp, collectionRest] { if (h && cp) h->ClosePanel(cp.get(), collectionRest); }, "close collection");
-    // Every panel the menu opens folds it, as Cats and Shop do.
-    menu(main->transform(), hud, [h, cp] { if (h && cp) h->OpenPanel(cp.get()); },
-         [h, ip] {
-             if (!h || !ip) return;
-             h->CollapseMenu();
-             h->OpenPanel(ip.get());
-         });
+    menu(main->transform(), hud, [h, cp] { if (h && cp) h->OpenPanel(cp.get()); });
     catchScreen(root, hud);
     LinkCollectionDetailPanel(collectionPanel->GetComponent<CollectionList>(), root);
     // Over the catch screen and the detail panel: their pop-ups' Shop opens it over them.

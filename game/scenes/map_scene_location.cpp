@@ -224,10 +224,11 @@ DeviceLocationSource* BuildMapLocation(GameObject* mainCamera) {
 
     Transform* root = UI::CreateRoot("MapLocationUI")->transform();
     source->Panel_NoGps = noGpsPanel(root, source);
-    // Shown only while the touch controls are on (the magic boots switch them).
+    // Shown only while the touch controls are on (the magic boots switch them): low on the left,
+    // clear of the menu at the bottom and the boots' button on the right.
     auto* stick = UI::Create<kits::touch::OnScreenStick>("TouchStick", root, {150, 150});
-    stick->rectTransform()->SetAnchor({0.5f, 0});
-    stick->rectTransform()->setAnchoredPosition({0, 150});
+    stick->rectTransform()->SetAnchor({0, 0});
+    stick->rectTransform()->setAnchoredPosition({110, 300});
     return source;
 }
 

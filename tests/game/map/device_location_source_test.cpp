@@ -203,12 +203,27 @@ TEST_F(DeviceLocationSourceTest, BootsSteerOneUnitPerFrameIgnoreFixesAndStopPuts
     fix(47.1500, 9.5300);  // the device is not listened to while the boots run
     step(10);
     EXPECT_EQ(source()->currentLocation(), steered);
-    const size_t moves = events.moves.size();
+    // The boots end where the device says the player is: its fix that came meanwhile...
+    size_t moves = events.moves.size();
     source()->StopMagicBoots(start);
     data->gdm().IsUseMagicBoots = false;
     ASSERT_EQ(events.moves.size(), moves + 1);
-    EXPECT_NEAR(scenePos().x, start.x, 1e-3);
-    EXPECT_NEAR(scenePos().z, start.z, 1e-3);
+    EXPECT_EQ(source()->currentLocation(), (GeoCoordinate{47.1500, 9.5300}));
+
+    // ...or, with none, the place handed over (where the boots were put on).
+    const engine::Vector3 putOn = scenePos();
+    data->gdm().IsUseMagicBoots = true;
+    engine::Input::Enqueue({engine::InputEvent::Type::KeyDown, 0, {0, 0}, engine::KeyCode::RightArrow});
+    step(5);
+    engine::Input::Enqueue({engine::InputEvent::Type::KeyUp, 0, {0, 0}, engine::KeyCode::RightArrow});
+    step();
+    EXPECT_GT(scenePos().x - putOn.x, 3);
+    moves = events.moves.size();
+    source()->StopMagicBoots(putOn);
+    data->gdm().IsUseMagicBoots = false;
+    ASSERT_EQ(events.moves.size(), moves + 1);
+    EXPECT_NEAR(scenePos().x, putOn.x, 1e-3);
+    EXPECT_NEAR(scenePos().z, putOn.z, 1e-3);
 }
 
 TEST_F(DeviceLocationSourceTest, StickFullyForwardSteersAndKeepsTheTouchControls) {
