@@ -1,6 +1,7 @@
 #include "game/collection/ui_pokemon_info_icon_controller.h"
 
 #include "engine/core/fields.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/grid.h"
@@ -16,39 +17,28 @@
 namespace game {
 namespace {
 
-std::map<int, UIPokemonInfoIconController::UpdateCandyCount>& candyListeners() {
-    static std::map<int, UIPokemonInfoIconController::UpdateCandyCount> listeners;
-    return listeners;
-}
+struct CandyCountEvent {
+    engine::Event<> event{"updateCandyCount"};
+};
 
 std::string text(const kits::Text& t) { return t ? *t : std::string(); }
 
 }  // namespace
 
-int UIPokemonInfoIconController::subscribeUpdateCandyCount(UpdateCandyCount callback) {
-    static int next = 0;
-    candyListeners()[++next] = std::move(callback);
-    return next;
-}
-
-void UIPokemonInfoIconController::unsubscribeUpdateCandyCount(int token) { candyListeners().erase(token); }
-
-size_t UIPokemonInfoIconController::updateCandyCountCount() { return candyListeners().size(); }
+engine::Event<>& UIPokemonInfoIconController::updateCandyCount() { return engine::Services::Get<CandyCountEvent>().event; }
 
 void UIPokemonInfoIconController::Awake() {
     if (!uimapcontroller) uimapcontroller = MapHud::Find();
 }
 
 void UIPokemonInfoIconController::OnEnable() {
-    if (iconInfoToken_ == 0)
-        iconInfoToken_ = UIPokemonInfoPanelController::subscribeUpdateIconInfo([self = engine::Ref<UIPokemonInfoIconController>(this)] {
-            if (self) self->UpdateIconInfo();
-        });
+    if (!iconInfo_.active())
+        iconInfo_ = UIPokemonInfoPanelController::updateIconInfo().Subscribe(
+            this, &UIPokemonInfoIconController::UpdateIconInfo, "UIPokemonInfoIconController.UpdateIconInfo");
 }
 
 void UIPokemonInfoIconController::OnDisable() {
-    if (iconInfoToken_ != 0) UIPokemonInfoPanelController::unsubscribeUpdateIconInfo(iconInfoToken_);
-    iconInfoToken_ = 0;
+    iconInfo_.Unsubscribe();
 }
 
 float UIPokemonInfoIconController::energyRatio() const {
@@ -118,7 +108,7 @@ void UIPokemonInfoIconController::UseCloseCandy() {
     GameDataManager& gdm = *GameDataManager::Instance();
     GDEUserData& user = gdm.getUser();
     MapHud* hud = uimapcontroller ? uimapcontroller.get() : MapHud::Find();
-    if (user.User_close_candy.get() < kFeedMinCandy) {
+    if (user.User_close_candy.get() < UIPokemonInfoPanelController::kFeedMinCandy) {
         if (hud) hud->showNoMoreCloseCandy();
         return;
     }
@@ -129,12 +119,11 @@ void UIPokemonInfoIconController::UseCloseCandy() {
         if (hud) hud->showItsFull();
         return;
     }
+    if (UIPokemonInfoPanelController::FeedCloseCandy(*pokemondata, user) != UIPokemonInfoPanelController::FeedResult::Fed)
+        return;
     playEfx();
-    pokemondata->close = std::min(pokemondata->close.get() + kFeedEnergy, pokemondata->HP.get());
-    user.User_close_candy = user.User_close_candy.get() - 1;
     if (hpprogressbar) hpprogressbar->SetValue(energyRatio());
-    for (auto& [token, callback] : std::map<int, UpdateCandyCount>(candyListeners()))
-        if (callback) callback();
+    updateCandyCount().Raise();
     gdm.Save();
 }
 

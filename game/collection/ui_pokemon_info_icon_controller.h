@@ -5,6 +5,7 @@
 // through the class-wide `updateCandyCount` event that a candy was spent.
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/collection/ui_pokemon_info_panel_controller.h"
@@ -24,16 +25,11 @@ public:
     static constexpr const char* kNoRecordLog = "pokemondata == null";
     static constexpr const char* kNoPanelLog = "pokemonInfopanel == null";
     static constexpr const char* kPanelFoundLog = "_pokemonInfopanel:";
-    static constexpr int kFeedEnergy = 20;
-    // The least stock that allows a feed (one candy is spent).
-    static constexpr int kFeedMinCandy = 2;
     static constexpr float kPanelSlideSeconds = 0.2f;
 
-    using UpdateCandyCount = std::function<void()>;
-    // One event for all entries; the map display listens while it is enabled.
-    static int subscribeUpdateCandyCount(UpdateCandyCount callback);
-    static void unsubscribeUpdateCandyCount(int token);
-    static size_t updateCandyCountCount();
+    // One event for all entries, raised when a feed spent a candy; the map display listens while
+    // it is enabled.
+    static engine::Event<>& updateCandyCount();
 
     engine::Ref<engine::Label> CP, pokemonLabel;
     engine::Ref<engine::TextureWidget> icon;
@@ -65,7 +61,7 @@ private:
     void playEfx() const;
     // The record as the store has it now: the panel and the map change it through their own views.
     void reload();
-    int iconInfoToken_ = 0;
+    engine::Subscription iconInfo_;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/collection/ui_pokemon_info_panel_controller.h"
 
 #include "engine/core/fields.h"
+#include "engine/core/services.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/resources/resources.h"
@@ -18,10 +19,9 @@
 namespace game {
 namespace {
 
-std::map<int, UIPokemonInfoPanelController::UpdateIconInfo>& iconListeners() {
-    static std::map<int, UIPokemonInfoPanelController::UpdateIconInfo> listeners;
-    return listeners;
-}
+struct IconInfoEvent {
+    engine::Event<> event{"updateIconInfo"};
+};
 
 // The default text form of a single-precision number (general format, as "0.3" or "12.5").
 // Weight and height as a player reads them: two decimals.
@@ -31,15 +31,7 @@ std::string text(const kits::Text& t) { return t ? *t : std::string(); }
 
 }  // namespace
 
-int UIPokemonInfoPanelController::subscribeUpdateIconInfo(UpdateIconInfo callback) {
-    static int next = 0;
-    iconListeners()[++next] = std::move(callback);
-    return next;
-}
-
-void UIPokemonInfoPanelController::unsubscribeUpdateIconInfo(int token) { iconListeners().erase(token); }
-
-size_t UIPokemonInfoPanelController::updateIconInfoCount() { return iconListeners().size(); }
+engine::Event<>& UIPokemonInfoPanelController::updateIconInfo() { return engine::Services::Get<IconInfoEvent>().event; }
 
 void UIPokemonInfoPanelController::Awake() {
     if (pokemons.empty())
@@ -255,8 +247,7 @@ void UIPokemonInfoPanelController::confirmPowerUp() {
     gdm.Save();
     engine::Log::Infof("Power up to level: {}", level);
     fillNumbers();
-    for (auto& [token, callback] : std::map<int, UpdateIconInfo>(iconListeners()))
-        if (callback) callback();
+    updateIconInfo().Raise();
 }
 
 void UIPokemonInfoPanelController::cancelPowerUp() {

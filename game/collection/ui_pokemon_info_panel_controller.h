@@ -5,6 +5,7 @@
 // the tag "PokemonInfoPanel".
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/ui.h"
@@ -42,11 +43,8 @@ public:
     enum class FeedResult { Fed, TooFewCandies, Full };
     static FeedResult FeedCloseCandy(GDEpokemonDataData& record, GDEUserData& user);
 
-    using UpdateIconInfo = std::function<void()>;
-    // Collection entries listen while enabled; the token unsubscribes.
-    static int subscribeUpdateIconInfo(UpdateIconInfo callback);
-    static void unsubscribeUpdateIconInfo(int token);
-    static size_t updateIconInfoCount();
+    // Raised after a power-up; the collection entries listen while they are enabled.
+    static engine::Event<>& updateIconInfo();
 
     engine::Ref<engine::Label> pokemonName, currentHP, totalHP, Type, Weight, Height, CatchDate, catalyst, user_catalyst,
         user_beans;

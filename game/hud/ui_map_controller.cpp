@@ -81,14 +81,13 @@ void UIMapController::endBootsOfAnEarlierVisit() {
 }
 
 void UIMapController::OnEnable() {
-    if (candyCountToken_ == 0)
-        candyCountToken_ = UIPokemonInfoIconController::subscribeUpdateCandyCount(
-            [self = engine::Ref<UIMapController>(this)] { if (self) self->updateCandyCount(); });
+    if (!candyCount_.active())
+        candyCount_ = UIPokemonInfoIconController::updateCandyCount().Subscribe(this, &UIMapController::updateCandyCount,
+                                                                               "UIMapController.updateCandyCount");
 }
 
 void UIMapController::OnDisable() {
-    if (candyCountToken_ != 0) UIPokemonInfoIconController::unsubscribeUpdateCandyCount(candyCountToken_);
-    candyCountToken_ = 0;
+    candyCount_.Unsubscribe();
 }
 
 void UIMapController::updateCandyCount() {

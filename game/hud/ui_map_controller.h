@@ -5,6 +5,7 @@
 // video for coins.
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/math/types.h"
 #include "engine/ui/grid.h"
@@ -178,7 +179,7 @@ private:
     void endBootsOfAnEarlierVisit();
     void showXP();
     void resetXP();
-    int candyCountToken_ = 0;
+    engine::Subscription candyCount_;
 };
 
 }  // namespace game
