@@ -50,6 +50,7 @@ void CatController::VisitFields(engine::FieldVisitor& v) const {
     v.Field("Cat_id", Cat_id);
     v.Show("CatType", static_cast<int>(CatType));
     v.Show("wandering", catAI && catAI->enabled());
+    v.Show("state", animator ? animator->GetCurrentAnimatorStateInfo(0).name : std::string());
 }
 
 }  // namespace game
