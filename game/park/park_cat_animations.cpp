@@ -34,7 +34,8 @@ const char* const kTail = "Body/Tail";
 const char* const kTailTip = "Body/Tail/TailTip";
 
 // A held pose: the body lowered to `height` of its standing height and shifted along z, each
-// part turned (Euler degrees) from its rest pose. Legs hang along -y: +x swings a leg back.
+// part turned (Euler degrees) from its rest pose. Legs hang along -y: +x swings a leg back;
+// the tail runs along +y, leaning back from upright: -x lowers it behind the cat.
 struct Pose {
     const char* state;
     const char* flag;  // the bool that holds it; none for standing
@@ -46,9 +47,9 @@ struct Pose {
 const std::vector<Pose>& poses() {
     static const std::vector<Pose> p = {
         {"Stand", nullptr, 1, 0, {}},
-        {"Sit", "sitdown", 0.72f, -0.04f,
-         {{kBody, {-38, 0, 0}}, {kHead, {32, 0, 0}}, {kLegFL, {38, 0, 0}}, {kLegFR, {38, 0, 0}},
-          {kLegBL, {-50, 0, 0}}, {kLegBR, {-50, 0, 0}}, {kTail, {20, 0, 0}}}},
+        {"Sit", "sitdown", 0.62f, -0.06f,
+         {{kBody, {-48, 0, 0}}, {kHead, {42, 0, 0}}, {kLegFL, {48, 0, 0}}, {kLegFR, {48, 0, 0}},
+          {kLegBL, {-75, 0, 0}}, {kLegBR, {-75, 0, 0}}, {kTail, {25, 0, 0}}}},
         {"LieRight", "lieright", 0.45f, 0,
          {{kBody, {0, 0, -80}}, {kHead, {0, 0, 55}}, {kLegFL, {-25, 0, 0}}, {kLegFR, {-35, 0, 0}},
           {kLegBL, {25, 0, 0}}, {kLegBR, {35, 0, 0}}}},
@@ -57,10 +58,10 @@ const std::vector<Pose>& poses() {
           {kLegBL, {35, 0, 0}}, {kLegBR, {25, 0, 0}}}},
         {"Crouch", "getdown", 0.62f, 0,
          {{kHead, {-8, 0, 0}}, {kLegFL, {-40, 0, 0}}, {kLegFR, {-40, 0, 0}}, {kLegBL, {45, 0, 0}},
-          {kLegBR, {45, 0, 0}}, {kTail, {40, 0, 0}}}},
+          {kLegBR, {45, 0, 0}}, {kTail, {-20, 0, 0}}}},
         {"LieDown", "downlie", 0.42f, 0,
          {{kHead, {12, 0, 0}}, {kLegFL, {-80, 0, 0}}, {kLegFR, {-80, 0, 0}}, {kLegBL, {80, 0, 0}},
-          {kLegBR, {80, 0, 0}}, {kTail, {60, 0, 0}}}},
+          {kLegBR, {80, 0, 0}}, {kTail, {-32, 0, 0}}}},
     };
     return p;
 }
@@ -207,10 +208,7 @@ std::shared_ptr<AnimatorController> ParkCatAnimatorController(const engine::Game
         for (const Reaction& r : reactions()) {
             const std::string name = std::string(p.state) + "_" + r.suffix;
             c->AddState(name, poseClip(rest, p, &r));
-            // Back to the pose, whose own transitions then follow any swipe made meanwhile.
-            c->AddTransition(name, p.state).ExitTime(1).Duration(0.15f);
         }
-        reactionsFrom(*c, p);
     }
     c->AddState("Idle", lookAbout(rest));
     c->AddState("Walk", gait(rest, "Walk", 0.6f, 24, false));
@@ -227,25 +225,45 @@ std::shared_ptr<AnimatorController> ParkCatAnimatorController(const engine::Game
     c->AddTransition("Stand", "Idle").ExitTime(1).Greater("pat", 7.5f).Duration(kBlend);
     c->AddTransition("Idle", "Stand").ExitTime(1).Duration(kBlend);
 
-    // The poses, as the swipes move between them; standing and looking about are one pose.
-    for (const char* standing : {"Stand", "Idle"}) {
-        c->AddTransition(standing, "Sit").If("sitdown").Duration(kBlend);
-        c->AddTransition(standing, "LieRight").If("lieright").Duration(kBlend);
-        c->AddTransition(standing, "LieLeft").If("lieleft").Duration(kBlend);
-        c->AddTransition(standing, "Jump").If("jumpt").Duration(0.1f);
+    // The poses, as the swipes move between them, before any touch's reaction: from the pose
+    // and from each of its reactions, so a swipe made during a reaction shows at once.
+    struct Change {
+        const char* from;
+        const char* to;
+        std::vector<std::pair<const char*, bool>> when;
+    };
+    const Change changes[] = {
+        {"Stand", "Sit", {{"sitdown", true}}},
+        {"Stand", "LieRight", {{"lieright", true}}},
+        {"Stand", "LieLeft", {{"lieleft", true}}},
+        {"Stand", "Jump", {{"jumpt", true}}},
+        {"Sit", "Crouch", {{"getdown", true}}},
+        {"Sit", "Stand", {{"sitdown", false}}},
+        {"Crouch", "LieDown", {{"downlie", true}}},
+        {"Crouch", "Sit", {{"getdown", false}, {"sitdown", true}}},
+        {"Crouch", "Stand", {{"getdown", false}, {"sitdown", false}}},
+        {"LieDown", "Crouch", {{"downlie", false}, {"getdown", true}}},
+        {"LieDown", "Stand", {{"downlie", false}, {"getdown", false}}},
+        {"LieRight", "Stand", {{"lieright", false}}},
+        {"LieLeft", "Stand", {{"lieleft", false}}},
+    };
+    for (const Change& ch : changes) {
+        std::vector<std::string> sources{ch.from};
+        if (std::string(ch.from) == "Stand") sources.emplace_back("Idle");  // looking about is standing
+        for (const Reaction& r : reactions()) sources.push_back(std::string(ch.from) + "_" + r.suffix);
+        for (const std::string& from : sources) {
+            auto& t = c->AddTransition(from, ch.to).Duration(std::string(ch.to) == "Jump" ? 0.1f : kBlend);
+            for (const auto& [parameter, set] : ch.when) set ? t.If(parameter) : t.IfNot(parameter);
+        }
     }
+    for (const Pose& p : poses()) reactionsFrom(*c, p);
     for (const Reaction& r : reactions())
         c->AddTransition("Idle", std::string("Stand_") + r.suffix).If(r.trigger).Duration(0.1f);
     c->AddTransition("Jump", "Stand").ExitTime(1).Duration(0.1f);
-    c->AddTransition("Sit", "Crouch").If("getdown").Duration(kBlend);
-    c->AddTransition("Sit", "Stand").IfNot("sitdown").Duration(kBlend);
-    c->AddTransition("Crouch", "LieDown").If("downlie").Duration(kBlend);
-    c->AddTransition("Crouch", "Sit").IfNot("getdown").If("sitdown").Duration(kBlend);
-    c->AddTransition("Crouch", "Stand").IfNot("getdown").IfNot("sitdown").Duration(kBlend);
-    c->AddTransition("LieDown", "Crouch").IfNot("downlie").If("getdown").Duration(kBlend);
-    c->AddTransition("LieDown", "Stand").IfNot("downlie").IfNot("getdown").Duration(kBlend);
-    c->AddTransition("LieRight", "Stand").IfNot("lieright").Duration(kBlend);
-    c->AddTransition("LieLeft", "Stand").IfNot("lieleft").Duration(kBlend);
+    // A reaction ends in its pose.
+    for (const Pose& p : poses())
+        for (const Reaction& r : reactions())
+            c->AddTransition(std::string(p.state) + "_" + r.suffix, p.state).ExitTime(1).Duration(0.15f);
     return c;
 }
 

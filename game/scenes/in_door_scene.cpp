@@ -43,7 +43,7 @@ constexpr Vector3 kGridOrigin{-0.5f, 0, -0.3f};
 // Where the cats wander: its centre, and its width (x) and depth (z) as the area's scale. The
 // room keeps it free of furniture.
 constexpr Vector3 kMoveAreaCentre{0, 0, 0.1f};
-constexpr Vector3 kMoveAreaSize{1.8f, 1, 1.4f};
+constexpr Vector3 kMoveAreaSize{1.3f, 1, 1.2f};
 // Taps reach the cats' tap boxes on this layer; the cats' own walking capsules sit on the
 // ray-ignoring layer and pass through both.
 constexpr int kCatTapLayer = 8;
@@ -227,7 +227,7 @@ ParkRoomAndCamera BuildParkStandInRoomAndCamera() {
     auto wood = Material::Create(ShaderKind::Lit, "ParkFloor");
     wood->SetColor("_Color", {0.80f, 0.63f, 0.45f, 1});
     GameObject* floor = GameObject::Create("Floor");
-    floor->transform()->localScale = {1.2f, 1, 1.2f};
+    floor->transform()->localScale = {6, 1, 6};
     AddMeshRenderer(floor, Primitives::Plane(), wood);
     auto* ground = floor->AddComponent<BoxCollider>();
     ground->size = {10, 0.2f, 10};
@@ -241,7 +241,7 @@ ParkRoomAndCamera BuildParkStandInRoomAndCamera() {
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->setTag("MainCamera");
-    cam->transform()->localPosition = {0, 1.25f, -2.3f};
+    cam->transform()->localPosition = {0, 1.15f, -2.0f};
     cam->transform()->LookAt(Vector3{0, 0.05f, 0.15f});
     auto* camera = cam->AddComponent<Camera>();
     camera->clearFlags = CameraClearFlags::SolidColor;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,11 @@ TEST(ParkPoses, SwipesWalkThePoseTableWithExactlyOnePoseAtATime) {
         EXPECT_EQ(a->GetBool("lieright"), std::string(s.pose) == "lying right") << s.pose;
         EXPECT_EQ(a->GetBool("downlie"), std::string(s.pose) == "lying down") << s.pose;
         v.data.scene().stepSeconds(0.4);
+        // The figure shows the pose.
+        static const std::map<std::string, std::string> kStates = {
+            {"standing", "Stand"}, {"seated", "Sit"}, {"crouching", "Crouch"}, {"lying down", "LieDown"}, {"lying right", "LieRight"}};
+        const std::string state = a->GetCurrentAnimatorStateInfo(0).name;
+        EXPECT_EQ(state.substr(0, state.find('_')), kStates.at(s.pose)) << s.pose;
     }
     EXPECT_TRUE(v.data.scene().logged("Swipe Down"));
     EXPECT_TRUE(v.data.scene().logged("Swipe Left"));
@@ -286,6 +292,9 @@ TEST(ParkPanels, TheDetailsShowThePickedCatAndCloseBackToIt) {
     ASSERT_TRUE(panel->activeSelf());
     auto* detail = panel->GetComponent<game::UIPokemonInfoPanelController>();
     EXPECT_EQ(detail->pokemonid, 12);
+    // Its model stands on the panel's stage although the panel had never been shown before.
+    ASSERT_TRUE(detail->pokemonObj);
+    EXPECT_EQ(detail->pokemonObj->transform()->parent(), detail->PokemonSpawnPos.get());
     v.clickWidget("PokemonInfoPanel/Card/CloseButton");
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_TRUE(v.park()->isChooseCat);
