@@ -132,9 +132,11 @@ Button* bind(Button* b, Park* park, void (Park::*fn)(), const char* binding) {
     return b;
 }
 
-GameObject* panel(Transform* root, const char* name, const std::string& message, float height) {
-    ModalCard m = modalCard(root, name, message, {.size = {420, height}, .messageHeight = height - 110, .messageY = 30});
+GameObject* panel(Transform* root, const char* name, const std::string& title, const std::string& message, float height) {
+    ModalCard m = modalCard(root, name, message, {.size = {420, height}, .messageHeight = height - 150, .messageY = 10});
     m.message->style.size = 21;
+    Label* heading = label(m.card->transform(), "Title", title, {380, 40}, {0, height / 2 - 42}, 26, kBrown);
+    heading->style.font = FontStyle::Bold;
     m.veil->gameObject()->SetActive(false);
     return m.veil->gameObject();
 }
@@ -161,11 +163,11 @@ void parkUi(Park* park, SpawnCat* spawner) {
     info->SetActive(false);
     park->InfoButtons = info;
 
-    GameObject* noCats = panel(root, "Panel_NoCats", "No cats here yet. Catch some on the map and they will come to play here.", 260);
+    GameObject* noCats = panel(root, "Panel_NoCats", "No cats yet", "No cats here yet. Catch some on the map and they will come to play here.", 260);
     Transform* noCard = noCats->transform()->Find("Card");
-    bind(button(noCard, "BackButton", "Back to map", {220, 56}, {0, -80}), park, &Park::backtoMap,
+    bind(button(noCard, "BackButton", "Back to map", {220, 56}, {0, -85}), park, &Park::backtoMap,
          "PlayerCatParkController.backtoMap");
-    GameObject* point = panel(root, "Panel_Point",
+    GameObject* point = panel(root, "Panel_Point", "Welcome to the park",
                               "Tap a cat to play with it. Swipe up, down, left or right to change its pose, and tap its "
                               "ears, head or paws to pet it.",
                               300);
