@@ -163,7 +163,7 @@ void parkUi(Park* park, SpawnCat* spawner) {
     info->SetActive(false);
     park->InfoButtons = info;
 
-    GameObject* noCats = panel(root, "Panel_NoCats", "No cats yet", "No cats here yet. Catch some on the map and they will come to play here.", 260);
+    GameObject* noCats = panel(root, "Panel_NoCats", "No cats yet", "Catch cats on the map and they will come to play here.", 260);
     Transform* noCard = noCats->transform()->Find("Card");
     bind(button(noCard, "BackButton", "Back to map", {220, 56}, {0, -85}), park, &Park::backtoMap,
          "PlayerCatParkController.backtoMap");
