@@ -1,10 +1,13 @@
 // A frame of the cat park with every template caught: 21 cats wandering under gravity through
 // their walking capsules, their animators, the park's tap and swipe handling and its UI; beside
-// it the same frame with 3 cats. Headless, on the manual clock (the frame's own work, no GPU).
+// it the same frame with 3 cats. Headless on the manual clock (the frame's own work), and with a
+// 540x960 window drawing it (run under xvfb-run for Mesa's software renderer; skipped without a
+// display).
 #include "engine/app/engine_systems.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/platform/window.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/storage.h"
 #include "game/content/content.h"
@@ -16,14 +19,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 using namespace engine;
 
 namespace {
-void parkFrames(benchmark::State& state) {
+void parkFrames(benchmark::State& state, bool windowed) {
     const int cats = static_cast<int>(state.range(0));
+    if (windowed) {
+        WindowOptions wo;
+        wo.vsync = false;  // drawing, not the display's rate
+        if (!std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run");
+        if (auto opened = Window::Open(wo); !opened) return state.SkipWithError(opened.message().c_str());
+    }
     Log::SetEcho(false);
     game::InstallStaticResets();
     game::content::RegisterContent();
@@ -47,9 +57,11 @@ void parkFrames(benchmark::State& state) {
     kits::GameDataStore::Unload();
     Storage::Close();
     std::filesystem::remove_all(dir);
+    if (windowed) Window::Close();
 }
 }  // namespace
 
-BENCHMARK(parkFrames)->Name("BM_ParkFrame")->Arg(21)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parkFrames, headless, false)->Arg(21)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parkFrames, window, true)->Arg(21)->Arg(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
