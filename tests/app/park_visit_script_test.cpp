@@ -54,7 +54,9 @@ scene InDoorScene
 echo "== park"
 dump scene
 tap-widget InDoorUIRoot/Panel_Point/Card/OkButton
-wait 0.3
+wait 2
+echo "== park music"
+dump audio
 tap-object tag:Pokemon
 wait 1.5
 tap-object name:HeadTouch
@@ -148,6 +150,8 @@ TEST(ParkVisitScript, ThreeCaughtCatsPlayOnTheirGridPlacesAndTheMapWaitsAsItWas)
     const std::string* spawner = sections["park"].find("ParkCats |");
     ASSERT_TRUE(spawner);
     EXPECT_NE(spawner->find("IsHaveCat=true"), std::string::npos);
+    // The park's own music, once the map's has faded out.
+    EXPECT_FALSE(sections["park music"].containing("play BGM_Park SoundManager/Music").empty());
     // The first visit shows the hints.
     EXPECT_TRUE(objects(sections["park"], std::regex("InDoorUIRoot/Panel_Point")).at("InDoorUIRoot/Panel_Point").active);
 
