@@ -1,8 +1,5 @@
 #include "game/scenes/in_door_scene.h"
 
-#include "engine/anim/animator.h"
-#include "engine/core/prefabs.h"
-#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -14,20 +11,14 @@
 #include "engine/ui/ui.h"
 #include "game/ambience/scene_music.h"
 #include "game/content/cat_looks.h"
-#include "game/content/content.h"
 #include "game/content/sounds.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/ui_style.h"
-#include "game/park/cat5_ai.h"
-#include "game/park/cat_controller.h"
-#include "game/park/park_cat_animations.h"
+#include "game/park/park_cat.h"
 #include "game/park/player_cat_park_controller.h"
 #include "game/park/spawn_cat.h"
 #include "game/scenes/pokemon_info_panel.h"
 
-#include <fmt/format.h>
-
-#include <algorithm>
 #include <string>
 
 namespace game {
@@ -44,89 +35,6 @@ constexpr Vector3 kGridOrigin{-0.5f, 0, -0.3f};
 // room keeps it free of furniture.
 constexpr Vector3 kMoveAreaCentre{0, 0, 0.1f};
 constexpr Vector3 kMoveAreaSize{1.3f, 1, 1.2f};
-// Taps reach the cats' tap boxes on this layer; the cats' own walking capsules sit on the
-// ray-ignoring layer and pass through both.
-constexpr int kCatTapLayer = 8;
-constexpr int kIgnoreRaycastLayerIndex = 2;
-
-GameObject* tapPart(Transform* parent, const char* name, const char* tag) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->setTag(tag);
-    o->layer = kCatTapLayer;
-    return o;
-}
-
-void addSphere(Transform* part, const char* tag, float radius, Vector3 centre) {
-    if (!part) return;
-    GameObject* o = tapPart(part, (part->gameObject()->name + "Touch").c_str(), tag);
-    auto* s = o->AddComponent<SphereCollider>();
-    s->radius = radius;
-    s->center = centre;
-}
-
-void addPaw(Transform* leg, const char* tag, const content::CatBuild& b) {
-    if (!leg) return;
-    GameObject* o = tapPart(leg, (leg->gameObject()->name + "Touch").c_str(), tag);
-    auto* c = o->AddComponent<CapsuleCollider>();
-    const float length = b.legLength + b.bodyHeight * 0.2f;
-    c->radius = b.legRadius * 1.8f;
-    c->height = std::max(length, 2 * c->radius);
-    c->center = {0, -length * 0.5f, 0};
-}
-
-// One park cat, hidden until the grid shows it: its model with the park's animations, the
-// whole-body box a tap picks it by, the ears, head and paws a tap pets, its walking capsule
-// and its wandering.
-GameObject* parkCat(int id, GameObject* moveArea) {
-    const content::CatLook& look = content::CatLookFor(id);
-    const content::CatBuild& b = look.build;
-    GameObject* cat = GameObject::Create(fmt::format("Cat{}", id));
-    cat->layer = kIgnoreRaycastLayerIndex;
-
-    auto* walker = cat->AddComponent<CharacterController>();
-    walker->radius = b.bodyWidth;
-    walker->height = std::max(b.legLength + 2 * b.bodyHeight, 2 * walker->radius);
-    walker->center = {0, walker->height * 0.5f + 0.01f, 0};
-    walker->stepOffset = 0.03f;
-    walker->skinWidth = 0.005f;
-    walker->excludeLayers = (1 << kCatTapLayer) | (1 << kIgnoreRaycastLayerIndex);
-
-    GameObject* model = Prefabs::Build(content::AnimalPath(id), cat->transform());
-    model->name = "Model";
-    auto* animator = model->AddComponent<Animator>();
-    animator->SetController(ParkCatAnimatorController(*model));
-
-    GameObject* hit = tapPart(cat->transform(), "Pokemon", "Pokemon");
-    auto* box = hit->AddComponent<BoxCollider>();
-    const float top = b.legLength + 2 * b.bodyHeight + 2 * b.headRadius;
-    box->size = {2 * b.bodyWidth * b.cheek + 0.06f, top, 2 * b.bodyLength + 2 * b.headRadius};
-    box->center = {0, top * 0.5f, b.headRadius * 0.5f};
-
-    Transform* m = model->transform();
-    addSphere(m->Find("Body/Head"), Park::kHeadTag, b.headRadius * 0.95f, {0, 0, 0});
-    const float ear = std::max(b.earWidth, b.earHeight) * 0.7f;
-    addSphere(m->Find("Body/Head/Ear_L"), Park::kEarTag, ear, {0, b.earHeight * 0.5f, 0});
-    addSphere(m->Find("Body/Head/Ear_R"), Park::kEarTag, ear, {0, b.earHeight * 0.5f, 0});
-    addPaw(m->Find("Body/Leg_FL"), Park::kLeftArmTag, b);
-    addPaw(m->Find("Body/Leg_FR"), Park::kRightArmTag, b);
-
-    GameObject* target = GameObject::Create(cat->name + "Target");
-    auto* ai = cat->AddComponent<Cat5_AI>();
-    ai->P_Cat = cat;
-    ai->MoveArea = moveArea;
-    ai->MoveTarget = target;
-    ai->speed = 1;  // for a hop before the first walk or run
-
-    auto* handle = cat->AddComponent<CatController>();
-    handle->CatType = static_cast<Cat_Type>(id / 3);
-    handle->Cat_id = id;
-    handle->Cat = cat->transform();
-    handle->animator = animator;
-    handle->catAI = ai;
-    cat->SetActive(false);
-    return cat;
-}
-
 Button* bind(Button* b, Park* park, void (Park::*fn)(), const char* binding) {
     b->onClick.Add(park, fn, binding);
     return b;
@@ -202,7 +110,7 @@ void build(Scene&) {
     auto* spawner = cats->AddComponent<SpawnCat>();
     spawner->ClosePanelaudio = Resources::LoadClip("Sounds/UI_Cancel");
     for (int id = 0; id < content::kCatTemplateCount; ++id) {
-        GameObject* cat = parkCat(id, area);
+        GameObject* cat = BuildParkCat(id, area);
         cat->transform()->SetParent(cats->transform(), false);
         spawner->CatPrefabs.emplace_back(cat);
     }
