@@ -10,7 +10,7 @@
 #include "game/scenes/boot_scenes.h"
 #include "game/scenes/dress_stage_scene.h"
 #include "game/scenes/map_scene.h"
-#include "game/scenes/placeholder_scenes.h"
+#include "game/scenes/in_door_scene.h"
 #include "game/scenes/register_scene.h"
 
 namespace game {
@@ -23,7 +23,7 @@ void RegisterGame() {
     RegisterRegistrationScene();
     RegisterDressStageScene();
     RegisterRegisterCommand();
-    RegisterSceneNames();
+    RegisterInDoorScene();
     RegisterProfileDump();
     content::RegisterContent();
     content::RegisterGallery();

@@ -34,6 +34,7 @@ void CharacterController::VisitFields(FieldVisitor& v) const {
     v.Keep(stepOffset);
     v.Keep(skinWidth);
     v.Keep(minMoveDistance);
+    v.Keep(excludeLayers);
 }
 
 // Collide and slide in three legs: up (the motion's rise plus the step height), across (sliding

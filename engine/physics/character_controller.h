@@ -19,6 +19,9 @@ public:
     float stepOffset = 0.3f;
     float skinWidth = 0.01f;
     float minMoveDistance = 0;
+    // Layers (bits as in Physics::Raycast's mask) whose colliders it passes through: the tap
+    // boxes a figure carries on its own parts, or other walkers sharing a floor.
+    int excludeLayers = 0;
 
     // Moves by `motion` (world units) now; returns which sides were touched.
     int Move(const Vector3& motion);

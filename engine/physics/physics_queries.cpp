@@ -16,6 +16,12 @@ bool isTriggerObject(const btCollisionObject* o) {
     return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
+bool onLayer(const ColliderProxy* p, int layers) {
+    if (!p || !p->collider || layers == 0) return false;
+    const int layer = p->collider->gameObject()->layer;
+    return layer >= 0 && layer <= 31 && ((1u << layer) & static_cast<unsigned>(layers)) != 0;
+}
+
 // Every solid collider a ray crosses, nearest point of each.
 struct AllSolidHits : btCollisionWorld::RayResultCallback {
     const World* world;
@@ -49,17 +55,20 @@ struct AllSolidHits : btCollisionWorld::RayResultCallback {
     }
 };
 
-// The nearest solid obstacle of a sweep, skipping the mover itself, triggers, and surfaces it
-// is already leaving (so that a capsule resting on the ground can move off it).
+// The nearest solid obstacle of a sweep, skipping the mover itself, triggers, colliders on the
+// layers it passes through, and surfaces it is already leaving (so that a capsule resting on the
+// ground can move off it).
 struct SolidSweep : btCollisionWorld::ClosestConvexResultCallback {
     const btCollisionObject* self;
     btVector3 direction;
-    SolidSweep(const btCollisionObject* me, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), self(me), direction((to - from).normalized()) {}
+    std::function<bool(const btCollisionObject*)> excluded;
+    SolidSweep(const btCollisionObject* me, const btVector3& from, const btVector3& to,
+               std::function<bool(const btCollisionObject*)> skip)
+        : ClosestConvexResultCallback(from, to), self(me), direction((to - from).normalized()), excluded(std::move(skip)) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != self && !isTriggerObject(o);
+        return o != self && !isTriggerObject(o) && !excluded(o);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -113,12 +122,17 @@ void World::PlaceController(CharacterController* cc) {
     retired_.clear();
 }
 
+std::function<bool(const btCollisionObject*)> World::passesThrough(const CharacterController* cc) const {
+    const int layers = cc->excludeLayers;
+    return [this, layers](const btCollisionObject* o) { return layers != 0 && onLayer(resolve(o, -1), layers); };
+}
+
 SweepHit World::SweepController(CharacterController* cc, const Vector3& from, const Vector3& to) {
     SweepHit out;
     ColliderProxy* p = proxyOf(cc);
     if (!p || !p->object || from == to) return out;
     auto* shape = static_cast<btConvexShape*>(p->holder->shape.get());
-    SolidSweep cb(p->object.get(), ToBt(from), ToBt(to));
+    SolidSweep cb(p->object.get(), ToBt(from), ToBt(to), passesThrough(cc));
     btTransform a(btQuaternion::getIdentity(), ToBt(from));
     btTransform b(btQuaternion::getIdentity(), ToBt(to));
     world_->convexSweepTest(shape, a, b, cb);
@@ -133,16 +147,18 @@ SweepHit World::SweepController(CharacterController* cc, const Vector3& from, co
 SweepHit World::RaySolid(CharacterController* cc, const Vector3& from, const Vector3& to) {
     struct Closest : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* self;
-        Closest(const btCollisionObject* me, const btVector3& a, const btVector3& b)
-            : ClosestRayResultCallback(a, b), self(me) {}
+        std::function<bool(const btCollisionObject*)> excluded;
+        Closest(const btCollisionObject* me, const btVector3& a, const btVector3& b,
+                std::function<bool(const btCollisionObject*)> skip)
+            : ClosestRayResultCallback(a, b), self(me), excluded(std::move(skip)) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return o != self && !isTriggerObject(o);
+            return o != self && !isTriggerObject(o) && !excluded(o);
         }
     };
     SweepHit out;
     ColliderProxy* p = proxyOf(cc);
-    Closest cb(p ? p->object.get() : nullptr, ToBt(from), ToBt(to));
+    Closest cb(p ? p->object.get() : nullptr, ToBt(from), ToBt(to), passesThrough(cc));
     world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
     if (cb.hasHit()) {
         out.hit = true;

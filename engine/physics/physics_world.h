@@ -8,6 +8,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -150,6 +151,8 @@ private:
     void applyPending(BodyProxy& p);
     void writeBack(BodyProxy& p, float dt);
     ColliderProxy* resolve(const btCollisionObject* o, int childIndex) const;
+    // Whether a controller's sweep passes through a collision object (its excludeLayers).
+    std::function<bool(const btCollisionObject*)> passesThrough(const CharacterController* cc) const;
     std::map<PairKey, Pair> collectPairs() const;
     void dispatch(const std::vector<Event>& events);
     void deliver(EventKind kind, Collider* receiver, Collider* other, const std::vector<ContactPoint>& contacts,

@@ -33,7 +33,9 @@ std::string text(const kits::Text& t) { return t ? *t : std::string(); }
 
 engine::Event<>& UIPokemonInfoPanelController::updateIconInfo() { return engine::Services::Get<IconInfoEvent>().event; }
 
-void UIPokemonInfoPanelController::Awake() {
+void UIPokemonInfoPanelController::Awake() { fillTemplates(); }
+
+void UIPokemonInfoPanelController::fillTemplates() {
     if (pokemons.empty())
         for (int id = 0; id < content::kCatTemplateCount; ++id) pokemons.push_back(content::AnimalPath(id));
 }
@@ -114,6 +116,8 @@ void UIPokemonInfoPanelController::placeModel() {
     removeModel();
     for (int i = PokemonSpawnPos->childCount() - 1; i >= 0; --i) engine::Destroy(PokemonSpawnPos->GetChild(i)->gameObject());
     animator = nullptr;
+    // A panel filled before it was first shown (the park fills, then shows) has not woken yet.
+    fillTemplates();
     if (pokemonid < 0 || pokemonid >= static_cast<int>(pokemons.size())) return;
     auto resource = engine::Resources::Load(pokemons[static_cast<size_t>(pokemonid)]);
     if (!resource || resource->kind() != engine::Resource::Kind::Template) return;

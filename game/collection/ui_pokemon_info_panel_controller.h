@@ -101,6 +101,7 @@ public:
 
 private:
     void fill(std::shared_ptr<PokemonInfo> pokemoninfo);
+    void fillTemplates();
     void placeModel();
     void fillNumbers();
     void showEnergy();

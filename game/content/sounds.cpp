@@ -199,6 +199,38 @@ const std::map<std::string, Maker>& makers() {
             return clip("LevelUp", b);
         };
         for (int breed = 0; breed < kBreedCount; ++breed) out[CryPath(breed)] = [breed] { return cry(breed); };
+        // The park's cat sounds: a short mew, a rolling trill, a paw's scratch and a purr.
+        out["Sounds/Cat_Mew"] = [] {
+            Buffer b(0.3f);
+            b.add(0, 0.28f, [](float t, float p) { return (sine(p) + 0.4f * sine(2 * p)) * env(t, 0.02f, 0.1f); },
+                  [](float t) { return 700 + 500 * std::sin(PI * t / 0.28f); });
+            return clip("Cat_Mew", b);
+        };
+        out["Sounds/Cat_Trill"] = [] {
+            Buffer b(0.5f);
+            b.add(0, 0.48f, [](float t, float p) {
+                const float flutter = 0.6f + 0.4f * sine(t * 28);
+                return (sine(p) + 0.3f * tri(p)) * flutter * std::min(1.0f, t / 0.03f) * std::min(1.0f, (0.48f - t) / 0.1f);
+            }, [](float t) { return 520 + 180 * t; });
+            return clip("Cat_Trill", b);
+        };
+        out["Sounds/Cat_Scratch"] = [] {
+            Buffer b(0.45f);
+            for (int k = 0; k < 3; ++k)
+                b.add(0.14f * static_cast<float>(k), 0.1f, [k](float t, float) { return noise(t, 31 + k) * env(t, 0.005f, 0.03f); },
+                      [](float) { return 0.0f; });
+            return clip("Cat_Scratch", b, 0.6f);
+        };
+        out["Sounds/Cat_Purr"] = [] {
+            Buffer b(1.6f);
+            b.add(0, 1.6f, [](float t, float p) {
+                // About 25 rumbles a second, swelling as it breathes in and out.
+                const float rumble = 0.5f + 0.5f * sine(t * 25);
+                const float breath = 0.4f + 0.6f * std::abs(std::sin(PI * t / 0.8f));
+                return (tri(p) * 0.7f + noise(t, 41) * 0.3f) * rumble * breath * std::min(1.0f, (1.6f - t) / 0.2f);
+            }, [](float) { return 55.0f; });
+            return clip("Cat_Purr", b, 0.7f);
+        };
         return out;
     }();
     return m;

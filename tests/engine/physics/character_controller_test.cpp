@@ -96,5 +96,25 @@ TEST_F(CharacterControllers, SlopesSteeperThanTheLimitAreNotClimbed) {
     }
 }
 
+TEST_F(CharacterControllers, PassesThroughCollidersOnItsExcludedLayersOnly) {
+    ground();
+    constexpr int kTapLayer = 8;
+    // A tap box of its own (a child, on the excluded layer) and a wall on it, then a wall that is not.
+    CharacterController* cc = walker({0, 0, 0});
+    cc->excludeLayers = 1 << kTapLayer;
+    BoxCollider* own = box("OwnTapBox", {0, 1, 0.4f}, {1.2f, 1.5f, 1.2f});
+    own->transform()->SetParent(cc->transform(), true);
+    own->gameObject()->layer = kTapLayer;
+    box("Curtain", {0, 1, 2}, {10, 2, 0.2f})->gameObject()->layer = kTapLayer;
+    box("Wall", {0, 1, 5}, {10, 2, 1});  // near face at z = 4.5
+    walk(cc, 3);
+    EXPECT_NEAR(cc->transform()->position().z, 4.0f, 0.05f);
+    EXPECT_TRUE(cc->isGrounded());
+    // Without the mask the curtain stops it.
+    CharacterController* plain = walker({-3, 0, 0});
+    walk(plain, 2);
+    EXPECT_LT(plain->transform()->position().z, 1.5f);
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -17,7 +17,7 @@
 #include "game/content/content.h"
 #include "game/hud/ui_map_controller.h"
 #include "game/scenes/map_scene_hud.h"
-#include "game/scenes/placeholder_scenes.h"
+#include "game/scenes/in_door_scene.h"
 #include "kits/webcam/fake_frame_source.h"
 #include "support/game_data_fixture.h"
 
@@ -54,7 +54,7 @@ struct ScreenFixture {
         kits::webcam::Webcam::SetBackend(std::move(fake));
         engine::Permission::UseFixedAnswers(true);
         content::RegisterContent();
-        if (!engine::SceneManager::HasScene("InDoorScene")) RegisterSceneNames();
+        if (!engine::SceneManager::HasScene("InDoorScene")) RegisterInDoorScene();
         if (!engine::SceneManager::HasScene(kScene))
             engine::SceneManager::RegisterScene(kScene, [](engine::Scene&) {
                 if (!SoundManager::instance) {

@@ -11,7 +11,7 @@
 #include "game/hud/ui_map_controller.h"
 #include "game/scenes/map_scene_hud.h"
 #include "game/scenes/map_scene_location.h"
-#include "game/scenes/placeholder_scenes.h"
+#include "game/scenes/in_door_scene.h"
 #include "kits/location/location_kit.h"
 #include "kits/mapkit/location_manager.h"
 #include "kits/touch/touch_input.h"
@@ -37,7 +37,7 @@ constexpr const char* kHudScene = "HudTest";
 
 void registerHudScene() {
     content::RegisterContent();
-    if (!SceneManager::HasScene("InDoorScene")) RegisterSceneNames();
+    if (!SceneManager::HasScene("InDoorScene")) RegisterInDoorScene();
     if (SceneManager::HasScene(kHudScene)) return;
     SceneManager::RegisterScene(kHudScene, [](Scene&) {
         if (!SoundManager::instance) {

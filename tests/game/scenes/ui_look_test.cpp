@@ -11,6 +11,7 @@
 #include "game/avatar/ui_register_controller.h"
 #include "game/core/ui_style.h"
 #include "game/game.h"
+#include "game/hud/ui_map_controller.h"
 #include "game/scenes/boot_scenes.h"
 #include "kits/kits.h"
 #include "support/game_data_fixture.h"
@@ -28,7 +29,8 @@ using engine::GameObject;
 
 // The game's own UI roots; the map's labels and credit and the advert overlay belong to the kits.
 const std::set<std::string> kGameRoots = {"SplashRoot", "LoadingRoot",   "PermissionRoot",  "SaveNoticeRoot",
-                                          "RegisterUIRoot", "MapUIRoot", "MapLocationUI", "SupplyCloseUpUI"};
+                                          "RegisterUIRoot", "MapUIRoot", "MapLocationUI", "SupplyCloseUpUI",
+                                          "InDoorUIRoot"};
 
 // In the palette in any opacity: a veil is black at its darkness, a quiet text white at 70 %.
 bool inPalette(const Color& c) {
@@ -100,6 +102,13 @@ TEST(UiLook, EveryScreenOfAFirstStartWearsTheSharedColours) {
     look(seen);
     registration->yesSetEnd();
     ASSERT_TRUE(f.stepUntil([&] { return f.activeScene() == "MapScene"; }, 300));
+    f.step(2);
+    look(seen);
+    // The cat park, from the map's menu.
+    auto* hud = f.find<game::UIMapController>();
+    ASSERT_NE(hud, nullptr);
+    hud->GotoCatPark();
+    ASSERT_TRUE(f.stepUntil([&] { return f.activeScene() == "InDoorScene"; }, 300));
     f.step(2);
     look(seen);
     EXPECT_EQ(seen.roots, kGameRoots) << "every screen was looked at";
