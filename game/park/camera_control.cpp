@@ -35,6 +35,9 @@ void CameraControl::Update() {
     if (Input::GetKey(KeyCode::E)) p += t->up() * speed * dt;
     if (Input::GetKey(KeyCode::Q)) p -= t->up() * speed * dt;
     t->setPosition(p);
+    // The press's own frame carries the jump from wherever the pointer was (a touch, or a click
+    // after the pointer left the window): only motion while held turns the view.
+    if (Input::GetMouseButtonDown(0)) return;
     m_totalXAngleDeg -= Input::GetAxisRaw("Mouse Y") * dt * angularSpeed;
     m_totalYAngleDeg += Input::GetAxisRaw("Mouse X") * dt * angularSpeed;
     t->setRotation(engine::Quat::Euler(m_totalXAngleDeg, m_totalYAngleDeg, 0));

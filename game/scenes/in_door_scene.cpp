@@ -1,5 +1,6 @@
 #include "game/scenes/in_door_scene.h"
 
+#include "engine/host/application.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -14,7 +15,11 @@
 #include "game/content/sounds.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/ui_style.h"
+#include "game/park/camera_control.h"
+#include "game/park/camera_in_door_controller.h"
 #include "game/park/park_cat.h"
+#include "game/park/park_free_look.h"
+#include "game/park/park_room.h"
 #include "game/park/player_cat_park_controller.h"
 #include "game/park/spawn_cat.h"
 #include "game/scenes/pokemon_info_panel.h"
@@ -29,12 +34,6 @@ using Park = PlayerCatParkController;
 
 constexpr const char* kSceneName = "InDoorScene";
 constexpr const char* kUIRoot = "InDoorUIRoot";
-// The grid's first place (row 0, column 0); the grid runs +x along a row and +z between rows.
-constexpr Vector3 kGridOrigin{-0.5f, 0, -0.3f};
-// Where the cats wander: its centre, and its width (x) and depth (z) as the area's scale. The
-// room keeps it free of furniture.
-constexpr Vector3 kMoveAreaCentre{0, 0, 0.1f};
-constexpr Vector3 kMoveAreaSize{1.3f, 1, 1.2f};
 Button* bind(Button* b, Park* park, void (Park::*fn)(), const char* binding) {
     b->onClick.Add(park, fn, binding);
     return b;
@@ -49,7 +48,7 @@ GameObject* panel(Transform* root, const char* name, const std::string& title, c
     return m.veil->gameObject();
 }
 
-void parkUi(Park* park, SpawnCat* spawner) {
+void parkUi(Park* park, SpawnCat* spawner, ParkFreeLook* freeLook) {
     UIRoot* ui = UI::CreateRoot(kUIRoot);
     Transform* root = ui->transform();
     Label* title = pinned(label(root, "Title", "Cat Park", {240, 44}, {}, 28, kBrown), 1, {40, -48});
@@ -57,6 +56,11 @@ void parkUi(Park* park, SpawnCat* spawner) {
     // Always on screen: the way back to the map.
     bind(pinned(button(root, "BackToMapButton", "Map", {110, 54}, {}, kQuiet), 1, {-175, -48}), park, &Park::backtoMap,
          "PlayerCatParkController.backtoMap");
+    // The free look, opposite the way back (also the F key).
+    Button* fly = pinned(button(root, "FreeLookButton", "Fly", {110, 54}, {}, kBlue), 1, {175, -48});
+    fly->onClick.Add(freeLook, &ParkFreeLook::Toggle, "ParkFreeLook.Toggle");
+    freeLook->button = fly->gameObject();
+    freeLook->caption = fly;
 
     GameObject* info = UI::CreateObject("InfoButtons", root, {480, 170});
     auto* infoRect = info->GetComponent<RectTransform>();
@@ -99,14 +103,14 @@ void parkUi(Park* park, SpawnCat* spawner) {
 void build(Scene&) {
     GameDataManager::Instance();
     RenderSettings::fog = false;
-    const ParkRoomAndCamera room = BuildParkStandInRoomAndCamera();
+    const ParkRoomAndCamera room = BuildParkRoomAndCamera();
 
     GameObject* area = GameObject::Create("MoveArea");
-    area->transform()->localPosition = kMoveAreaCentre;
-    area->transform()->localScale = kMoveAreaSize;
+    area->transform()->localPosition = kParkMoveAreaCentre;
+    area->transform()->localScale = kParkMoveAreaSize;
 
     GameObject* cats = GameObject::Create("ParkCats");
-    cats->transform()->localPosition = kGridOrigin;
+    cats->transform()->localPosition = kParkCatGridOrigin;
     auto* spawner = cats->AddComponent<SpawnCat>();
     spawner->ClosePanelaudio = Resources::LoadClip("Sounds/UI_Cancel");
     for (int id = 0; id < content::kCatTemplateCount; ++id) {
@@ -127,38 +131,32 @@ void build(Scene&) {
     park->Cat3 = Resources::LoadClip(content::CryPath(4));
     park->CatZhua = Resources::LoadClip("Sounds/Cat_Scratch");
     park->Cathulu = Resources::LoadClip("Sounds/Cat_Purr");
-    parkUi(park, spawner);
+    auto* freeLook = player->AddComponent<ParkFreeLook>();
+    freeLook->parkCamera = room.camera->gameObject();
+    freeLook->freeCamera = room.freeCamera;
+    freeLook->park = park;
+    parkUi(park, spawner, freeLook);
 
     GameObject::Create("ParkMusic")->AddComponent<SceneMusic>()->clipPath = "Sounds/BGM_Park";
 }
 }  // namespace
 
-ParkRoomAndCamera BuildParkStandInRoomAndCamera() {
-    auto wood = Material::Create(ShaderKind::Lit, "ParkFloor");
-    wood->SetColor("_Color", {0.80f, 0.63f, 0.45f, 1});
-    GameObject* floor = GameObject::Create("Floor");
-    floor->transform()->localScale = {6, 1, 6};
-    AddMeshRenderer(floor, Primitives::Plane(), wood);
-    auto* ground = floor->AddComponent<BoxCollider>();
-    ground->size = {10, 0.2f, 10};
-    ground->center = {0, -0.1f, 0};
-
-    GameObject* sun = GameObject::Create("Directional Light");
-    sun->transform()->setEulerAngles({55, 20, 0});
-    auto* light = sun->AddComponent<Light>();
-    light->type = LightType::Directional;
-    light->intensity = 0.9f;
-
+ParkRoomAndCamera BuildParkRoomAndCamera() {
+    BuildParkRoom();
+    const float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 9.0f / 16.0f;
     GameObject* cam = GameObject::Create("Main Camera");
-    cam->setTag("MainCamera");
-    cam->transform()->localPosition = {0, 1.15f, -2.0f};
-    cam->transform()->LookAt(Vector3{0, 0.05f, 0.15f});
-    auto* camera = cam->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = {0.93f, 0.86f, 0.74f, 1};
-    camera->nearClipPlane = 0.05f;
-    camera->farClipPlane = 60;
-    return {cam->transform(), {}};
+    Ref<CameraInDoorController> indoor(SetUpParkCamera(*cam, aspect));
+
+    // The free-flying camera waits switched off until the free look starts it.
+    GameObject* free = GameObject::Create("FreeCamera");
+    free->setTag("MainCamera");
+    auto* freeLens = free->AddComponent<Camera>();
+    freeLens->fieldOfView = 60;
+    freeLens->nearClipPlane = 0.05f;
+    freeLens->farClipPlane = 40;
+    free->AddComponent<CameraControl>();
+    free->SetActive(false);
+    return {cam->transform(), [indoor](bool canMove) { if (indoor) indoor->CanMove = canMove; }, free};
 }
 
 void RegisterInDoorScene() { SceneManager::RegisterScene(kSceneName, build); }

@@ -89,7 +89,8 @@ void bootsButton(Transform* mainPanel, Hud* hud) {
     auto* place = dock->AddComponent<UIPosition>();
     place->CurrentUIType = UIPosition::UIType::EngineCanvas;
     place->ContainerCanvas = rect;
-    place->Offset = {-70, 330, 0};
+    // Between the menu's Items button above and the attribution below, clear of both when the menu unfolds.
+    place->Offset = {-70, 240, 0};
     Button* b = bound(dock->transform(), "MagicBootsButton", "", {112, 112}, {0, 0}, hud, &Hud::UseMagicBoots,
                       "UIMapController.UseMagicBoots", kBootsBlue);
     b->rounding = 56;

@@ -15,7 +15,7 @@
 #include "game/hud/shop_panel.h"
 #include "game/hud/ui_map_controller.h"
 #include "game/scenes/map_scene_hud.h"
-#include "game/scenes/placeholder_scenes.h"
+#include "game/scenes/in_door_scene.h"
 #include "support/game_data_fixture.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ constexpr const char* kScene = "ShopHudTest";
 
 UIMapController& loadHud(GameDataFixture& data) {
     content::RegisterContent();
-    if (!SceneManager::HasScene("InDoorScene")) RegisterSceneNames();
+    if (!SceneManager::HasScene("InDoorScene")) RegisterInDoorScene();
     if (!SceneManager::HasScene(kScene))
         SceneManager::RegisterScene(kScene, [](Scene&) {
             if (!SoundManager::instance) {

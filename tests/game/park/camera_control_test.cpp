@@ -111,4 +111,19 @@ TEST(CameraControl, MouseTurnsByRawMotionTimesFrameTimeAndAngularSpeed) {
     EXPECT_NEAR(cam.object->transform()->eulerAngles().y, 35, 1e-3f);
 }
 
+// A press somewhere else than the pointer last was (a touch, or a click after the pointer left the
+// window) jumps the pointer on the press's own frame: that jump turns nothing.
+TEST(CameraControl, ThePressFramesJumpDoesNotTurnTheView) {
+    FreeCamera cam({10, 30, 0});
+    cam.pointer += Vector2{-250, 400};
+    Input::Enqueue({InputEvent::Type::MouseMove, 0, cam.pointer});
+    cam.hold();
+    EXPECT_NEAR(cam.c->m_totalYAngleDeg, 30, 1e-3f);
+    EXPECT_NEAR(cam.c->m_totalXAngleDeg, 10, 1e-3f);
+    cam.pointer += Vector2{30, 0};
+    Input::Enqueue({InputEvent::Type::MouseMove, 0, cam.pointer});
+    cam.f.step();
+    EXPECT_NEAR(cam.c->m_totalYAngleDeg, 35, 1e-3f);
+}
+
 }  // namespace

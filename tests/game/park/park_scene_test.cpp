@@ -192,6 +192,34 @@ TEST(ParkPicking, ATapPicksTheCatFliesTheCameraUpAndHidesTheOthers) {
     EXPECT_NEAR(glm::distance(Camera::main()->transform()->position(), startCamera), 0, 0.01f);
 }
 
+// The free look swaps the park camera for the free-flying one where the player was looking, and
+// back; it rests the picking meanwhile and is not offered while a cat is picked.
+TEST(ParkFreeLook, SwapsTheCamerasRestsThePickingAndWaitsForAPickedCat) {
+    ParkVisit v({1, 4});
+    v.clickWidget("Panel_Point/Card/OkButton");
+    GameObject* parkCamera = Camera::main()->gameObject();
+    const Vector3 home = parkCamera->transform()->position();
+    v.clickWidget("FreeLookButton");
+    ASSERT_NE(Camera::main()->gameObject(), parkCamera);
+    EXPECT_EQ(Camera::main()->gameObject()->name, "FreeCamera");
+    EXPECT_NEAR(glm::distance(Camera::main()->transform()->position(), home), 0, 1e-3f);
+    EXPECT_EQ(v.ui("FreeLookButton")->GetComponent<Button>()->text, "Back");
+    EXPECT_FALSE(v.park()->enabled());
+    // A tap on a cat while flying picks nothing.
+    v.pick(4);
+    EXPECT_FALSE(v.park()->isChooseCat);
+
+    v.clickWidget("FreeLookButton");
+    EXPECT_EQ(Camera::main()->gameObject(), parkCamera);
+    EXPECT_TRUE(v.park()->enabled());
+    v.pick(4);
+    ASSERT_TRUE(v.park()->isChooseCat);
+    EXPECT_FALSE(v.ui("FreeLookButton")->activeSelf()) << "no free look while a cat is held";
+    Input::Enqueue({InputEvent::Type::KeyDown, 0, {}, KeyCode::F});
+    v.data.scene().step();
+    EXPECT_EQ(Camera::main()->gameObject(), parkCamera);
+}
+
 TEST(ParkPoses, SwipesWalkThePoseTableWithExactlyOnePoseAtATime) {
     ParkVisit v({6});
     v.clickWidget("Panel_Point/Card/OkButton");
