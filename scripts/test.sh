@@ -43,8 +43,14 @@ for variant in "${variants[@]}"; do
   "$root/scripts/build.sh" "$dir" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld "${opts[@]}"
   echo "== $variant tests ($(elapsed))"
   if [ "$variant" = clang-release ]; then
+    # The short run is made by the installed game (into a temporary DESTDIR, started from
+    # another folder), and the Debian package must build and hold what the installation holds.
     smoke=$(mktemp -d)
-    "$dir/app/purrsuit" --headless --script "$root/scripts/smoke.script" --data-dir "$smoke/data" || status=1
+    DESTDIR="$smoke/root" cmake --install "$dir" --prefix /usr >/dev/null
+    (cd "$smoke" && "$smoke/root/usr/bin/purrsuit" --headless --script "$root/scripts/smoke.script" --data-dir "$smoke/data") ||
+      status=1
+    (cd "$dir" && cpack -G DEB -B "$smoke/package" >/dev/null) || status=1
+    "$root/scripts/check_package.sh" "$smoke/root" "$smoke"/package/purrsuit_*.deb || status=1
     rm -rf "$smoke"
   else
     (cd "$dir" && ctest --output-on-failure -j "$jobs") || status=1
