@@ -9,8 +9,8 @@
 #   reports, at a fraction of full debug information's compile and link time;
 # - the test programs' own sources at -O1 in the normal build: the code under test keeps -O2;
 # - lld links;
-# - the test programs' sources compiled in batches of eight (PURRSUIT_UNITY_TESTS) and one
-#   precompiled header for the four of them;
+# - the engine's, the kits' and the test programs' sources compiled in batches of eight
+#   (PURRSUIT_UNITY), one precompiled header for the libraries and one for the test programs;
 # - the sanitizer build at -Og: it compiles in about -O0's time and the games the end-to-end
 #   tests start run markedly faster under the sanitizers than at -O0.
 # Each step prints the minutes and seconds since the start (docs/performance.md, "Test command").
@@ -32,11 +32,11 @@ for variant in "${variants[@]}"; do
   case $variant in
     normal) opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
                   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DPURRSUIT_TEST_CXX_FLAGS=-O1
-                  -DPURRSUIT_UNITY_TESTS=ON) ;;
+                  -DPURRSUIT_UNITY=ON) ;;
     sanitize) opts=(-DCMAKE_BUILD_TYPE=Debug -DPURRSUIT_SANITIZE=ON -DPURRSUIT_BENCH=OFF
-                    "-DCMAKE_CXX_FLAGS_DEBUG=-Og -g1" "-DCMAKE_C_FLAGS_DEBUG=-Og -g1" -DPURRSUIT_UNITY_TESTS=ON) ;;
+                    "-DCMAKE_CXX_FLAGS_DEBUG=-Og -g1" "-DCMAKE_C_FLAGS_DEBUG=-Og -g1" -DPURRSUIT_UNITY=ON) ;;
     clang-release) opts=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-                         -DPURRSUIT_TESTS=OFF -DPURRSUIT_BENCH=OFF) ;;
+                         -DPURRSUIT_TESTS=OFF -DPURRSUIT_BENCH=OFF -DPURRSUIT_UNITY=ON) ;;
     *) echo "test.sh: no build named '$variant' (normal, sanitize, clang-release)" >&2; exit 2 ;;
   esac
   echo "== $variant build ($(elapsed))"
