@@ -12,8 +12,7 @@
 # - the engine's, the kits' and the test programs' sources compiled in batches of eight
 #   (PURRSUIT_UNITY), one precompiled header for the libraries and one for the test programs;
 # - the sanitizer build at -Og: it compiles in about -O0's time and the games the end-to-end
-#   tests start run markedly faster under the sanitizers than at -O0;
-# - the next build compiles beside the tests of the one before, at the lowest priority (below).
+#   tests start run markedly faster under the sanitizers than at -O0.
 # Each step prints the minutes and seconds since the start (docs/performance.md, "Test command").
 # `scripts/test.sh normal` (or sanitize, clang-release) runs one of the three.
 set -euo pipefail
@@ -29,14 +28,8 @@ elapsed() { printf '%d:%02d' $(((SECONDS - start) / 60)) $(((SECONDS - start) % 
 variants=("$@")
 [ ${#variants[@]} -gt 0 ] || variants=(normal sanitize clang-release)
 for variant in "${variants[@]}"; do
-  case $variant in normal | sanitize | clang-release) ;;
-    *) echo "test.sh: no build named '$variant' (normal, sanitize, clang-release)" >&2; exit 2 ;;
-  esac
-done
-
-build() {
-  local opts
-  case $1 in
+  dir="$root/build/$variant"
+  case $variant in
     normal) opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
                   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DPURRSUIT_TEST_CXX_FLAGS=-O1
                   -DPURRSUIT_UNITY=ON) ;;
@@ -44,16 +37,14 @@ build() {
                     "-DCMAKE_CXX_FLAGS_DEBUG=-Og -g1" "-DCMAKE_C_FLAGS_DEBUG=-Og -g1" -DPURRSUIT_UNITY=ON) ;;
     clang-release) opts=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                          -DPURRSUIT_TESTS=OFF -DPURRSUIT_BENCH=OFF -DPURRSUIT_UNITY=ON) ;;
+    *) echo "test.sh: no build named '$variant' (normal, sanitize, clang-release)" >&2; exit 2 ;;
   esac
-  "$root/scripts/build.sh" "$root/build/$1" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld "${opts[@]}"
-}
-
-run_tests() {
-  local dir="$root/build/$1"
-  if [ "$1" = clang-release ]; then
+  echo "== $variant build ($(elapsed))"
+  "$root/scripts/build.sh" "$dir" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld "${opts[@]}"
+  echo "== $variant tests ($(elapsed))"
+  if [ "$variant" = clang-release ]; then
     # The short run is made by the installed game (into a temporary DESTDIR, started from
     # another folder), and the Debian package must build and hold what the installation holds.
-    local smoke
     smoke=$(mktemp -d)
     DESTDIR="$smoke/root" cmake --install "$dir" --prefix /usr >/dev/null
     (cd "$smoke" && "$smoke/root/usr/bin/purrsuit" --headless --script "$root/scripts/smoke.script" --data-dir "$smoke/data") ||
@@ -63,31 +54,6 @@ run_tests() {
     rm -rf "$smoke"
   else
     (cd "$dir" && ctest --output-on-failure -j "$jobs") || status=1
-  fi
-}
-
-# While one build's tests run, the next build compiles beside them at the lowest priority: it
-# takes only the time the tests leave idle (a test waiting for the game it started, the last
-# long tests of a run), so the tests keep their pace and their time limits. Its output follows
-# once it is done; a failed build stops the run, as it does in the foreground.
-mkdir -p "$root/build"
-echo "== ${variants[0]} build ($(elapsed))"
-build "${variants[0]}"
-for i in "${!variants[@]}"; do
-  variant=${variants[$i]} next=${variants[$((i + 1))]:-}
-  if [ -n "$next" ]; then
-    echo "== $next build, beside the $variant tests ($(elapsed))"
-    (renice -n 19 -p "$BASHPID" >/dev/null && build "$next") >"$root/build/$next.log" 2>&1 &
-    builder=$!
-  fi
-  echo "== $variant tests ($(elapsed))"
-  run_tests "$variant"
-  if [ -n "$next" ]; then
-    built=0
-    wait "$builder" || built=$?
-    cat "$root/build/$next.log"
-    echo "== $next build done ($(elapsed))"
-    [ "$built" -eq 0 ] || exit "$built"
   fi
 done
 echo "== done ($(elapsed))"
