@@ -40,11 +40,35 @@ function(purrsuit_precompile target header)
   target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/${header})
 endfunction()
 
+# Sources compiled in batches, each batch one translation unit: a fresh build then parses and
+# instantiates the common headers once a batch rather than once a file. scripts/test.sh turns it
+# on (a fresh clone builds everything three times); a developer's build leaves it off, so a
+# changed file recompiles alone. It covers the engine, the kits and the test programs but not
+# the game, whose scene files each keep a `build` of their own. In a batch the files share one
+# anonymous namespace: file-level helpers need names of their own (the build says which clash).
+option(PURRSUIT_UNITY "Compile the engine's, the kits' and the tests' sources in batches (scripts/test.sh turns it on)" OFF)
+function(purrsuit_unity target)
+  if(PURRSUIT_UNITY)
+    # Eight files a batch keep both cores of a small machine busy to the end. A type from an
+    # anonymous namespace is, in a batch, "used in another file" for GCC: not a fault here.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # Each layer is one static library made of every source in its folder.
 function(purrsuit_layer name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC purrsuit_options ${ARGN})
-  purrsuit_precompile(${name} common_headers.h)
+  # The layers compile with the same options: the engine's precompiled header serves them all.
+  if(name STREQUAL "engine")
+    purrsuit_precompile(${name} common_headers.h)
+  else()
+    target_precompile_headers(${name} REUSE_FROM engine)
+  endif()
+  if(NOT name STREQUAL "game")
+    purrsuit_unity(${name})
+  endif()
 endfunction()

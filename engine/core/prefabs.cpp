@@ -11,22 +11,22 @@ namespace {
 struct Builders {
     std::map<std::string, Prefabs::Builder> byName;
 };
-std::map<std::string, Prefabs::Builder>& registry() { return Services::Get<Builders>().byName; }
+std::map<std::string, Prefabs::Builder>& prefabRegistry() { return Services::Get<Builders>().byName; }
 }  // namespace
 
-void Prefabs::Register(const std::string& name, Builder builder) { registry()[name] = std::move(builder); }
-bool Prefabs::Has(const std::string& name) { return registry().count(name) > 0; }
-void Prefabs::Clear() { registry().clear(); }
+void Prefabs::Register(const std::string& name, Builder builder) { prefabRegistry()[name] = std::move(builder); }
+bool Prefabs::Has(const std::string& name) { return prefabRegistry().count(name) > 0; }
+void Prefabs::Clear() { prefabRegistry().clear(); }
 
 std::vector<std::string> Prefabs::Names() {
     std::vector<std::string> out;
-    for (auto& [name, b] : registry()) out.push_back(name);
+    for (auto& [name, b] : prefabRegistry()) out.push_back(name);
     return out;
 }
 
 GameObject* Prefabs::Build(const std::string& name, Transform* parent) {
-    auto it = registry().find(name);
-    if (it == registry().end()) return nullptr;
+    auto it = prefabRegistry().find(name);
+    if (it == prefabRegistry().end()) return nullptr;
     GameObject* o = GameObject::Create(name + "(Clone)", parent);
     o->templateName_ = name;
     it->second(*o);

@@ -6,17 +6,17 @@
 
 namespace engine {
 namespace {
-struct State {
+struct LocationState {
     Event<const LocationFix&> received{"fixReceived"};
     bool haveFix = false;
     LocationFix last;
 };
-State& st() { return Services::Get<State>(); }
+LocationState& locationState() { return Services::Get<LocationState>(); }
 
 void deliver(const LocationFix& fix) {
-    st().haveFix = true;
-    st().last = fix;
-    st().received.Raise(fix);
+    locationState().haveFix = true;
+    locationState().last = fix;
+    locationState().received.Raise(fix);
 }
 }  // namespace
 
@@ -24,12 +24,12 @@ void LocationService::Post(const LocationFix& fix) {
     MainThread::Post([fix] { deliver(fix); });
 }
 
-Event<const LocationFix&>& LocationService::fixReceived() { return st().received; }
+Event<const LocationFix&>& LocationService::fixReceived() { return locationState().received; }
 
-bool LocationService::hasFix() { return st().haveFix; }
-LocationFix LocationService::lastFix() { return st().last; }
+bool LocationService::hasFix() { return locationState().haveFix; }
+LocationFix LocationService::lastFix() { return locationState().last; }
 void LocationService::Reset() {
-    auto& s = st();
+    auto& s = locationState();
     s.received.Clear();
     s.haveFix = false;
     s.last = {};

@@ -6,24 +6,24 @@
 
 namespace engine {
 namespace {
-physics::World* world() { return physics::World::current(); }
+physics::World* colliderWorld() { return physics::World::current(); }
 }  // namespace
 
 Collider::~Collider() {
-    if (world()) world()->Remove(this);
+    if (colliderWorld()) colliderWorld()->Remove(this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return world() ? world()->AttachedBody(this) : nullptr; }
-bool Collider::registered() const { return world() && world()->IsRegistered(this); }
+Rigidbody* Collider::attachedRigidbody() const { return colliderWorld() ? colliderWorld()->AttachedBody(this) : nullptr; }
+bool Collider::registered() const { return colliderWorld() && colliderWorld()->IsRegistered(this); }
 
 void Collider::OnEnable() {
-    if (world()) world()->Add(this);
+    if (colliderWorld()) colliderWorld()->Add(this);
 }
 void Collider::OnDisable() {
-    if (world()) world()->Remove(this);
+    if (colliderWorld()) colliderWorld()->Remove(this);
 }
 void Collider::OnDestroy() {
-    if (world()) world()->Remove(this);
+    if (colliderWorld()) colliderWorld()->Remove(this);
 }
 
 void Collider::VisitFields(FieldVisitor& v) const {

@@ -5,14 +5,14 @@
 
 namespace engine::physics {
 namespace {
-constexpr int kColliderTag = 1;
-constexpr int kBodyTag = 2;
+constexpr int kEventColliderTag = 1;
+constexpr int kEventBodyTag = 2;
 constexpr size_t kMaxContactsPerPair = 8;
 }  // namespace
 
 ColliderProxy* World::resolve(const btCollisionObject* o, int childIndex) const {
-    if (o->getUserIndex() == kColliderTag) return static_cast<ColliderProxy*>(o->getUserPointer());
-    if (o->getUserIndex() != kBodyTag) return nullptr;
+    if (o->getUserIndex() == kEventColliderTag) return static_cast<ColliderProxy*>(o->getUserPointer());
+    if (o->getUserIndex() != kEventBodyTag) return nullptr;
     auto* body = static_cast<BodyProxy*>(o->getUserPointer());
     if (body->children.empty()) return nullptr;
     if (childIndex < 0 || static_cast<size_t>(childIndex) >= body->children.size()) return body->children[0].proxy;

@@ -6,11 +6,11 @@
 
 namespace engine {
 namespace {
-physics::World* world() { return physics::World::current(); }
+physics::World* bodyWorld() { return physics::World::current(); }
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-    if (world()) world()->Remove(this);
+    if (bodyWorld()) bodyWorld()->Remove(this);
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
@@ -42,25 +42,25 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
 }
 
 bool Rigidbody::IsSleeping() const {
-    btRigidBody* b = world() ? world()->BulletBody(this) : nullptr;
+    btRigidBody* b = bodyWorld() ? bodyWorld()->BulletBody(this) : nullptr;
     return b && !isKinematic && !b->isActive();
 }
 
 void Rigidbody::WakeUp() {
-    if (btRigidBody* b = world() ? world()->BulletBody(this) : nullptr) b->activate(true);
+    if (btRigidBody* b = bodyWorld() ? bodyWorld()->BulletBody(this) : nullptr) b->activate(true);
 }
 
 Vector3 Rigidbody::position() const { return transform()->position(); }
 Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
 
 void Rigidbody::OnEnable() {
-    if (world()) world()->Add(this);
+    if (bodyWorld()) bodyWorld()->Add(this);
 }
 void Rigidbody::OnDisable() {
-    if (world()) world()->Remove(this);
+    if (bodyWorld()) bodyWorld()->Remove(this);
 }
 void Rigidbody::OnDestroy() {
-    if (world()) world()->Remove(this);
+    if (bodyWorld()) bodyWorld()->Remove(this);
 }
 
 void Rigidbody::VisitFields(FieldVisitor& v) const {

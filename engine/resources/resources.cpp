@@ -17,14 +17,14 @@ struct Entry {
     std::shared_ptr<AudioClip> clip;
 };
 
-struct Registry {
+struct ResourceRegistry {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Entry>> entries;
 };
-Registry& registry() { return Services::Get<Registry>(); }
+ResourceRegistry& resourceRegistry() { return Services::Get<ResourceRegistry>(); }
 
 std::shared_ptr<Entry> find(const std::string& path) {
-    Registry& r = registry();
+    ResourceRegistry& r = resourceRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.entries.find(path);
     return it == r.entries.end() ? nullptr : it->second;
@@ -49,7 +49,7 @@ void Resources::RegisterTemplate(const std::string& path, Prefabs::Builder build
     Prefabs::Register(path, std::move(builder));
     auto e = std::make_shared<Entry>();
     e->kind = Resource::Kind::Template;
-    Registry& r = registry();
+    ResourceRegistry& r = resourceRegistry();
     std::lock_guard lock(r.mutex);
     r.entries[path] = std::move(e);
 }
@@ -58,7 +58,7 @@ void Resources::RegisterClip(const std::string& path, ClipFactory factory) {
     auto e = std::make_shared<Entry>();
     e->kind = Resource::Kind::Clip;
     e->factory = std::move(factory);
-    Registry& r = registry();
+    ResourceRegistry& r = resourceRegistry();
     std::lock_guard lock(r.mutex);
     r.entries[path] = std::move(e);
 }
@@ -66,7 +66,7 @@ void Resources::RegisterClip(const std::string& path, ClipFactory factory) {
 bool Resources::Has(const std::string& path) { return find(path) != nullptr; }
 
 std::vector<std::string> Resources::Paths() {
-    Registry& r = registry();
+    ResourceRegistry& r = resourceRegistry();
     std::lock_guard lock(r.mutex);
     std::vector<std::string> out;
     for (auto& [path, e] : r.entries) out.push_back(path);
@@ -108,7 +108,7 @@ std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& path) {
 void Resources::SynthesizeAllClips() {
     std::vector<std::pair<std::string, std::shared_ptr<Entry>>> clips;
     {
-        Registry& r = registry();
+        ResourceRegistry& r = resourceRegistry();
         std::lock_guard lock(r.mutex);
         for (auto& [path, e] : r.entries)
             if (e->kind == Resource::Kind::Clip) clips.emplace_back(path, e);
@@ -117,7 +117,7 @@ void Resources::SynthesizeAllClips() {
 }
 
 void Resources::Clear() {
-    Registry& r = registry();
+    ResourceRegistry& r = resourceRegistry();
     std::lock_guard lock(r.mutex);
     r.entries.clear();
 }

@@ -10,7 +10,7 @@
 
 namespace engine {
 namespace {
-struct State {
+struct SceneState {
     std::map<std::string, SceneManager::Builder> builders;
     std::vector<std::string> order;  // registration order
     std::string pendingLoad;
@@ -24,20 +24,20 @@ struct State {
     size_t pendingAfterDone = 0;
     const Scene* pendingAfterScene = nullptr;
 };
-State& state() { return Services::Get<State>(); }
+SceneState& sceneState() { return Services::Get<SceneState>(); }
 }  // namespace
 
 void SceneManager::RegisterScene(const std::string& name, Builder builder) {
-    auto& s = state();
+    auto& s = sceneState();
     if (!s.builders.count(name)) s.order.push_back(name);
     s.builders[name] = std::move(builder);
 }
 
-bool SceneManager::HasScene(const std::string& name) { return state().builders.count(name) > 0; }
-std::vector<std::string> SceneManager::SceneNames() { return state().order; }
+bool SceneManager::HasScene(const std::string& name) { return sceneState().builders.count(name) > 0; }
+std::vector<std::string> SceneManager::SceneNames() { return sceneState().order; }
 
 void SceneManager::ClearRegistry() {
-    auto& s = state();
+    auto& s = sceneState();
     s.builders.clear();
     s.order.clear();
     s.pendingLoad.clear();
@@ -53,7 +53,7 @@ void SceneManager::LoadScene(const std::string& name) {
                     GetActiveScene()->name());
         return;
     }
-    state().pendingLoad = name;
+    sceneState().pendingLoad = name;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
@@ -64,14 +64,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
                     GetActiveScene()->name());
         return op;  // never progresses
     }
-    state().async.push_back(op);
+    sceneState().async.push_back(op);
     return op;
 }
 
 Scene* SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
 
 void SceneManager::BuildNextFrame(std::function<void()> step) {
-    auto& s = state();
+    auto& s = sceneState();
     if (!s.nextFrameSteps) {
         Log::Error("BuildNextFrame outside a scene build: the step runs now");
         step();
@@ -81,7 +81,7 @@ void SceneManager::BuildNextFrame(std::function<void()> step) {
 }
 
 void SceneManager::BuildAfterActivation(std::function<void()> step) {
-    auto& s = state();
+    auto& s = sceneState();
     if (!s.afterSteps) {
         Log::Error("BuildAfterActivation outside a scene build: the step runs now");
         step();
@@ -91,16 +91,16 @@ void SceneManager::BuildAfterActivation(std::function<void()> step) {
 }
 
 bool SceneManager::BuildPending() {
-    auto& s = state();
+    auto& s = sceneState();
     return s.pendingAfterScene == GetActiveScene() && s.pendingAfterDone < s.pendingAfter.size();
 }
 
-Event<Scene&>& SceneManager::sceneLoaded() { return state().loaded; }
+Event<Scene&>& SceneManager::sceneLoaded() { return sceneState().loaded; }
 
 void SceneManager::Install() { Engine::Get().AddStage(Stage::Activation, [] { activationStep(); }); }
 
 void SceneManager::ResetRun() {
-    auto& s = state();
+    auto& s = sceneState();
     s.pendingLoad.clear();
     s.async.clear();
     s.loaded.Clear();
@@ -112,7 +112,7 @@ std::unique_ptr<Scene> SceneManager::build(const std::string& name) {
     // At once: the steps run within the build, each as queued (a step may queue more).
     AsyncOperation all;
     auto scene = build(name, &all);
-    auto& s = state();
+    auto& s = sceneState();
     s.nextFrameSteps = &all.before_;
     s.afterSteps = &all.after_;
     // By index and by copy: a step may queue more, which moves the list.
@@ -124,7 +124,7 @@ std::unique_ptr<Scene> SceneManager::build(const std::string& name) {
 
 std::unique_ptr<Scene> SceneManager::build(const std::string& name, AsyncOperation* staged) {
     auto scene = Engine::Get().NewScene(name);
-    auto& s = state();
+    auto& s = sceneState();
     s.nextFrameSteps = &staged->before_;
     s.afterSteps = &staged->after_;
     Scene* raw = scene.get();
@@ -134,7 +134,7 @@ std::unique_ptr<Scene> SceneManager::build(const std::string& name, AsyncOperati
 }
 
 void SceneManager::FinishBuild() {
-    auto& s = state();
+    auto& s = sceneState();
     while (BuildPending()) {
         auto step = std::move(s.pendingAfter[s.pendingAfterDone]);
         ++s.pendingAfterDone;
@@ -159,18 +159,18 @@ void SceneManager::runStep(Scene* scene, const std::function<void()>& step) {
 
 void SceneManager::activate(std::unique_ptr<Scene> scene) {
     // The steps left of the scene going out are not run.
-    auto& s = state();
+    auto& s = sceneState();
     s.pendingAfter.clear();
     s.pendingAfterDone = 0;
     s.pendingAfterScene = nullptr;
     Scene* raw = scene.get();
     Engine::Get().ActivateScene(std::move(scene));
     Log::Infof("Scene loaded: {}", raw->name());
-    state().loaded.Raise(*raw);
+    sceneState().loaded.Raise(*raw);
 }
 
 void SceneManager::activationStep() {
-    auto& s = state();
+    auto& s = sceneState();
     if (!s.pendingLoad.empty()) {
         std::string name = std::move(s.pendingLoad);
         s.pendingLoad.clear();

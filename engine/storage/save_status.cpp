@@ -7,18 +7,18 @@
 
 namespace engine {
 namespace {
-struct State {
+struct SaveState {
     std::mutex mutex;
     SaveHealth health = SaveHealth::Kept;
     std::string reason;
     uint64_t failed = 0;
     uint64_t problems = 0;
 };
-State& state() { return Services::Get<State>(); }
+SaveState& saveState() { return Services::Get<SaveState>(); }
 }  // namespace
 
 void SaveStatus::Failed(const std::string& why) {
-    State& s = state();
+    SaveState& s = saveState();
     std::lock_guard lock(s.mutex);
     if (s.health == SaveHealth::NotKept) return;  // said already, and nothing is attempted
     ++s.failed;
@@ -35,7 +35,7 @@ void SaveStatus::Failed(const std::string& why) {
 }
 
 void SaveStatus::Succeeded() {
-    State& s = state();
+    SaveState& s = saveState();
     std::lock_guard lock(s.mutex);
     if (s.health != SaveHealth::Failing) return;
     Log::Infof("Saving works again; {} saves had failed (the last: {})", s.failed, s.reason);
@@ -45,7 +45,7 @@ void SaveStatus::Succeeded() {
 }
 
 void SaveStatus::NotKept(const std::string& why) {
-    State& s = state();
+    SaveState& s = saveState();
     std::lock_guard lock(s.mutex);
     if (s.health == SaveHealth::NotKept) return;
     s.health = SaveHealth::NotKept;
@@ -55,27 +55,27 @@ void SaveStatus::NotKept(const std::string& why) {
 }
 
 SaveHealth SaveStatus::health() {
-    std::lock_guard lock(state().mutex);
-    return state().health;
+    std::lock_guard lock(saveState().mutex);
+    return saveState().health;
 }
 
 std::string SaveStatus::reason() {
-    std::lock_guard lock(state().mutex);
-    return state().reason;
+    std::lock_guard lock(saveState().mutex);
+    return saveState().reason;
 }
 
 uint64_t SaveStatus::failedSaves() {
-    std::lock_guard lock(state().mutex);
-    return state().failed;
+    std::lock_guard lock(saveState().mutex);
+    return saveState().failed;
 }
 
 uint64_t SaveStatus::problems() {
-    std::lock_guard lock(state().mutex);
-    return state().problems;
+    std::lock_guard lock(saveState().mutex);
+    return saveState().problems;
 }
 
 void SaveStatus::Summarize() {
-    State& s = state();
+    SaveState& s = saveState();
     std::lock_guard lock(s.mutex);
     if (s.health == SaveHealth::Failing)
         Log::Errorf("Closing while saves fail: {} saves failed since the last one that worked (the last: {})",
@@ -83,7 +83,7 @@ void SaveStatus::Summarize() {
 }
 
 void SaveStatus::Reset() {
-    State& s = state();
+    SaveState& s = saveState();
     std::lock_guard lock(s.mutex);
     s.health = SaveHealth::Kept;
     s.reason.clear();

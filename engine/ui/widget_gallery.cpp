@@ -63,7 +63,7 @@ Label* label(Transform* parent, const std::string& name, const std::string& text
     return l;
 }
 
-void build(Scene&) {
+void buildGallery(Scene&) {
     auto* reporter = GameObject::Create("Reporter")->AddComponent<GalleryReporter>();
     GameObject::Create("GUI")->AddComponent<GalleryGUI>();
     GameObject::Create("FPS")->AddComponent<ShowFPS>()->area = {10, 10, 200, 26};
@@ -168,6 +168,6 @@ void build(Scene&) {
 }
 }  // namespace
 
-void RegisterWidgetGallery() { SceneManager::RegisterScene("UIGallery", build); }
+void RegisterWidgetGallery() { SceneManager::RegisterScene("UIGallery", buildGallery); }
 
 }  // namespace engine

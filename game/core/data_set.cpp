@@ -1,6 +1,7 @@
 #include "game/core/data_set.h"
 
 #include "engine/files/files.h"
+#include "engine/files/shipped_data.h"
 
 #include "game/core/records/records.h"
 #include "game/core/shop_offers.h"
@@ -18,7 +19,7 @@
 namespace game {
 using nlohmann::json;
 
-std::filesystem::path DefaultDataSetPath() { return std::filesystem::path(PURRSUIT_SOURCE_DIR) / "data" / "gamedata.json"; }
+std::filesystem::path DefaultDataSetPath() { return engine::ShippedDataFolder() / "gamedata.json"; }
 
 engine::Result<json> LoadDataSet(const std::filesystem::path& file) {
     auto text = engine::ReadWholeFile(file, static_cast<uint64_t>(kMaxDataSetBytes), "data set");

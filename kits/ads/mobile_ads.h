@@ -94,7 +94,6 @@ public:
 
 private:
     std::shared_ptr<BannerStrip> strip_;
-    bool loading_ = false;
     bool destroyed_ = false;
 };
 

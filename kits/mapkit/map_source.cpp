@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/core/services.h"
+#include "engine/files/shipped_data.h"
 #include "engine/log/log.h"
 
 namespace mapkit {
@@ -28,7 +29,7 @@ std::string MapLoadProgress::text() const {
     return _text;
 }
 
-fs::path ShippedExtractPath() { return fs::path(PURRSUIT_SOURCE_DIR) / "data" / "maps" / "liechtenstein.osm.pbf"; }
+fs::path ShippedExtractPath() { return engine::ShippedDataFolder() / "maps" / "liechtenstein.osm.pbf"; }
 
 fs::path MapIndexDir(const fs::path& dataDir) { return dataDir / "map-index"; }
 

@@ -17,14 +17,14 @@ using engine::Services;
 using engine::ServiceTier;
 using testing_support::SceneFixture;
 
-std::vector<std::string> journal;
+std::vector<std::string> serviceJournal;
 // The services below stay added for the whole test binary; they act only inside these tests.
 bool active = false;
 
 // A run's object: says when it goes.
 struct Token {
     explicit Token(std::string name) : name(std::move(name)) {}
-    ~Token() { journal.push_back("drop " + name); }
+    ~Token() { serviceJournal.push_back("drop " + name); }
     std::string name;
 };
 struct OtherToken : Token {
@@ -42,20 +42,20 @@ public:
 void addTestServices() {
     auto step = [](std::string what) {
         return [what] {
-            if (active) journal.push_back(what);
+            if (active) serviceJournal.push_back(what);
         };
     };
     Services::Add({"test a",
                    [] {
                        if (!active) return;
-                       journal.push_back("install a");
+                       serviceJournal.push_back("install a");
                        Services::Provide<Token>("a");
                    },
                    step("reset a")});
     Services::Add({"test b",
                    [] {
                        if (!active) return;
-                       journal.push_back("install b");
+                       serviceJournal.push_back("install b");
                        Services::Provide<OtherToken>("b");
                    },
                    step("reset b")});
@@ -67,7 +67,7 @@ struct ServicesTest : ::testing::Test {
     void SetUp() override {
         engine::Engine::Reset();
         addTestServices();
-        journal.clear();
+        serviceJournal.clear();
         active = true;
     }
     void TearDown() override {
@@ -79,10 +79,10 @@ struct ServicesTest : ::testing::Test {
 TEST_F(ServicesTest, InstallInOrderAndResetInReverseWithTheRunsObjectsLastMadeFirst) {
     {
         SceneFixture run;
-        EXPECT_EQ(journal, (std::vector<std::string>{"install runtime", "install a", "install b"}));
-        journal.clear();
+        EXPECT_EQ(serviceJournal, (std::vector<std::string>{"install runtime", "install a", "install b"}));
+        serviceJournal.clear();
     }
-    EXPECT_EQ(journal, (std::vector<std::string>{"reset b", "reset a", "reset runtime", "drop b", "drop a"}));
+    EXPECT_EQ(serviceJournal, (std::vector<std::string>{"reset b", "reset a", "reset runtime", "drop b", "drop a"}));
 
     const auto order = Services::InstallOrder();
     auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
@@ -92,7 +92,7 @@ TEST_F(ServicesTest, InstallInOrderAndResetInReverseWithTheRunsObjectsLastMadeFi
     EXPECT_LT(at("input"), at("scenes"));
     EXPECT_LT(at("test a"), at("test b"));
     // Adding a name again changes nothing.
-    EXPECT_FALSE(Services::Add({"test a", [] { journal.push_back("a second a"); }}));
+    EXPECT_FALSE(Services::Add({"test a", [] { serviceJournal.push_back("a second a"); }}));
 }
 
 TEST_F(ServicesTest, ASecondBootInOneProcessKeepsNothingOfTheFirstRun) {
@@ -112,9 +112,9 @@ TEST_F(ServicesTest, ASecondBootInOneProcessKeepsNothingOfTheFirstRun) {
     EXPECT_FALSE(Manager::Instance) << "the reset forgets the kept manager";
     EXPECT_EQ(Services::FindRun<Token>(), nullptr);
 
-    journal.clear();
+    serviceJournal.clear();
     SceneFixture second;
-    EXPECT_EQ(journal, (std::vector<std::string>{"install runtime", "install a", "install b"}));
+    EXPECT_EQ(serviceJournal, (std::vector<std::string>{"install runtime", "install a", "install b"}));
     EXPECT_FALSE(Manager::Instance);
     EXPECT_EQ(engine::GameObject::Find("Manager"), nullptr);
     auto* again = engine::GameObject::Create("Manager")->AddComponent<Manager>();
@@ -133,7 +133,7 @@ TEST_F(ServicesTest, ARunsServiceAskedForOutsideARunIsAClearError) {
     }
     EXPECT_EQ(Services::FindRun<Token>(), nullptr);
     EXPECT_THROW(Services::Provide<Token>("late"), std::logic_error) << "a run's object is made only in an install step";
-    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(serviceJournal.empty());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
+std::string readWhole(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -253,7 +253,7 @@ TEST_F(StorageTest, AFileThatCannotBeWrittenOpensReadOnly) {
         open();
         PlayerPrefs::SetInt("GuideState", 7);
         Storage::Close();
-        std::string before = readAll(file());
+        std::string before = readWhole(file());
         c.fault(true);
         long writes = FaultVfs::Writes();
         ASSERT_NO_FATAL_FAILURE(open());
@@ -269,7 +269,7 @@ TEST_F(StorageTest, AFileThatCannotBeWrittenOpensReadOnly) {
         EXPECT_FALSE(PlayerPrefs::Save().ok());
         EXPECT_EQ(FaultVfs::Writes(), writes) << "nothing is attempted";
         Storage::Close();
-        EXPECT_EQ(readAll(file()), before);
+        EXPECT_EQ(readWhole(file()), before);
     }
 }
 
@@ -382,8 +382,8 @@ TEST_F(StorageTest, UnreadableFilesAreKeptAsideAndTheRunStartsFresh) {
         for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
         c.make();
         std::string original = fs::is_symlink(file())       ? fs::read_symlink(file()).string()
-                               : fs::is_regular_file(file()) ? readAll(file())
-                                                             : readAll(file() / "inside");
+                               : fs::is_regular_file(file()) ? readWhole(file())
+                                                             : readWhole(file() / "inside");
         bool hadWal = fs::exists(file().string() + "-wal");
         size_t from = Log::Count();
 
@@ -396,12 +396,12 @@ TEST_F(StorageTest, UnreadableFilesAreKeptAsideAndTheRunStartsFresh) {
         EXPECT_TRUE(Log::Contains(c.why, from));
         EXPECT_TRUE(Log::Contains("moved it aside to " + aside.string(), from));
         EXPECT_EQ(fs::is_symlink(aside)        ? fs::read_symlink(aside).string()
-                  : fs::is_regular_file(aside) ? readAll(aside)
-                                               : readAll(aside / "inside"),
+                  : fs::is_regular_file(aside) ? readWhole(aside)
+                                               : readWhole(aside / "inside"),
                   original);
         if (hadWal) {
-            EXPECT_EQ(readAll(aside.string() + "-wal"), "wal bytes");
-            EXPECT_EQ(readAll(aside.string() + "-shm"), "shm bytes");
+            EXPECT_EQ(readWhole(aside.string() + "-wal"), "wal bytes");
+            EXPECT_EQ(readWhole(aside.string() + "-shm"), "shm bytes");
         }
 
         PlayerPrefs::SetInt("GuideState", 1);
@@ -423,9 +423,9 @@ TEST_F(StorageTest, ASecondBadFileInTheSameSecondGetsItsOwnName) {
     open();
     fs::path second = Storage::Current()->setAside().front();
     EXPECT_EQ(second.filename().string(), "purrsuit.db.unreadable-20260101T000000Z.1");
-    EXPECT_EQ(readAll(dir.path() / "purrsuit.db.unreadable-20260101T000000Z"),
+    EXPECT_EQ(readWhole(dir.path() / "purrsuit.db.unreadable-20260101T000000Z"),
               "first bad file, long enough to be no header of a database");
-    EXPECT_EQ(readAll(second), "second bad file, long enough to be no header of a database");
+    EXPECT_EQ(readWhole(second), "second bad file, long enough to be no header of a database");
 }
 
 // SQLite drops a log whose header does not check out; the game keeps it and says so.
@@ -439,7 +439,7 @@ TEST_F(StorageTest, AGarbageLogBesideAGoodSaveIsKeptAsideAndTheSaveReads) {
     open();
     const Storage& s = *Storage::Current();
     ASSERT_EQ(s.setAside().size(), 1u);
-    EXPECT_EQ(readAll(s.setAside().front()), garbage);
+    EXPECT_EQ(readWhole(s.setAside().front()), garbage);
     EXPECT_EQ(s.setAside().front().filename(), "purrsuit.db-wal.unreadable-20260101T000000Z");
     EXPECT_TRUE(Log::Contains("the write-ahead log " + file().string() + "-wal is unreadable", from));
     EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 3);
@@ -525,7 +525,7 @@ TEST_F(StorageTest, ALinkOrFolderBesideTheSaveIsKeptAsideAndTheGamePlaysOn) {
         EXPECT_TRUE(engine::SaveStatus::progressKept()) << engine::SaveStatus::reason();
         PlayerPrefs::SetInt("GuideState", 4);
         EXPECT_EQ(PlayerPrefs::Pending(), 0u);
-        EXPECT_EQ(readAll(elsewhere), "someone else's file");
+        EXPECT_EQ(readWhole(elsewhere), "someone else's file");
         Storage::Close();
         open();
         EXPECT_EQ(PlayerPrefs::GetInt("GuideState"), 4);
@@ -566,7 +566,7 @@ TEST_F(StorageTest, MakingItPrivateKeepsTheOwnersBitsAndAReadOnlySaveIsOnlyRead)
         Storage::Close();
         ASSERT_EQ(::chmod(file().c_str(), c.file), 0);
         ASSERT_EQ(::chmod(dir.path().c_str(), c.folder), 0);
-        const std::string bytes = readAll(file()), names = listing();
+        const std::string bytes = readWhole(file()), names = listing();
 
         ASSERT_NO_FATAL_FAILURE(open());
         EXPECT_EQ(mode(file()), c.fileAfter);
@@ -583,7 +583,7 @@ TEST_F(StorageTest, MakingItPrivateKeepsTheOwnersBitsAndAReadOnlySaveIsOnlyRead)
             PlayerPrefs::SetInt("GuideState", 8);
             EXPECT_FALSE(PlayerPrefs::Save().ok());
             Storage::Close();
-            EXPECT_EQ(readAll(file()), bytes);
+            EXPECT_EQ(readWhole(file()), bytes);
             EXPECT_EQ(listing(), names) << "nothing made or moved";
         } else {
             PlayerPrefs::SetInt("GuideState", 8);

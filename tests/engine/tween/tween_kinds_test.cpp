@@ -8,7 +8,7 @@
 using namespace engine;
 
 namespace {
-void expectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+void expectNearVector(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
@@ -29,7 +29,7 @@ TEST_F(TweenTest, LocalMoveAndSingleAxisMovesLeaveTheRestAlone) {
     panel->setPosition({7, panel->position().y, 5});
     step(24);
     EXPECT_EQ(child->localPosition, Vector3(0, 2, 0));
-    expectNear(child->position(), {10, 2, 0});
+    expectNearVector(child->position(), {10, 2, 0});
     EXPECT_EQ(panel->position(), Vector3(7, 0, 5));
 }
 
@@ -56,10 +56,10 @@ TEST_F(TweenTest, BeyondThreeSixtyTravelsTheFullAngleWhileFastTakesTheShortestWa
     Tween::Rotate(fast, {0, 350, 0}, 1.0f).SetEase(Ease::Linear);
     step(30);
     // Half way: 180 the long way round, 0 the short way (10 → −10).
-    expectNear(beyond->forward(), {0, 0, -1});
-    expectNear(fast->forward(), {0, 0, 1});
+    expectNearVector(beyond->forward(), {0, 0, -1});
+    expectNearVector(fast->forward(), {0, 0, 1});
     step(30);
-    expectNear(beyond->forward(), fast->forward());
+    expectNearVector(beyond->forward(), fast->forward());
     EXPECT_NEAR(beyond->eulerAngles().y, 350, 1e-3f);
 
     // Two whole turns end where they began but pass through every heading on the way.
@@ -68,10 +68,10 @@ TEST_F(TweenTest, BeyondThreeSixtyTravelsTheFullAngleWhileFastTakesTheShortestWa
     Transform* still = make("Still");
     Tween::LocalRotate(still, {0, 720, 0}, 1.0f).SetEase(Ease::Linear);
     step(15);
-    expectNear(spinner->forward(), {0, 0, -1});
-    expectNear(still->forward(), {0, 0, 1});
+    expectNearVector(spinner->forward(), {0, 0, -1});
+    expectNearVector(still->forward(), {0, 0, 1});
     step(45);
-    expectNear(spinner->forward(), {0, 0, 1});
+    expectNearVector(spinner->forward(), {0, 0, 1});
 }
 
 TEST_F(TweenTest, LookAtAboutTheVerticalAxisOnlyKeepsPitchAndRoll) {
@@ -153,8 +153,8 @@ TEST_F(TweenTest, TwoPointLocalPathIsAStraightLineAndCanLookAhead) {
     Transform* cam = make("Camera", parent);
     Tween::LocalPath(cam, {{0, 0, 10}}, 1.0f, {.lookAhead = 0.05f}).SetEase(Ease::Linear);
     step(30);
-    expectNear(cam->localPosition, {0, 0, 5}, 1e-3f);
-    expectNear(cam->forward(), {0, 0, 1});
+    expectNearVector(cam->localPosition, {0, 0, 5}, 1e-3f);
+    expectNearVector(cam->forward(), {0, 0, 1});
     step(30);
     EXPECT_EQ(cam->localPosition, Vector3(0, 0, 10));
 }

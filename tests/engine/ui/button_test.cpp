@@ -7,7 +7,7 @@ using namespace engine;
 using ui_testing::UIFixture;
 
 namespace {
-class Counter : public Component {
+class ClickCounter : public Component {
 public:
     int clicks = 0;
     void Clicked() { ++clicks; }
@@ -26,9 +26,9 @@ class ButtonPress : public testing::TestWithParam<PressCase> {};
 TEST_P(ButtonPress, CallsItsOperationOnlyForAPressAndReleaseInside) {
     const PressCase& c = GetParam();
     UIFixture f;
-    auto* target = GameObject::Create("Target")->AddComponent<Counter>();
+    auto* target = GameObject::Create("Target")->AddComponent<ClickCounter>();
     auto* button = UI::Create<Button>("Ok", f.rootT(), {200, 80}, {0, 0});
-    button->onClick.Add(target, &Counter::Clicked, "Counter.Clicked");
+    button->onClick.Add(target, &ClickCounter::Clicked, "Counter.Clicked");
     button->interactable = c.interactable;
     if (c.coveredByPanel) UI::Create<Panel>("Cover", f.rootT(), {300, 300})->blocksPointer = true;
     f.step();
@@ -51,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ButtonPress,
 TEST(Button, PressedStateWhileHeldAndNoCallAfterTheTargetDied) {
     UIFixture f;
     auto* holder = GameObject::Create("Target");
-    auto* target = holder->AddComponent<Counter>();
+    auto* target = holder->AddComponent<ClickCounter>();
     auto* button = UI::Create<Button>("Ok", f.rootT(), {200, 80});
-    button->onClick.Add(target, &Counter::Clicked);
+    button->onClick.Add(target, &ClickCounter::Clicked);
     int sounds = 0;
     Button::SetClickSoundHook([&](const std::string& clip) { sounds += clip == "confirm"; });
     button->clickSound = "confirm";

@@ -45,7 +45,7 @@ using game::PlayerController;
 using game::TouchRange;
 
 // The display as the map input sees it: each call it receives, in order.
-class RecordingHud : public MapHud {
+class CallRecordingHud : public MapHud {
 public:
     std::vector<std::string> calls;
     GameObject* catchAnimal = nullptr;
@@ -73,7 +73,7 @@ struct World {
     GameObject* supplyCam = nullptr;
     GameObject* avatar = nullptr;
     PlayerController* input = nullptr;
-    RecordingHud* hud = nullptr;
+    CallRecordingHud* hud = nullptr;
     game::UIMapController* display = nullptr;  // the real display, when asked for
     engine::ParticleSystem* marker = nullptr;
 
@@ -98,7 +98,7 @@ struct World {
             display->tryLaterObj = engine::UI::CreateObject("TryLater", root, {300, 60});
             display->alertLabel = engine::UI::Create<engine::Label>("Text", display->tryLaterObj->transform(), {300, 60});
         } else {
-            hud = ui->AddComponent<RecordingHud>();
+            hud = ui->AddComponent<CallRecordingHud>();
         }
 
         auto* land = GameObject::Create("Land");

@@ -44,7 +44,7 @@ using testing_support::GameDataFixture;
 constexpr const char* kKey = "node/4242";
 constexpr int kFramesPerSecond = 60;
 
-void makeSoundManager();
+void makePointSoundManager();
 
 // One supply point at the origin as the map places it (map scale 8), a camera that sees it,
 // and the store behind it; Restart/Kill start a new run of the game with the point built anew.
@@ -59,7 +59,7 @@ struct SupplyFixture {
     }
     void build() {
         (void)data.gdm();
-        makeSoundManager();
+        makePointSoundManager();
         camera = GameObject::Create("Camera");
         camera->setTag("MainCamera");
         camera->AddComponent<engine::Camera>();
@@ -103,7 +103,7 @@ struct SupplyFixture {
     }
 };
 
-void makeSoundManager() {
+void makePointSoundManager() {
     auto* o = GameObject::Create("Sound");
     engine::Engine::ConstructionScope building;
     auto* sm = o->AddComponent<game::SoundManager>();

@@ -39,13 +39,13 @@ bool inPalette(const Color& c) {
     return false;
 }
 
-struct Seen {
+struct SeenLook {
     std::set<std::string> roots;
     std::vector<std::string> offPalette;
     int colours = 0;
 };
 
-void check(Seen& seen, const GameObject* o, const char* what, const Color& c) {
+void check(SeenLook& seen, const GameObject* o, const char* what, const Color& c) {
     ++seen.colours;
     if (!inPalette(c))
         seen.offPalette.push_back(o->path() + " " + what + " (" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
@@ -53,7 +53,7 @@ void check(Seen& seen, const GameObject* o, const char* what, const Color& c) {
 }
 
 // The colours of every widget under the game's roots in the loaded scenes, shown or not.
-void look(Seen& seen) {
+void look(SeenLook& seen) {
     for (engine::Scene* scene : engine::Scene::LoadedScenes())
         scene->ForEachObject([&](GameObject* o) {
             const std::string path = o->path();
@@ -85,7 +85,7 @@ TEST(UiLook, EveryScreenOfAFirstStartWearsTheSharedColours) {
     game::RegisterGame();
     data.Restart(0);
     auto& f = data.scene();
-    Seen seen;
+    SeenLook seen;
     game::StartIn("SplashScene");
     f.step();
     look(seen);

@@ -11,7 +11,7 @@ using testing_support::AdsFixture;
 using testing_support::CallWatch;
 
 namespace {
-const std::string kUnit = "house-app-pub-1234567890123456/1234567890";
+const std::string kAdUnit = "house-app-pub-1234567890123456/1234567890";
 constexpr int kLoadFrames = 30;  // AdService::kLoadSeconds at 60 frames a second
 constexpr int kFailFrames = 18;
 }  // namespace
@@ -28,7 +28,7 @@ TEST(MobileAds, LoadsAnswerByFillModeOnTheServiceThreadAtTheirFrame) {
         f.step();
         CallWatch loaded, failed;
         std::string message;
-        InterstitialAd ad(kUnit);
+        InterstitialAd ad(kAdUnit);
         ad.OnAdLoaded = loaded.fn();
         ad.OnAdFailedToLoad = [&](const AdError& e) {
             message = e.GetMessage();
@@ -57,7 +57,7 @@ TEST(MobileAds, LoadsAnswerByFillModeOnTheServiceThreadAtTheirFrame) {
 }
 
 TEST(MobileAds, AdUnitIdentifiersMustHaveTheNetworkForm) {
-    EXPECT_TRUE(IsValidAdUnitId(kUnit));
+    EXPECT_TRUE(IsValidAdUnitId(kAdUnit));
     for (const char* bad : {"", "house-app-pub-123456789012345/1234567890", "house-app-pub-1234567890123456/123456789",
                             "house-app-pub-1234567890123456-1234567890", "other-app-pub-1234567890123456/1234567890",
                             "house-app-pub-12345678901234x6/1234567890"})
@@ -75,7 +75,7 @@ TEST(MobileAds, AdUnitIdentifiersMustHaveTheNetworkForm) {
 TEST(MobileAds, InterstitialShowsACardWhoseCloseButtonComesAfterADelay) {
     AdsFixture f;
     CallWatch closed;
-    InterstitialAd ad(kUnit);
+    InterstitialAd ad(kAdUnit);
     ad.OnAdClosed = closed.fn();
     ad.Show();  // nothing loaded: ignored
     EXPECT_EQ(f.presenter().top(), nullptr);
@@ -101,7 +101,7 @@ TEST(MobileAds, InterstitialShowsACardWhoseCloseButtonComesAfterADelay) {
 TEST(MobileAds, DestroyCancelsEverythingOnItsWay) {
     AdsFixture f;
     CallWatch loaded;
-    InterstitialAd ad(kUnit);
+    InterstitialAd ad(kAdUnit);
     ad.OnAdLoaded = loaded.fn();
     ad.LoadAd({});
     f.step(5);
@@ -121,7 +121,7 @@ TEST(MobileAds, RewardedAdPlaysToTheEndForItsRewardOrIsSkipped) {
             std::lock_guard lock(m);
             calls.push_back(std::move(what));
         };
-        RewardedAd ad(kUnit);
+        RewardedAd ad(kAdUnit);
         ad.OnAdFailedToShow = [&](const AdError& e) { note("failed to show: " + e.GetMessage()); };
         ad.OnAdOpening = [&] { note("opening"); };
         ad.OnUserEarnedReward = [&](const Reward& r) { note("reward " + r.Type + " " + std::to_string(int(r.Amount))); };
@@ -176,7 +176,7 @@ TEST(MobileAds, BannerStripIsAsHighAsTheMeasuredBanner) {
 
 TEST(MobileAds, BannerIsOnScreenOnceLoadedUnlessHidden) {
     AdsFixture f;
-    BannerView banner(kUnit, AdSize::SmartBanner, AdPosition::Top);
+    BannerView banner(kAdUnit, AdSize::SmartBanner, AdPosition::Top);
     CallWatch loaded;
     banner.OnAdLoaded = loaded.fn();
     banner.LoadAd({});

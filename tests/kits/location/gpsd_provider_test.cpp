@@ -245,6 +245,9 @@ std::string walkWithCorruptSentence(const testing_support::TempDir& dir) {
 }
 
 TEST_F(GpsFakeReplay, CorruptSentenceWithAValidChecksumDoesNotMoveTheAvatar) {
+    // Without the recorded log the copy would be empty and gpsd would never send a fix.
+    const auto recorded = testing_support::GpsFake::SharedLog("haicom-305N.log");
+    if (!std::filesystem::exists(recorded)) GTEST_SKIP() << "no recorded log at " << recorded;
     testing_support::TempDir dir;
     ReplayFile(walkWithCorruptSentence(dir));
     if (IsSkipped()) return;

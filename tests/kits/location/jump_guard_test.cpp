@@ -7,7 +7,7 @@
 namespace {
 using kits::location::JumpGuard;
 
-engine::LocationFix at(double lat, double lon) {
+engine::LocationFix fixAt(double lat, double lon) {
     engine::LocationFix f;
     f.latitude = lat;
     f.longitude = lon;
@@ -23,7 +23,7 @@ void play(const std::vector<Step>& steps, const char* what) {
     JumpGuard guard;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
-        EXPECT_EQ(guard.Offer(at(s.lat, s.lon), s.time).take, s.taken) << what << ", report " << i;
+        EXPECT_EQ(guard.Offer(fixAt(s.lat, s.lon), s.time).take, s.taken) << what << ", report " << i;
     }
 }
 
@@ -56,19 +56,19 @@ TEST(JumpGuard, FollowsWalkersCarsAndPlanesAndLongSilences) {
 
 TEST(JumpGuard, TheVerdictSaysHowFarAndWhetherTheHeldFixWasGivenUpOrConfirmed) {
     JumpGuard guard;
-    EXPECT_TRUE(guard.Offer(at(0, 0), 0).take);
-    const auto v = guard.Offer(at(0, 0.0118), 1);
+    EXPECT_TRUE(guard.Offer(fixAt(0, 0), 0).take);
+    const auto v = guard.Offer(fixAt(0, 0.0118), 1);
     EXPECT_FALSE(v.take);
     EXPECT_TRUE(guard.holding());
     EXPECT_NEAR(v.metres, 1312, 1);
     EXPECT_DOUBLE_EQ(v.seconds, 1);
-    const auto back = guard.Offer(at(0, 0.0001), 2);
+    const auto back = guard.Offer(fixAt(0, 0.0001), 2);
     EXPECT_TRUE(back.take);
     EXPECT_TRUE(back.droppedHeld);
     EXPECT_FALSE(back.confirmed);
     EXPECT_FALSE(guard.holding());
-    EXPECT_FALSE(guard.Offer(at(0, 0.0300), 3).take);
-    const auto there = guard.Offer(at(0, 0.0301), 4);
+    EXPECT_FALSE(guard.Offer(fixAt(0, 0.0300), 3).take);
+    const auto there = guard.Offer(fixAt(0, 0.0301), 4);
     EXPECT_TRUE(there.take);
     EXPECT_TRUE(there.confirmed);
     EXPECT_NEAR(there.metres, 3336, 2);

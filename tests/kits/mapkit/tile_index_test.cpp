@@ -21,7 +21,7 @@ namespace mapkit {
 namespace {
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& p) {
+std::string IndexBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -60,7 +60,7 @@ TEST(TileIndexWriter, SpilledRunsMergeIntoTheSameIndexAsOneRunInMemory) {
         const fs::path path = dir.path() / ("run" + std::to_string(run) + ".tiles");
         build(path, run, spilled);
         EXPECT_GT(spilled, 1u) << run;
-        EXPECT_EQ(Bytes(path), Bytes(dir.path() / "memory.tiles")) << "runs of " << run;
+        EXPECT_EQ(IndexBytes(path), IndexBytes(dir.path() / "memory.tiles")) << "runs of " << run;
     }
     // No scratch file is left beside the index.
     for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().extension(), ".tiles") << e.path();
@@ -111,7 +111,7 @@ std::vector<fs::path> Aside(const fs::path& dir) {
 TEST(TileIndex, DamagedRecordsAndReferencesAreFoundWhenReadAndTheFileSetAside) {
     testing_support::TempDir dir;
     WriteSmallIndex(dir / "good.tiles");
-    const std::string good = Bytes(dir / "good.tiles");
+    const std::string good = IndexBytes(dir / "good.tiles");
     const size_t refsOffset = Word(good, 80), firstRecord = 128;
     struct Case {
         const char* what;
@@ -142,7 +142,7 @@ TEST(TileIndex, DamagedRecordsAndReferencesAreFoundWhenReadAndTheFileSetAside) {
         EXPECT_NE(records.message().find(c.expect), std::string::npos) << records.message();
         EXPECT_FALSE(fs::exists(run / "index.tiles"));
         ASSERT_EQ(Aside(run.path()).size(), 1u);
-        EXPECT_EQ(Bytes(Aside(run.path())[0]), bytes) << "kept as it was";
+        EXPECT_EQ(IndexBytes(Aside(run.path())[0]), bytes) << "kept as it was";
         EXPECT_FALSE(opened.index->Records(kTile).ok());
         auto neighbour = opened.index->Records({kTileZoom, kTile.x + 1, kTile.y});
         ASSERT_TRUE(neighbour.ok()) << neighbour.message();
@@ -213,7 +213,7 @@ TEST(TileIndexWriter, APlantedLinkAtTheFileOrItsScratchIsNotFollowed) {
     ASSERT_FALSE(added.ok());
     EXPECT_NE(added.message().find("other.tiles.refs"), std::string::npos) << added.message();
     EXPECT_TRUE((*w)->writeFailed());
-    EXPECT_EQ(Bytes(dir / "target"), precious);
+    EXPECT_EQ(IndexBytes(dir / "target"), precious);
     EXPECT_TRUE(fs::is_symlink(dir / "index.tiles"));
 }
 
@@ -285,7 +285,7 @@ TEST(TileIndex, CorpusIsReadWithoutACrash) {
     std::map<std::string, size_t> kinds;
     for (const auto& entry : fs::directory_iterator(fs::path(PURRSUIT_SOURCE_DIR) / "tests/corpus/tile_index")) {
         SCOPED_TRACE(entry.path().filename().string());
-        const std::string input = Bytes(entry.path()), name = entry.path().filename().string();
+        const std::string input = IndexBytes(entry.path()), name = entry.path().filename().string();
         const std::string kind = name.starts_with("real-") ? "real" : name.starts_with("damaged-") || name.starts_with("resealed-") ? "damaged" : "found";
         ++kinds[kind];
         if (input.empty()) continue;

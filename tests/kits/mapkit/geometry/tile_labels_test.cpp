@@ -18,10 +18,10 @@
 using namespace mapkit;
 
 namespace {
-const TileId& kTile = testing_support::kVaduzTile;
-constexpr double kScale = testing_support::kVaduzScale;
-constexpr auto at = testing_support::AtTileCentre;
-constexpr auto square = testing_support::SquareAt;
+const TileId& kLabelsTile = testing_support::kVaduzTile;
+constexpr double kLabelsScale = testing_support::kVaduzScale;
+constexpr auto labelsAt = testing_support::AtTileCentre;
+constexpr auto labelsSquare = testing_support::SquareAt;
 const MapLabel* find(const std::vector<MapLabel>& labels, const std::string& text) {
     for (const auto& l : labels)
         if (l.text == text) return &l;
@@ -31,18 +31,18 @@ const MapLabel* find(const std::vector<MapLabel>& labels, const std::string& tex
 
 TEST(TileLabels, AStreetIsNamedOnceOnItsLongestStraightRunInsideTheTile) {
     TileFeatures f;
-    f.tile = kTile;
+    f.tile = kLabelsTile;
     // One street in three ways: a short stub, then a long east-west run that turns north
     // sharply; it runs on past the tile's east edge.
-    f.roads.push_back({RoadClass::Residential, {at(-120, -40), at(-100, -40)}, "Lindenweg"});
-    f.roads.push_back({RoadClass::Residential, {at(-100, -40), at(-60, -41), at(20, -40), at(25, 60)}, "Lindenweg"});
-    f.roads.push_back({RoadClass::Residential, {at(-60, 80), at(-60, 140)}, "Lindenweg"});  // its branch north
-    f.roads.push_back({RoadClass::Primary, {at(100, 10), at(400, 10)}, "Äulestrasse"});
-    f.roads.push_back({RoadClass::Primary, {at(-50, 100), at(50, 100)}, "Tunnelgasse", 0, true});
-    f.roads.push_back({RoadClass::Footway, {at(0, 0), at(10, 0)}, "Kurzer Weg"});  // too short to carry a name
-    f.roads.push_back({RoadClass::Railway, {at(-150, 0), at(150, 0)}, "Bahnlinie"});
+    f.roads.push_back({RoadClass::Residential, {labelsAt(-120, -40), labelsAt(-100, -40)}, "Lindenweg"});
+    f.roads.push_back({RoadClass::Residential, {labelsAt(-100, -40), labelsAt(-60, -41), labelsAt(20, -40), labelsAt(25, 60)}, "Lindenweg"});
+    f.roads.push_back({RoadClass::Residential, {labelsAt(-60, 80), labelsAt(-60, 140)}, "Lindenweg"});  // its branch north
+    f.roads.push_back({RoadClass::Primary, {labelsAt(100, 10), labelsAt(400, 10)}, "Äulestrasse"});
+    f.roads.push_back({RoadClass::Primary, {labelsAt(-50, 100), labelsAt(50, 100)}, "Tunnelgasse", 0, true});
+    f.roads.push_back({RoadClass::Footway, {labelsAt(0, 0), labelsAt(10, 0)}, "Kurzer Weg"});  // too short to carry a name
+    f.roads.push_back({RoadClass::Railway, {labelsAt(-150, 0), labelsAt(150, 0)}, "Bahnlinie"});
     TileGeometryBuilder builder;
-    TileMeshes m = builder.Build(f, kScale);
+    TileMeshes m = builder.Build(f, kLabelsScale);
 
     std::set<std::string> texts;
     for (const auto& l : m.labels) EXPECT_TRUE(texts.insert(l.text).second) << l.text << " twice";
@@ -55,44 +55,44 @@ TEST(TileLabels, AStreetIsNamedOnceOnItsLongestStraightRunInsideTheTile) {
     ASSERT_TRUE(linden);
     EXPECT_EQ(linden->kind, LabelKind::Street);
     // The 120 m run from x=-100 to x=20, not the 20 m stub nor the bend north.
-    EXPECT_NEAR(linden->length, 120 * kScale, 2);
-    EXPECT_NEAR(linden->anchor.x, -40 * kScale, 2);
-    EXPECT_NEAR(linden->anchor.z, -40.3 * kScale, 1);
+    EXPECT_NEAR(linden->length, 120 * kLabelsScale, 2);
+    EXPECT_NEAR(linden->anchor.x, -40 * kLabelsScale, 2);
+    EXPECT_NEAR(linden->anchor.z, -40.3 * kLabelsScale, 1);
     EXPECT_NEAR(std::abs(linden->direction.x), 1, 0.01);
     EXPECT_NEAR(glm::length(linden->direction), 1, 1e-4);
     // The branch's run is kept for a frame where the first is hidden (the stub is too short).
     ASSERT_EQ(linden->otherRuns.size(), 1u);
     EXPECT_NEAR(std::abs(linden->otherRuns[0].direction.z), 1, 0.01);
-    EXPECT_NEAR(linden->otherRuns[0].length, 60 * kScale, 1);
-    EXPECT_NEAR(linden->otherRuns[0].anchor.z, 110 * kScale, 1);
+    EXPECT_NEAR(linden->otherRuns[0].length, 60 * kLabelsScale, 1);
+    EXPECT_NEAR(linden->otherRuns[0].anchor.z, 110 * kLabelsScale, 1);
 
     // Clipped to the tile: the run ends at the tile's edge and the name sits inside it.
     const MapLabel* main = find(m.labels, "Äulestrasse");
     ASSERT_TRUE(main);
-    const double half = kTile.mercatorSize() / 2;
-    EXPECT_NEAR(main->length, (half - 100) * kScale, 1);
-    EXPECT_LT(main->anchor.x, half * kScale);
+    const double half = kLabelsTile.mercatorSize() / 2;
+    EXPECT_NEAR(main->length, (half - 100) * kLabelsScale, 1);
+    EXPECT_LT(main->anchor.x, half * kLabelsScale);
     EXPECT_GT(main->priority, linden->priority) << "a main road before a side street";
 }
 
 TEST(TileLabels, PlacesAreNamedAtTheirPointAndSupplyPointsComeFirst) {
     TileFeatures f;
-    f.tile = kTile;
-    f.pois.push_back({"n1:Rathaus", "Rathaus", "amenity=townhall", at(10, 20)});
-    f.pois.push_back({"w2:Familienpark", "Familienpark", "leisure=park", at(-60, 60)});
+    f.tile = kLabelsTile;
+    f.pois.push_back({"n1:Rathaus", "Rathaus", "amenity=townhall", labelsAt(10, 20)});
+    f.pois.push_back({"w2:Familienpark", "Familienpark", "leisure=park", labelsAt(-60, 60)});
     // The park's own area carries the same name: one label, the supply point's.
-    Area park{AreaKind::Park, {square(-60, 60, 30), {}}, 0, "Familienpark"};
+    Area park{AreaKind::Park, {labelsSquare(-60, 60, 30), {}}, 0, "Familienpark"};
     f.areas.push_back(park);
-    f.areas.push_back({AreaKind::Square, {square(60, -60, 15), {}}, 0, "Champagner-Platz"});
+    f.areas.push_back({AreaKind::Square, {labelsSquare(60, -60, 15), {}}, 0, "Champagner-Platz"});
     // A residential area's name is a district, not a place on the street map.
-    f.areas.push_back({AreaKind::Residential, {square(0, 0, 100), {}}, 0, "Oberdorf"});
+    f.areas.push_back({AreaKind::Residential, {labelsSquare(0, 0, 100), {}}, 0, "Oberdorf"});
     // A lake mostly in the next tile is named there, not here.
-    const double edge = kTile.mercatorSize() / 2;
-    f.areas.push_back({AreaKind::Water, {square(edge + 40, 0, 50), {}}, 0, "Weiher"});
-    f.roads.push_back({RoadClass::Residential, {at(-100, -90), at(100, -90)}, "Rathaus"});  // a street of a place's name
+    const double edge = kLabelsTile.mercatorSize() / 2;
+    f.areas.push_back({AreaKind::Water, {labelsSquare(edge + 40, 0, 50), {}}, 0, "Weiher"});
+    f.roads.push_back({RoadClass::Residential, {labelsAt(-100, -90), labelsAt(100, -90)}, "Rathaus"});  // a street of a place's name
 
     TileGeometryBuilder builder;
-    TileMeshes m = builder.Build(f, kScale);
+    TileMeshes m = builder.Build(f, kLabelsScale);
     ASSERT_GE(m.labels.size(), 3u);
     EXPECT_EQ(m.labels[0].priority, kSupplyPointPriority);
     int rathaus = 0, park2 = 0;
@@ -104,12 +104,12 @@ TEST(TileLabels, PlacesAreNamedAtTheirPointAndSupplyPointsComeFirst) {
     EXPECT_EQ(park2, 1);
     const MapLabel* townHall = find(m.labels, "Rathaus");
     EXPECT_EQ(townHall->kind, LabelKind::Place);
-    EXPECT_NEAR(townHall->anchor.x, 10 * kScale, 1e-3);
-    EXPECT_NEAR(townHall->anchor.z, 20 * kScale, 1e-3);
+    EXPECT_NEAR(townHall->anchor.x, 10 * kLabelsScale, 1e-3);
+    EXPECT_NEAR(townHall->anchor.z, 20 * kLabelsScale, 1e-3);
     const MapLabel* platz = find(m.labels, "Champagner-Platz");
     ASSERT_TRUE(platz);
-    EXPECT_LT(std::abs(platz->anchor.x - 60 * kScale), 15 * kScale);
-    EXPECT_LT(std::abs(platz->anchor.z + 60 * kScale), 15 * kScale);
+    EXPECT_LT(std::abs(platz->anchor.x - 60 * kLabelsScale), 15 * kLabelsScale);
+    EXPECT_LT(std::abs(platz->anchor.z + 60 * kLabelsScale), 15 * kLabelsScale);
     EXPECT_FALSE(find(m.labels, "Oberdorf"));
     EXPECT_FALSE(find(m.labels, "Weiher"));
 }
@@ -144,7 +144,7 @@ TEST(TileLabels, TheProceduralTownNamesItsStreetsTheSameEveryTimeAndAcrossTileEd
 
 TEST(BuildingColors, UseAndTaggedRoofColourSetTheToneAndNeighboursDiffer) {
     auto house = [](double x, BuildingUse use, uint32_t roof = kNoRoofColour) {
-        return Building{{square(x, 0, 5), {}}, 6, 0, use, roof};
+        return Building{{labelsSquare(x, 0, 5), {}}, 6, 0, use, roof};
     };
     // A tagged roof keeps its hue.
     const BuildingColors red = BuildingColorsOf(house(0, BuildingUse::Other, 0xB04A3A));

@@ -19,7 +19,7 @@ namespace mapkit {
 namespace {
 namespace fs = std::filesystem;
 
-const fs::path kFixture = fs::path(PURRSUIT_SOURCE_DIR) / "tests/kits/mapkit/fixtures/tiny_town.osm";
+const fs::path kInputFixture = fs::path(PURRSUIT_SOURCE_DIR) / "tests/kits/mapkit/fixtures/tiny_town.osm";
 constexpr GeoCoordinate kVillage{47.00052, 8.00052};
 
 std::string Read(const fs::path& p) {
@@ -125,7 +125,7 @@ TEST(ExtractInput, CoordinatesOutsideTheReadersRangeAreRefusedNamingTheElement) 
 
     // In play, the refused file is named and the next extract is used.
     const fs::path town = dir / "town.osm";
-    fs::copy_file(kFixture, town);
+    fs::copy_file(kInputFixture, town);
     MapConfig config;
     config.extracts = {dir / "bad0.osm", town};
     config.useShippedExtract = false;

@@ -28,7 +28,7 @@ fs::path OnlyIndex(const fs::path& dir) {
     return found.size() == 1 ? found.front() : fs::path();
 }
 
-std::string Bytes(const fs::path& p) {
+std::string FileBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -86,9 +86,9 @@ TEST(FirstLoad, TheShippedExtractGivesTheSameTilesAsTheOneThreadReaderAndTheSame
         EXPECT_EQ(index.index->tileCount(), 15188u);
         EXPECT_EQ(TileDigest(*index.index), kSequentialReaderDigest);
         if (first.empty()) {
-            first = Bytes(file);
+            first = FileBytes(file);
         } else {
-            EXPECT_TRUE(Bytes(file) == first) << "two first loads of one extract wrote different files";
+            EXPECT_TRUE(FileBytes(file) == first) << "two first loads of one extract wrote different files";
         }
     }
 }

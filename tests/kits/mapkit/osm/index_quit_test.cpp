@@ -21,9 +21,9 @@ using testing_support::Game;
 using testing_support::TempDir;
 
 // Generous: the sanitized binary boots slowly on a busy machine.
-constexpr double kBootSeconds = 120;
+constexpr double kIndexBootSeconds = 120;
 // Well under what reading the whole extract takes the sanitized binary.
-constexpr double kQuitSeconds = 10;
+constexpr double kIndexQuitSeconds = 10;
 
 std::vector<fs::path> Named(const fs::path& dir, const std::string& part) {
     std::vector<fs::path> out;
@@ -41,23 +41,36 @@ TEST(IndexQuit, QuitDuringTheFirstIndexingLeavesNoHalfIndexAndTheNextStartIndexe
 
     // Quit as the indexing begins, and again once the workers convert the ways (the terminal's
     // status line says so): the index folder keeps nothing of either run.
+    // The ways take well under a second in an optimised build: on a busy machine the quit can
+    // land after the last of them, and that run shows nothing. It is then made again on a fresh
+    // folder, a few times at most.
     const std::string ways = "map: " + extract.filename().string() + ": Reading ways";
     for (const std::string& line : {"map: indexing " + extract.string(), ways}) {
-        Game game({"--headless", "--frames", "100000000", "--data-dir", data.string(), "--map", extract.string()}, dir / "first.txt");
-        ASSERT_TRUE(game.WaitForOutput(line, kBootSeconds)) << game.output();
-        game.Signal(SIGTERM);
-        const auto code = game.Wait(kQuitSeconds);
-        ASSERT_TRUE(code.has_value()) << "still indexing " << kQuitSeconds << " s after the quit (" << line << "):\n" << game.output();
-        EXPECT_EQ(*code, 0) << game.output();
-        EXPECT_EQ(game.output().find("map: indexed"), std::string::npos) << "the quit came after the indexing:\n" << game.output();
-        EXPECT_EQ(Named(data, ".tmp-"), std::vector<fs::path>{}) << "a temporary index was left (" << line << ")";
-        EXPECT_EQ(Named(data, "liechtenstein.osm-"), std::vector<fs::path>{}) << "a half index was left (" << line << ")";
+        std::string late;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (attempt > 0) fs::remove_all(data);  // the late run's whole index
+            Game game({"--headless", "--frames", "100000000", "--data-dir", data.string(), "--map", extract.string()}, dir / "first.txt");
+            ASSERT_TRUE(game.WaitForOutput(line, kIndexBootSeconds)) << game.output();
+            game.Signal(SIGTERM);
+            const auto code = game.Wait(kIndexQuitSeconds);
+            ASSERT_TRUE(code.has_value()) << "still indexing " << kIndexQuitSeconds << " s after the quit (" << line << "):\n" << game.output();
+            EXPECT_EQ(*code, 0) << game.output();
+            if (game.output().find("map: indexed") != std::string::npos) {
+                late = game.output();
+                continue;
+            }
+            late.clear();
+            EXPECT_EQ(Named(data, ".tmp-"), std::vector<fs::path>{}) << "a temporary index was left (" << line << ")";
+            EXPECT_EQ(Named(data, "liechtenstein.osm-"), std::vector<fs::path>{}) << "a half index was left (" << line << ")";
+            break;
+        }
+        EXPECT_EQ(late, "") << "every quit came after the indexing (" << line << "):\n" << late;
     }
 
     std::ofstream(dir / "run.script") << "expect-log \"map: indexed\" 3600\nregister Tester boy\nwait 2\nquit\n";
     Game next({"--headless", "--script", (dir / "run.script").string(), "--data-dir", data.string(), "--map", extract.string()},
               dir / "next.txt");
-    const auto code = next.Wait(kBootSeconds);
+    const auto code = next.Wait(kIndexBootSeconds);
     ASSERT_TRUE(code.has_value()) << next.output();
     EXPECT_EQ(*code, 0) << next.output();
     EXPECT_NE(next.output().find("map: indexing " + extract.string()), std::string::npos) << next.output();

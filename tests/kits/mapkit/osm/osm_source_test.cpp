@@ -16,8 +16,8 @@ namespace mapkit {
 namespace {
 namespace fs = std::filesystem;
 
-const fs::path kFixture = fs::path(PURRSUIT_SOURCE_DIR) / "tests/kits/mapkit/fixtures/tiny_town.osm";
-constexpr GeoCoordinate kFixturePlace{47.00052, 8.00052};
+const fs::path kSourceFixture = fs::path(PURRSUIT_SOURCE_DIR) / "tests/kits/mapkit/fixtures/tiny_town.osm";
+constexpr GeoCoordinate kSourcePlace{47.00052, 8.00052};
 
 std::shared_ptr<MapSource> Open(const fs::path& extract, const fs::path& indexDir) {
     ExtractOptions options;
@@ -38,12 +38,12 @@ bool LoggedSince(size_t from, std::string_view text) { return engine::Log::Conta
 
 TEST(OsmExtract, FixtureGivesBuildingsWithHolesHeightsRoadsAndOnlyNamedPlaces) {
     testing_support::TempDir dir;
-    auto source = Open(kFixture, dir.path());
+    auto source = Open(kSourceFixture, dir.path());
     ASSERT_TRUE(source);
     EXPECT_EQ(source->name(), "osm:tiny_town.osm");
-    EXPECT_TRUE(source->Covers(kFixturePlace));
+    EXPECT_TRUE(source->Covers(kSourcePlace));
     EXPECT_FALSE(source->Covers({47.1, 8.0}));  // 11 km away: nothing there
-    auto tile = source->LoadTile(TileId::Containing(kFixturePlace));
+    auto tile = source->LoadTile(TileId::Containing(kSourcePlace));
     ASSERT_TRUE(tile.ok()) << tile.message();
 
     // The multipolygon building keeps its courtyard and its "12 m"; the bow-tie is dropped; four
@@ -87,9 +87,9 @@ TEST(OsmExtract, FixtureGivesBuildingsWithHolesHeightsRoadsAndOnlyNamedPlaces) {
 TEST(OsmExtract, IndexIsReusedRebuiltWhenTheExtractChangesAndMovedAsideWhenBroken) {
     testing_support::TempDir dir;
     const fs::path extract = dir / "town.osm";
-    fs::copy_file(kFixture, extract);
+    fs::copy_file(kSourceFixture, extract);
     const fs::path indexDir = dir / "index";
-    const TileId tile = TileId::Containing(kFixturePlace);
+    const TileId tile = TileId::Containing(kSourcePlace);
 
     size_t mark = engine::Log::Count();
     auto first = Open(extract, indexDir);
@@ -167,7 +167,7 @@ TEST(OsmExtract, IndexIsReusedRebuiltWhenTheExtractChangesAndMovedAsideWhenBroke
 TEST(OsmExtract, IndexFoldersAreTheOwnersAndAPlantedLinkIsNotFollowed) {
     testing_support::TempDir dir;
     const fs::path extract = dir / "town.osm";
-    fs::copy_file(kFixture, extract);
+    fs::copy_file(kSourceFixture, extract);
     auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
     ASSERT_TRUE(Open(extract, dir / "index"));
     EXPECT_EQ(mode(dir / "index"), fs::perms::owner_all);
@@ -187,9 +187,9 @@ TEST(OsmExtract, IndexFoldersAreTheOwnersAndAPlantedLinkIsNotFollowed) {
 
 TEST(OsmExtract, DamagedRecordsAreFoundNamedAndBuiltAgainNotACrash) {
     testing_support::TempDir dir;
-    auto source = Open(kFixture, dir.path());
+    auto source = Open(kSourceFixture, dir.path());
     ASSERT_TRUE(source);
-    const TileId centre = TileId::Containing(kFixturePlace);
+    const TileId centre = TileId::Containing(kSourcePlace);
     std::vector<size_t> sound;
     for (int dy = -1; dy <= 1; ++dy) {
         auto t = source->LoadTile({kTileZoom, centre.x, centre.y + dy});
@@ -204,7 +204,7 @@ TEST(OsmExtract, DamagedRecordsAreFoundNamedAndBuiltAgainNotACrash) {
         const std::string junk(400, '\xee');
         f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
     }
-    source = Open(kFixture, dir.path());
+    source = Open(kSourceFixture, dir.path());
     ASSERT_TRUE(source);
     const size_t mark = engine::Log::Count();
     for (int dy = -1; dy <= 1; ++dy) {
