@@ -30,9 +30,6 @@ namespace game {
 namespace {
 using namespace engine;
 
-// Where sliding panels rest, below the screen (they slide up to the centre).
-constexpr float kRestBelow = -1000;
-
 using Hud = UIMapController;
 using namespace ui_style;
 
@@ -134,15 +131,8 @@ void menu(Transform* mainPanel, Hud* hud, const std::function<void()>& openColle
 }
 
 // A sliding panel: rests below the screen, inactive, with a title and a close button.
-Transform* slidingPanel(Transform* root, const char* name, const std::string& title, Vector2 size) {
-    Panel* p = card(root, name, size, {0, kRestBelow});
-    label(p->transform(), "Title", title, {size.x - 40, 50}, {0, size.y / 2 - 40}, 32, kBrown)->style.font = FontStyle::Bold;
-    p->gameObject()->SetActive(false);
-    return p->transform();
-}
-
 Transform* collection(Transform* root, Hud* hud) {
-    Transform* c = slidingPanel(root, "CollectionPanel", "My cats", {CollectionLayout::kPanelWidth, CollectionLayout::kPanelHeight});
+    Transform* c = SlidingPanel(root, "CollectionPanel", "My cats", {CollectionLayout::kPanelWidth, CollectionLayout::kPanelHeight});
     BuildCollectionList(c, hud);
     return c;
 }

@@ -29,12 +29,16 @@ Button* bound(Transform* parent, const char* name, const std::string& text, Vect
     return b;
 }
 
-Transform* sliding(Transform* root, const char* name, const std::string& title, Vector2 size) {
+}  // namespace
+
+Transform* SlidingPanel(Transform* root, const char* name, const std::string& title, Vector2 size) {
     Panel* p = card(root, name, size, {0, kRestBelow});
     label(p->transform(), "Title", title, {size.x - 40, 50}, {0, size.y / 2 - 40}, 32, kBrown)->style.font = FontStyle::Bold;
     p->gameObject()->SetActive(false);
     return p->transform();
 }
+
+namespace {
 
 // One row of the item panel: picture, name, count and, for what can be used here, its button.
 Label* itemRow(Transform* panel, const char* name, const char* title, SpriteShape shape, Color color, float y) {
@@ -63,7 +67,7 @@ void itemPanel(Transform* items, Hud* hud) {
 }
 
 void useCandyPanel(Transform* root, Hud* hud) {
-    Transform* p = sliding(root, "AddClosePanel", "Feed your cats", {440, 640});
+    Transform* p = SlidingPanel(root, "AddClosePanel", "Feed your cats", {440, 640});
     hud->AddClosePanel = p;
     label(p, "StockText", "Candy in stock", {170, 40}, {-45, 228}, 20, kBrown, TextAlign::MiddleRight);
     icon(p, "CandyIcon", SpriteShape::RoundedRectangle, kCandyPink, {65, 228}, 30);
@@ -132,7 +136,7 @@ public:
 }  // namespace
 
 Transform* BuildMapItems(Transform* root, Transform* mainPanel, Hud* hud, DeviceLocationSource* location) {
-    Transform* items = sliding(root, "itemPanel", "Items", {440, 480});
+    Transform* items = SlidingPanel(root, "itemPanel", "Items", {440, 480});
     hud->itemPanel = items;
     itemPanel(items, hud);
     useCandyPanel(root, hud);

@@ -37,7 +37,7 @@ using engine::Rect;
 using engine::Vector2;
 using game::UIPokemonInfoIconController;
 
-std::string text(const kits::Text& t) { return t ? *t : std::string(); }
+std::string storedText(const kits::Text& t) { return t ? *t : std::string(); }
 
 struct MapWithCollection {
     testing_support::GameDataFixture data;
@@ -114,7 +114,7 @@ TEST(CollectionList, EntriesInTemplateOrderFollowReleasesAndCaptures) {
     EXPECT_EQ(m.entryIds(), (std::vector<int>{2, 9, 17}));
     EXPECT_FALSE(m.emptyNoteShown());
     EXPECT_EQ(m.entryOf(9)->gameObject()->name, "PokemonIcon9");
-    EXPECT_EQ(m.entryOf(9)->pokemonLabel->text, text(m.record(9).name.get()));
+    EXPECT_EQ(m.entryOf(9)->pokemonLabel->text, storedText(m.record(9).name.get()));
     EXPECT_EQ(m.entryOf(9)->CP->text, std::to_string(m.record(9).CP.get()));
 
     // Released from its entry's detail panel.
@@ -126,7 +126,7 @@ TEST(CollectionList, EntriesInTemplateOrderFollowReleasesAndCaptures) {
     m.panel->yesConfirmFreed();
     m.data.scene().step(2);
     EXPECT_EQ(m.entryIds(), (std::vector<int>{2, 17}));
-    EXPECT_TRUE(text(m.record(9).CatchTime.get()).empty());
+    EXPECT_TRUE(storedText(m.record(9).CatchTime.get()).empty());
 
     // The panel comes back for the next tap after its close.
     m.entryOf(17)->pokemonItemClick();
@@ -154,7 +154,7 @@ TEST(CollectionList, EntriesInTemplateOrderFollowReleasesAndCaptures) {
     EXPECT_TRUE(m.emptyNoteShown()) << "the last release brings the note back";
 }
 
-struct FeedCase {
+struct ListFeedCase {
     int close, hp, candy;
     int closeAfter, candyAfter;
     const char* popUp;  // the display's refusal shown, or null
@@ -163,7 +163,7 @@ struct FeedCase {
 // Two candies are the least that allows a feed; energy rises by 20 up to the maximum; a full cat
 // spends nothing. The map display's candy count follows each feed through the shared event.
 TEST(CollectionList, FeedTable) {
-    const FeedCase cases[] = {
+    const ListFeedCase cases[] = {
         {95, 100, 5, 100, 4, nullptr},
         {50, 100, 2, 70, 1, nullptr},
         {50, 100, 1, 50, 1, "nomoreCloseCandy"},
@@ -171,7 +171,7 @@ TEST(CollectionList, FeedTable) {
         {0, 13, 3, 13, 2, nullptr},
     };
     MapWithCollection m;
-    for (const FeedCase& c : cases) {
+    for (const ListFeedCase& c : cases) {
         SCOPED_TRACE("close " + std::to_string(c.close) + " of " + std::to_string(c.hp) + ", candy " + std::to_string(c.candy));
         m.catchCat(4, c.hp, c.close);
         m.user().User_close_candy = c.candy;
