@@ -40,6 +40,11 @@ struct State {
     std::function<void()> guiPass;
     std::vector<Screenshot> screenshots;  // asked for this frame
     std::vector<Ref<MeshRenderer>> changed;
+    // Headless, the offscreen GL context draws only the frames a screenshot is taken of: between
+    // them it is parked here and the null backend records the frames (a tour of a hundred
+    // seconds would otherwise be six thousand frames drawn in software).
+    std::unique_ptr<RenderBackend> parkedOffscreen;
+    bool offscreenForThisFrame = false;
 };
 State& st() { return Services::Get<State>(); }
 
@@ -147,10 +152,27 @@ void RenderSystem::Cull() {
         if (MeshRenderer* r = ref.get()) sendVisibility(r->gameObject(), r->visible_);
 }
 
+namespace {
+// A camera that draws into a texture this frame: its picture is kept and shown later (a cat's
+// picture in the collection, the detail panel's model), so it needs pixels even when no
+// screenshot is taken of this frame.
+bool drawsIntoATexture() {
+    for (Camera* cam : Camera::allCameras())
+        if (cam->isActiveAndEnabled() && cam->targetTexture) return true;
+    return false;
+}
+}  // namespace
+
 void RenderSystem::Render() {
     State& s = st();
-    if (!s.screenshots.empty() && !RenderBackend::Current().drawsPixels()) {
-        if (auto pixels = EnsurePixels(); !pixels) {
+    const bool wantsPixels = !s.screenshots.empty() || (s.parkedOffscreen && drawsIntoATexture());
+    if (wantsPixels && !RenderBackend::Current().drawsPixels()) {
+        if (s.parkedOffscreen) {
+            RenderBackend::Install(std::move(s.parkedOffscreen));
+            s.offscreenForThisFrame = true;
+        } else if (auto pixels = EnsurePixels(); pixels) {
+            s.offscreenForThisFrame = true;
+        } else {
             auto pending = std::move(s.screenshots);
             s.screenshots.clear();
             for (auto& p : pending) p.done(pixels);
@@ -229,6 +251,10 @@ void RenderSystem::FinishFrame() {
         auto written = WritePng(shot.path, Screen::width(), Screen::height(), rgba);
         if (written) Log::Statusf("Screenshot written: {} ({}x{})", shot.path, Screen::width(), Screen::height());
         shot.done(written);
+    }
+    if (s.offscreenForThisFrame) {
+        s.parkedOffscreen = RenderBackend::Install(nullptr);
+        s.offscreenForThisFrame = false;
     }
     backend.Present();
 }
@@ -362,6 +388,8 @@ void RenderSystem::Register() {
                         },
                         [] {
                             st().cull.clear();
+                            st().offscreenForThisFrame = false;
+                            st().parkedOffscreen.reset();
                             auto pending = std::move(st().screenshots);
                             st().screenshots.clear();
                             for (auto& p : pending) p.done(Result<>::Fail("the engine was reset before the frame ended"));
