@@ -20,6 +20,7 @@
 #include "game/scenes/in_door_scene.h"
 #include "kits/webcam/fake_frame_source.h"
 #include "support/game_data_fixture.h"
+#include "support/map_hud_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -53,23 +54,7 @@ struct ScreenFixture {
         camera = fake.get();
         kits::webcam::Webcam::SetBackend(std::move(fake));
         engine::Permission::UseFixedAnswers(true);
-        content::RegisterContent();
-        if (!engine::SceneManager::HasScene("InDoorScene")) RegisterInDoorScene();
-        if (!engine::SceneManager::HasScene(kScene))
-            engine::SceneManager::RegisterScene(kScene, [](engine::Scene&) {
-                if (!SoundManager::instance) {
-                    auto* o = GameObject::Create("SoundManager");
-                    auto* sm = o->AddComponent<SoundManager>();
-                    auto source = [o](const char* name) {
-                        auto* s = GameObject::Create(name, o->transform())->AddComponent<engine::AudioSource>();
-                        s->playOnAwake = false;
-                        return s;
-                    };
-                    sm->musicSource = source("Music");
-                    sm->UIEFXSource = source("UIEffects");
-                }
-                BuildMapHud();
-            });
+        testing_support::RegisterMapHudScene(kScene);
         engine::SceneManager::LoadScene(kScene);
         step();
         hud = data.scene().find<UIMapController>();

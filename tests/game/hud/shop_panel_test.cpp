@@ -17,6 +17,7 @@
 #include "game/scenes/map_scene_hud.h"
 #include "game/scenes/in_door_scene.h"
 #include "support/game_data_fixture.h"
+#include "support/map_hud_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -32,23 +33,7 @@ namespace {
 constexpr const char* kScene = "ShopHudTest";
 
 UIMapController& loadHud(GameDataFixture& data) {
-    content::RegisterContent();
-    if (!SceneManager::HasScene("InDoorScene")) RegisterInDoorScene();
-    if (!SceneManager::HasScene(kScene))
-        SceneManager::RegisterScene(kScene, [](Scene&) {
-            if (!SoundManager::instance) {
-                auto* o = GameObject::Create("SoundManager");
-                auto* sm = o->AddComponent<SoundManager>();
-                auto source = [o](const char* name) {
-                    auto* s = GameObject::Create(name, o->transform())->AddComponent<AudioSource>();
-                    s->playOnAwake = false;
-                    return s;
-                };
-                sm->musicSource = source("Music");
-                sm->UIEFXSource = source("UIEffects");
-            }
-            BuildMapHud();
-        });
+    testing_support::RegisterMapHudScene(kScene);
     data.Register();
     data.gdm().setIsGuideShow(true);
     SceneManager::LoadScene(kScene);

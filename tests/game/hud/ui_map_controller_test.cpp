@@ -17,6 +17,7 @@
 #include "kits/touch/touch_input.h"
 #include "game/map/device_location_source.h"
 #include "support/game_data_fixture.h"
+#include "support/map_hud_scene.h"
 #include "tests/game/ads/ads_manager_fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,23 +37,7 @@ namespace {
 constexpr const char* kHudScene = "HudTest";
 
 void registerHudScene() {
-    content::RegisterContent();
-    if (!SceneManager::HasScene("InDoorScene")) RegisterInDoorScene();
-    if (SceneManager::HasScene(kHudScene)) return;
-    SceneManager::RegisterScene(kHudScene, [](Scene&) {
-        if (!SoundManager::instance) {
-            auto* o = GameObject::Create("SoundManager");
-            auto* sm = o->AddComponent<SoundManager>();
-            auto source = [o](const char* name) {
-                auto* s = GameObject::Create(name, o->transform())->AddComponent<AudioSource>();
-                s->playOnAwake = false;
-                return s;
-            };
-            sm->musicSource = source("Music");
-            sm->UIEFXSource = source("UIEffects");
-        }
-        BuildMapHud();
-    });
+    testing_support::RegisterMapHudScene(kHudScene);
 }
 
 // Loads the map display (again) in the running engine and returns it after its start; the
