@@ -59,11 +59,6 @@ testing_support::ProcessResult play(const testing_support::TempDir& dir, const s
                                        (dir / "data").string() + " 2>/dev/null");
 }
 
-nlohmann::json profileIn(const Section& s) {
-    const std::string* line = s.find("{\"User1\"");
-    return line ? nlohmann::json::parse(*line, nullptr, false) : nlohmann::json();
-}
-
 // The entries of the list in grid order: template id and the fields the entry shows.
 struct Entry {
     int id = -1;
@@ -120,7 +115,7 @@ TEST(CollectionScript, CatchFeedPowerUpReleaseAndTakeAlongFromTheList) {
     auto run1 = play(dir, first, kScriptEpoch);
     ASSERT_EQ(run1.code, 0) << run1.out.substr(0, 2000);
     auto s1 = testing_support::ScriptSections(run1.out);
-    ASSERT_EQ(profileIn(s1["caught"])["caught"].size(), 2u) << "two cats of two templates";
+    ASSERT_EQ(testing_support::ProfileIn(s1["caught"])["caught"].size(), 2u) << "two cats of two templates";
 
     // Second run: both cats in template order, their energy run down by the hours away.
     auto step = [](const std::string& name, const std::string& commands) {
@@ -161,7 +156,7 @@ wait 14
 
     // The templates caught are only known from the first run.
     std::vector<int> ids;
-    const nlohmann::json caught = profileIn(s1["caught"])["caught"];
+    const nlohmann::json caught = testing_support::ProfileIn(s1["caught"])["caught"];
     for (const auto& record : caught) ids.push_back(record["id"].get<int>());
     std::sort(ids.begin(), ids.end());
     ASSERT_EQ(ids.size(), 2u);
@@ -181,20 +176,20 @@ wait 14
         EXPECT_EQ(e.cpLabel, std::to_string(e.cp));
         EXPECT_LT(e.close, e.hp) << "the hours away cost energy";
     }
-    const int candy = profileIn(s["listed"])["User1"]["User_close_candy"];
+    const int candy = testing_support::ProfileIn(s["listed"])["User1"]["User_close_candy"];
 
     const auto fed = entriesIn(s["fed"]);
     ASSERT_EQ(fed.size(), 2u);
     EXPECT_EQ(fed[0].close, std::min(listed[0].close + 20, listed[0].hp)) << "up by 20, never past the maximum";
     EXPECT_EQ(fed[1].close, listed[1].close) << "the other cat is not fed";
-    EXPECT_EQ(profileIn(s["fed"])["User1"]["User_close_candy"], candy - 1);
+    EXPECT_EQ(testing_support::ProfileIn(s["fed"])["User1"]["User_close_candy"], candy - 1);
 
     const auto again = entriesIn(s["fed again"]);
     ASSERT_EQ(again.size(), 2u);
     EXPECT_LE(again[0].close, again[0].hp);
     if (fed[0].close == fed[0].hp) {
         EXPECT_TRUE(shown(s["fed again"], "MapUIRoot/HpIsFull")) << "full: refused with its notice";
-        EXPECT_EQ(profileIn(s["fed again"])["User1"]["User_close_candy"], candy - 1) << "and nothing spent";
+        EXPECT_EQ(testing_support::ProfileIn(s["fed again"])["User1"]["User_close_candy"], candy - 1) << "and nothing spent";
     }
 
     const auto powered = entriesIn(s["powered"]);
@@ -203,7 +198,7 @@ wait 14
     EXPECT_EQ(powered[0].cpLabel, std::to_string(powered[0].cp)) << "and the list's label shows it";
     EXPECT_GT(powered[0].hp, again[0].hp);
 
-    const auto taken = profileIn(s["taken"]);
+    const auto taken = testing_support::ProfileIn(s["taken"]);
     const std::string uid = taken["User1"]["UserTakePokemon"];
     EXPECT_FALSE(uid.empty());
     EXPECT_FALSE(shown(s["taken"], "MapUIRoot/PokemonInfoPanel")) << "closed";
@@ -211,7 +206,7 @@ wait 14
     const auto released = entriesIn(s["released"]);
     ASSERT_EQ(released.size(), 1u) << "the released cat's entry is gone";
     EXPECT_EQ(released[0].id, ids[0]);
-    EXPECT_EQ(profileIn(s["released"])["caught"].size(), 1u);
+    EXPECT_EQ(testing_support::ProfileIn(s["released"])["caught"].size(), 1u);
 
     const char* spot = "Player/boy_character/AnimalSpawner |";
     const std::string companion = companionOf(s["walked"]);

@@ -42,12 +42,6 @@ std::string run(const std::filesystem::path& data, const std::string& script, in
     return r.out;
 }
 
-nlohmann::json profileIn(const testing_support::ScriptSection& s) {
-    for (const auto& l : s.lines)
-        if (l.starts_with("{\"User1\"")) return nlohmann::json::parse(l, nullptr, false);
-    return {};
-}
-
 // A number field of the bone's dump line.
 int boneField(const testing_support::ScriptSection& s, const std::string& name) {
     const std::string* line = s.find("CatchSceneRoot/CatchCamera/Bone |");
@@ -86,7 +80,7 @@ TEST(MapBoneScript, TheBoneChosenOnTheCatchScreenCapturesTheFirstTimeAndIsKeptFo
     EXPECT_EQ(boneField(caught, "captures"), 1);
     const int xp = boneField(caught, "lastExperience");
     EXPECT_TRUE(xp == 100 || xp == 300 || xp == 500) << xp;
-    const auto p = profileIn(caught);
+    const auto p = testing_support::ProfileIn(caught);
     ASSERT_TRUE(p.is_object()) << first.substr(0, 2000);
     EXPECT_EQ(p["User1"]["User_pokemonball"], 19);
     EXPECT_EQ(p["User1"]["User_total_XP"], xp);
@@ -119,7 +113,7 @@ TEST(MapBoneScript, TheBoneChosenOnTheCatchScreenCapturesTheFirstTimeAndIsKeptFo
         if (boneField(s["escaped"], "escapes") != 1) continue;
         escaped = true;
         EXPECT_EQ(boneField(s["escaped"], "captures"), 0);
-        const auto e = profileIn(s["escaped"]);
+        const auto e = testing_support::ProfileIn(s["escaped"]);
         ASSERT_TRUE(e.is_object());
         EXPECT_EQ(e["User1"]["User_pokemonball"], 18);
         EXPECT_EQ(e["User1"]["User_total_XP"], xp);

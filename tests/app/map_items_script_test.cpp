@@ -95,12 +95,6 @@ GameRun play(const std::filesystem::path& data, const std::string& script, const
     return {r.code, r.out};
 }
 
-nlohmann::json profileIn(const Section& s) {
-    for (const auto& l : s.lines)
-        if (l.starts_with("{")) return nlohmann::json::parse(l, nullptr, false);
-    return {};
-}
-
 struct Point {
     float x = NAN, z = NAN;
 };
@@ -134,7 +128,7 @@ TEST(MapItemsScript, LureBootsAndCandyFromTheMapAndTheCountsKeptInTheNextRun) {
     const auto data = dir / "data";
     GameRun caught = play(data, kCatch, "");
     ASSERT_EQ(caught.code, 0) << caught.out.substr(0, 2000);
-    const auto catchProfile = profileIn(testing_support::ScriptSections(caught.out)["caught"]);
+    const auto catchProfile = testing_support::ProfileIn(testing_support::ScriptSections(caught.out)["caught"]);
     ASSERT_EQ(catchProfile["caught"].size(), 1u) << caught.out.substr(0, 2000);
     const int catId = catchProfile["caught"].begin().value()["id"];
 
@@ -142,7 +136,7 @@ TEST(MapItemsScript, LureBootsAndCandyFromTheMapAndTheCountsKeptInTheNextRun) {
     GameRun items = play(data, itemsRun(catId), "--ads fail --now 1767247200");
     ASSERT_EQ(items.code, 0) << items.out.substr(0, 3000);
     auto s = testing_support::ScriptSections(items.out);
-    const auto start = profileIn(s["start"]);
+    const auto start = testing_support::ProfileIn(s["start"]);
     ASSERT_TRUE(start.is_object());
     const auto& u0 = start["User1"];
     ASSERT_GE(u0["LureCount"].get<int>(), 1);
@@ -202,7 +196,7 @@ TEST(MapItemsScript, LureBootsAndCandyFromTheMapAndTheCountsKeptInTheNextRun) {
     EXPECT_GT(std::hypot(back.x - steered.x, back.z - steered.z), 20.f);
 
     // Fed from the use-candy panel: +20 energy (at most the maximum) for one candy.
-    const auto fed = profileIn(s["fed"]);
+    const auto fed = testing_support::ProfileIn(s["fed"]);
     ASSERT_TRUE(fed.is_object());
     const auto& cat1 = fed["caught"].begin().value();
     EXPECT_EQ(cat1["close"], std::min(cat0["close"].get<int>() + 20, cat0["HP"].get<int>()));
@@ -215,7 +209,7 @@ TEST(MapItemsScript, LureBootsAndCandyFromTheMapAndTheCountsKeptInTheNextRun) {
     // The next run: every count as it was left.
     GameRun next = play(data, kNextStart + "echo \"== kept\"\ndump profile\nquit\n", "--ads fail --now 1767247500");
     ASSERT_EQ(next.code, 0);
-    const auto kept = profileIn(testing_support::ScriptSections(next.out)["kept"]);
+    const auto kept = testing_support::ProfileIn(testing_support::ScriptSections(next.out)["kept"]);
     ASSERT_TRUE(kept.is_object());
     for (const char* field : {"LureCount", "BootsCount", "User_close_candy", "User_pokemonball", "BaitCount", "User_coin"})
         EXPECT_EQ(kept["User1"][field], fed["User1"][field]) << field;

@@ -1,6 +1,8 @@
 #pragma once
 // Splits the output of a script run at its `echo "== NAME"` lines, so a test reads what each
 // dump printed at that moment.
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <sstream>
 #include <string>
@@ -63,6 +65,12 @@ inline std::map<std::string, ScriptSection> ScriptSections(const std::string& ou
         else if (!current.empty()) result[current].lines.push_back(line);
     }
     return result;
+}
+
+// The profile the section's `dump profile` printed (its one line of JSON), or null.
+inline nlohmann::json ProfileIn(const ScriptSection& s) {
+    const std::string* line = s.find("{\"User1\"");
+    return line ? nlohmann::json::parse(*line, nullptr, false) : nlohmann::json();
 }
 
 }  // namespace testing_support
