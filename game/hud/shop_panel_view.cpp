@@ -18,8 +18,9 @@ using Shop = UIShopPanelController;
 
 // Where the panel rests, below the screen, as the display's other sliding panels do.
 constexpr float kRestBelow = -1000;
-constexpr Vector2 kPanelSize{460, 700};
-constexpr Vector2 kOfferSize{205, 140};
+// Short enough to open below the top bar on both window shapes (see UIMapController::underTopBar).
+constexpr Vector2 kPanelSize{460, 670};
+constexpr Vector2 kOfferSize{205, 132};
 
 // One offer: a button carrying the offer's three texts to itemClick.
 void offerButton(Transform* panel, Shop* shop, const shop::ShopOffer& offer, const std::string& name, Vector2 at) {
@@ -27,13 +28,13 @@ void offerButton(Transform* panel, Shop* shop, const shop::ShopOffer& offer, con
     b->rounding = 16;
     Transform* t = b->transform();
     shop::ItemPicture(t, "Picture", offer.itemname, 72, {-55, 18});
-    Label* count = label(t, "Count", "\u00d7" + fmt::to_string(offer.itemCount), {100, 40}, {45, 38}, 30, kBrown);
+    Label* count = label(t, "Count", "\u00d7" + fmt::to_string(offer.itemCount), {100, 40}, {45, 34}, 30, kBrown);
     count->style.font = FontStyle::Bold;
     icon(t, "CoinIcon", SpriteShape::Circle, kGold, {18, 0}, 24);
     Label* price = label(t, "Price", fmt::to_string(offer.cost), {70, 30}, {70, 0}, 24, kBrown, TextAlign::MiddleLeft);
     price->style.font = FontStyle::Bold;
-    label(t, "Name", offer.itemname, {195, 26}, {0, -38}, 19, kBrown)->style.font = FontStyle::Bold;
-    Label* held = label(t, "Held", "", {195, 20}, {0, -58}, 15, kBrown);
+    label(t, "Name", offer.itemname, {195, 26}, {0, -34}, 19, kBrown)->style.font = FontStyle::Bold;
+    Label* held = label(t, "Held", "", {195, 20}, {0, -54}, 15, kBrown);
     shop->heldLabels.emplace_back(offer.itemname, held);
     b->onClick.Add(
         [s = Ref<Shop>(shop), count = fmt::to_string(offer.itemCount), cost = fmt::to_string(offer.cost), item = offer.itemname] {
@@ -116,7 +117,7 @@ UIShopPanelController* BuildShopPanel(Transform* root, UIMapController* hud) {
     const std::vector<shop::ShopOffer> offers = shop::LoadOffers();
     for (size_t i = 0; i < offers.size() && i < shop::kMaxOffers; ++i) {
         const float x = i % 2 == 0 ? -(kOfferSize.x / 2 + 5) : kOfferSize.x / 2 + 5;
-        const float y = top - 190 - static_cast<float>(i / 2) * (kOfferSize.y + 10);
+        const float y = top - 180 - static_cast<float>(i / 2) * (kOfferSize.y + 8);
         offerButton(s, shop, offers[i], offers[i].key, {x, y});
     }
 

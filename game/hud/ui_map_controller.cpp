@@ -7,6 +7,8 @@
 #include "engine/random/random.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/ads/mobile_ads_manager.h"
 #include "game/ambience/sound_manager.h"
@@ -198,12 +200,24 @@ void UIMapController::pokemonButtonClick() {
 
 // --- panels ----------------------------------------------------------------------------------------
 
-void UIMapController::OpenPanel(engine::Transform* panel) {
+void UIMapController::OpenPanel(engine::Transform* panel, engine::Vector3 at) {
     if (!panel) return;
     // A close still under way would hide the panel just opened.
     Tween::KillTweensOf(panel);
     panel->gameObject()->SetActive(true);
-    Tween::Move(panel, {0, 0, 0}, kPanelSlideSeconds).SetEase(Ease::Linear);
+    Tween::Move(panel, at, kPanelSlideSeconds).SetEase(Ease::Linear);
+}
+
+engine::Vector3 UIMapController::underTopBar(const engine::Transform* card) const {
+    constexpr float kGap = 8;
+    const auto* cardRect = card ? card->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    const float height = cardRect ? cardRect->sizeDelta.y : 0;
+    const float bottom = -engine::UIScreen::size().y / 2 + kGap;
+    float top = -bottom;
+    const engine::Transform* bar = CoinNumberLabel ? CoinNumberLabel->transform()->parent() : nullptr;
+    if (const auto* rect = bar ? bar->gameObject()->GetComponent<engine::RectTransform>() : nullptr) top = rect->worldRect().y - kGap;
+    const float centre = std::max(std::min(0.0f, top - height / 2), bottom + height / 2);
+    return {0, centre, 0};
 }
 
 void UIMapController::ClosePanel(engine::Transform* panel, engine::Vector3 restPosition) {
@@ -229,7 +243,7 @@ void UIMapController::ShopButtonClick() {
     playEfx(actionButtonEFX);
     CollapseMenu();
     InitData();
-    OpenPanel(shopPanel.get());
+    OpenPanel(shopPanel.get(), underTopBar(shopPanel.get()));
 }
 
 void UIMapController::ShopCloseButtonClick() {
@@ -244,7 +258,7 @@ void UIMapController::BuyButtonClick() {
     SetShown(nomorePokemonBall, false);
     SetShown(nomoreCloseCandy, false);
     InitData();
-    OpenPanel(shopPanel.get());
+    OpenPanel(shopPanel.get(), underTopBar(shopPanel.get()));
 }
 
 void UIMapController::showSettingPanel() {

@@ -161,7 +161,11 @@ public:
     // --- shared with the item operations ---
     // Folds the main menu without a sound.
     void CollapseMenu();
-    void OpenPanel(engine::Transform* panel);
+    // Slides `panel` in to `at` (the column's centre unless given).
+    void OpenPanel(engine::Transform* panel, engine::Vector3 at = {});
+    // Where `card` opens so it sits below the top bar and above the column's bottom edge, as
+    // near the centre as that allows (the bar moves with the safe area).
+    engine::Vector3 underTopBar(const engine::Transform* card) const;
     void ClosePanel(engine::Transform* panel, engine::Vector3 restPosition);
     // Hides `panel`, through the ad manager's panel advert when there is one.
     void closePanelActive(engine::GameObject* panel);

@@ -69,6 +69,8 @@ void AdOverlay::build() {
 
     screen_ = UI::Create<Panel>("Screen", root, {0, 0});
     screen_->rectTransform()->SetStretch();
+    // The advert dims and holds the whole window, also the map beside the column on a wide one.
+    screen_->rectTransform()->fillsWindow = true;
     screen_->drawBackground = true;
     screen_->blocksPointer = true;
     screen_->color = {0.05f, 0.05f, 0.08f, 0.92f};
