@@ -23,6 +23,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace game {
 namespace {
 using engine::Ease;
@@ -212,12 +214,16 @@ engine::Vector3 UIMapController::underTopBar(const engine::Transform* card) cons
     constexpr float kGap = 8;
     const auto* cardRect = card ? card->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
     const float height = cardRect ? cardRect->sizeDelta.y : 0;
-    const float bottom = -engine::UIScreen::size().y / 2 + kGap;
-    float top = -bottom;
+    const float columnTop = engine::UIScreen::size().y / 2;
     const engine::Transform* bar = CoinNumberLabel ? CoinNumberLabel->transform()->parent() : nullptr;
-    if (const auto* rect = bar ? bar->gameObject()->GetComponent<engine::RectTransform>() : nullptr) top = rect->worldRect().y - kGap;
-    const float centre = std::max(std::min(0.0f, top - height / 2), bottom + height / 2);
-    return {0, centre, 0};
+    const auto* barRect = bar ? bar->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!barRect) return {};
+    const engine::Rect& b = barRect->worldRect();
+    // Below the bar when there is room; else (a banner above the bar) covering the bar whole, so
+    // the card never cuts it in half.
+    const float below = b.y - kGap - height / 2;
+    if (below - height / 2 >= -columnTop + kGap) return {0, std::min(0.0f, below), 0};
+    return {0, std::clamp(b.yMax() + kGap - height / 2, 0.0f, std::max(0.0f, columnTop - height / 2)), 0};
 }
 
 void UIMapController::ClosePanel(engine::Transform* panel, engine::Vector3 restPosition) {

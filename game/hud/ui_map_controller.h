@@ -163,8 +163,8 @@ public:
     void CollapseMenu();
     // Slides `panel` in to `at` (the column's centre unless given).
     void OpenPanel(engine::Transform* panel, engine::Vector3 at = {});
-    // Where `card` opens so it sits below the top bar and above the column's bottom edge, as
-    // near the centre as that allows (the bar moves with the safe area).
+    // Where `card` opens: below the top bar (which moves with the safe area and a banner) when
+    // it fits there, else over the whole bar; never across the bar's edge.
     engine::Vector3 underTopBar(const engine::Transform* card) const;
     void ClosePanel(engine::Transform* panel, engine::Vector3 restPosition);
     // Hides `panel`, through the ad manager's panel advert when there is one.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace game {
 using engine::GameObject;
@@ -60,7 +61,7 @@ void SupplyCloseUp::LateUpdate() {
     GameObject* close = range ? range->closeButton.get() : nullptr;
     const bool closeShown = close && close->activeInHierarchy();
     if (closeFace) closeFace->SetActive(closeShown);
-    if (!point) return;
+    if (!point) return placeNotices(std::nullopt);
     if (title) {
         title->text = SupplyPointTitle(point);
         title->style.size = titleSize(title->text);
@@ -87,8 +88,25 @@ void SupplyCloseUp::layOut() {
     if (!closeFace) return;
     auto* faceRect = closeFace->GetComponent<engine::RectTransform>();
     const Vector2 faceSize = faceRect ? faceRect->sizeDelta : Vector2{140, 56};
-    const float right = cardSize.x / 2;
+    // At the column's right edge, clear of the reward notices stacked in the middle.
+    const float right = engine::UIScreen::size().x / 2 - gap;
     closeFace->transform()->localPosition = {right - faceSize.x / 2, top - cardSize.y - gap - faceSize.y / 2, 0};
+    placeNotices(top - cardSize.y - gap - faceSize.y);
+}
+
+void SupplyCloseUp::placeNotices(std::optional<float> belowY) {
+    if (!notices_ && !noticesPath.empty())
+        if (GameObject* o = GameObject::Find(noticesPath)) notices_ = o->transform();
+    if (!notices_) return;
+    float shift = 0;
+    if (belowY) {
+        float highest = -std::numeric_limits<float>::infinity();
+        for (auto& child : notices_->gameObject()->children())
+            if (auto* rect = child->GetComponent<engine::RectTransform>())
+                highest = std::max(highest, child->transform()->localPosition.y + rect->sizeDelta.y / 2);
+        if (std::isfinite(highest)) shift = std::min(0.0f, *belowY - gap - highest);
+    }
+    notices_->localPosition.y = shift;
 }
 
 void SupplyCloseUp::standCloseButton(GameObject* close) {

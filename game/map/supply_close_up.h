@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "game/map/supply_camera_controller.h"
 
+#include <optional>
 #include <string>
 
 namespace game {
@@ -31,6 +32,9 @@ public:
     engine::Ref<engine::GameObject> closeFace;
     // The card hangs below this widget (the top bar), found by path once it exists.
     std::string underPath;
+    // The map's reward notices (their container), moved down below the close button's face while
+    // a point shows, since its rewards arrive while it is open, and back once it closes.
+    std::string noticesPath;
     float gap = 12;          // UI units between the top bar, the card and the close button's face
     float closeDepth = 6;    // how far in front of the camera the close button stands
 
@@ -42,7 +46,11 @@ public:
 private:
     void layOut();
     void standCloseButton(engine::GameObject* close);
+    // Moves the notices' container so its highest notice sits `gap` below `belowY` (UI units);
+    // with no value it goes back to where it was built.
+    void placeNotices(std::optional<float> belowY);
     engine::Ref<engine::Widget> under_;
+    engine::Ref<engine::Transform> notices_;
 };
 
 }  // namespace game

@@ -274,14 +274,19 @@ void catchScreen(Transform* root, Hud* hud) {
 }
 
 void notices(Transform* root, Hud* hud) {
-    hud->addxpUI = notice(root, "addxpUI", {0, 200}, SpriteShape::Star, kGold, &hud->xplabel);
-    hud->addItemUI = notice(root, "addItemUI", {0, 140}, SpriteShape::Circle, kBallRed, &hud->addItemLabel);
-    hud->addItemCandyUI = notice(root, "addItemCandyUI", {0, 80}, SpriteShape::RoundedRectangle, kCandyPink,
-                                 &hud->addItemCandyLabel);
-    GameObject* coin = notice(root, "addCoinObj", {0, 20}, SpriteShape::Circle, kGold, &hud->addCoinLabel);
+    // Stacked over the avatar, narrow enough to stay clear of a supply point's card and the close
+    // button beside them (a reward shows while the close-up is open).
+    constexpr float kNarrow = 180;
+    Transform* stack = UI::CreateObject("Notices", root, {0, 0})->transform();
+    hud->addxpUI = notice(stack, "addxpUI", {0, 136}, SpriteShape::Star, kGold, &hud->xplabel, kNarrow);
+    hud->addItemUI = notice(stack, "addItemUI", {0, 78}, SpriteShape::Circle, kBallRed, &hud->addItemLabel, kNarrow);
+    hud->addItemCandyUI = notice(stack, "addItemCandyUI", {0, 20}, SpriteShape::RoundedRectangle, kCandyPink,
+                                 &hud->addItemCandyLabel, kNarrow);
+    GameObject* coin = notice(stack, "addCoinObj", {0, -38}, SpriteShape::Circle, kGold, &hud->addCoinLabel);
     hud->addCoinObj = coin;
     hud->coinLabel = label(coin->transform(), "coinLabel", "", {60, 30}, {80, 0}, 16, {1, 1, 1, 0.7f});
-    hud->tryLaterObj = notice(root, "tryLaterObj", {0, -215}, SpriteShape::Rectangle, kGold, &hud->alertLabel, 440);
+    // Below the avatar, above the boots button and the menu.
+    hud->tryLaterObj = notice(root, "tryLaterObj", {0, -95}, SpriteShape::Rectangle, kGold, &hud->alertLabel, 440);
     hud->alertLabel->style.size = 20;
     hud->alertLabel->style.wrap = true;
     // Room for two lines of a longer refusal.

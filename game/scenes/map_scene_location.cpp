@@ -122,12 +122,13 @@ void supplyCloseUpUi(GameObject* camera, SupplyCameraController* view) {
     auto* closeUp = camera->AddComponent<SupplyCloseUp>();
     closeUp->view = view;
     closeUp->underPath = "MapUIRoot/mainPanel/TopAnchor/TopBar";
+    closeUp->noticesPath = "MapUIRoot/Notices";
     Panel* card = ui_style::card(root->transform(), "SupplyCard", {440, 96}, {0, 300});
     closeUp->card = card->gameObject();
     closeUp->title = ui_style::label(card->transform(), "Title", "", {410, 40}, {0, 18}, 28, ui_style::kBrown);
     closeUp->title->style.font = FontStyle::Bold;
     closeUp->hint = ui_style::label(card->transform(), "Hint", kSupplySpinHint, {410, 30}, {0, -24}, 20, ui_style::kQuiet);
-    Panel* face = UI::Create<Panel>("CloseFace", root->transform(), {140, 56}, {150, 180});
+    Panel* face = UI::Create<Panel>("CloseFace", root->transform(), {130, 56}, {150, 180});
     face->drawBackground = true;
     face->rounding = 28;
     face->color = ui_style::kRed;
@@ -135,7 +136,7 @@ void supplyCloseUpUi(GameObject* camera, SupplyCameraController* view) {
     face->borderWidth = 3;
     // A look only: the tap goes through to the close button standing behind it.
     face->blocksPointer = false;
-    ui_style::label(face->transform(), "Text", "X  Close", {130, 50}, {0, 0}, 24)->style.font = FontStyle::Bold;
+    ui_style::label(face->transform(), "Text", "X  Close", {124, 50}, {0, 0}, 24)->style.font = FontStyle::Bold;
     closeUp->closeFace = face->gameObject();
     card->gameObject()->SetActive(false);
     face->gameObject()->SetActive(false);

@@ -115,23 +115,24 @@ void tipsCard(Transform* root, C* c) {
 }
 
 void dressPanel(Transform* root, C* c) {
-    GameObject* panelObject = UI::CreateObject("dressPanel", root, {500, 300});
+    // Inside the 480-unit column, so its corners and the outer category buttons stay on screen.
+    GameObject* panelObject = UI::CreateObject("dressPanel", root, {470, 300});
     auto* panel = panelObject->GetComponent<RectTransform>();
     panel->SetAnchor({0.5f, 0});
     panel->setAnchoredPosition({0, 160});
     c->dressPanel = panelObject;
-    Panel* back = card(panelObject->transform(), "Card", {500, 300}, {0, 0});
+    Panel* back = card(panelObject->transform(), "Card", {470, 300}, {0, 0});
     back->color = {kCream.r, kCream.g, kCream.b, 0.94f};
     Transform* t = back->transform();
 
-    auto* name = UI::Create<TextInput>("nickname", panelObject->transform(), {300, 50}, {-70, 115});
+    auto* name = UI::Create<TextInput>("nickname", panelObject->transform(), {290, 50}, {-75, 115});
     name->placeholder = "Your nickname";
     name->characterLimit = 24;
     name->style.size = 22;
     // Return in the field does what "Done" does.
     name->onSubmit.Add([c](const std::string&) { c->onSetEndButtonClick(); }, "UIRegisterController.onSetEndButtonClick");
     c->nickname = name;
-    bound(button(panelObject->transform(), "ViewButton", "Full view", {140, 50}, {165, 115}, kQuiet), c, &C::backCamera,
+    bound(button(panelObject->transform(), "ViewButton", "Full view", {130, 50}, {160, 115}, kQuiet), c, &C::backCamera,
           "UIRegisterController.backCamera")->textStyle.size = 18;
 
     // The chosen category between the arrows: one name per category, the chosen one shown.
@@ -148,7 +149,7 @@ void dressPanel(Transform* root, C* c) {
           "UIRegisterController.netxDress")->textStyle.size = 34;
 
     // The frame behind the chosen category button, then the six buttons.
-    auto* frame = UI::Create<Panel>("selectFrame", panelObject->transform(), {84, 62}, {-205, -75});
+    auto* frame = UI::Create<Panel>("selectFrame", panelObject->transform(), {80, 62}, {-195, -75});
     frame->drawBackground = true;
     frame->rounding = 14;
     frame->color = kGold;
@@ -156,7 +157,7 @@ void dressPanel(Transform* root, C* c) {
     c->selectFrame = frame->transform();
     for (int i = 0; i < 6; ++i) {
         const DressCategory& row = kDressCategories[static_cast<size_t>(i)];
-        Button* b = button(panelObject->transform(), row.buttonName, row.caption, {76, 52}, {-205.f + 82.f * i, -75}, kBrown);
+        Button* b = button(panelObject->transform(), row.buttonName, row.caption, {72, 52}, {-195.f + 78.f * i, -75}, kBrown);
         b->textStyle.size = 15;
         b->onClick.Add([c, t = b->transform()] { c->ChoiseDress(t, ""); }, "UIRegisterController.ChoiseDress");
     }

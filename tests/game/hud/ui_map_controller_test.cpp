@@ -5,6 +5,7 @@
 #include "engine/host/url_launcher.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_screen.h"
 #include "game/ambience/sound_manager.h"
 #include "game/content/content.h"
 #include "game/core/prefs_key.h"
@@ -160,13 +161,19 @@ TEST(UIMapController, MenuUnfoldsFromTheCloseButtonAndFoldsBackToItsPlaces) {
     EXPECT_LT(glm::length(hud.Shop->position() - shopAt), 1e-3f) << "back on its place";
     EXPECT_EQ(hud.close->localScale.x, 1);
 
-    // The shop slides to the centre and back to its rest, then closes (no ad manager: at once).
+    // The shop slides in below the top bar and back to its rest, then closes (no ad manager: at once).
     hud.mainButtonClick();
     hud.ShopButtonClick();
     EXPECT_TRUE(hud.shopPanel->gameObject()->activeSelf());
     data.scene().stepSeconds(0.6);
     EXPECT_FALSE(hud.menuExpanded()) << "the shop folds the menu";
-    EXPECT_LT(glm::length(hud.shopPanel->position()), 1e-3f);
+    const auto* bar = hud.CoinNumberLabel->transform()->parent()->gameObject()->GetComponent<engine::RectTransform>();
+    const auto* shopRect = hud.shopPanel->gameObject()->GetComponent<engine::RectTransform>();
+    ASSERT_TRUE(bar && shopRect);
+    EXPECT_FLOAT_EQ(hud.shopPanel->position().x, 0);
+    const float shopTop = hud.shopPanel->position().y + shopRect->sizeDelta.y / 2;
+    EXPECT_TRUE(shopTop <= bar->worldRect().y || shopTop >= bar->worldRect().yMax()) << "below the top bar or over all of it";
+    EXPECT_GE(hud.shopPanel->position().y - shopRect->sizeDelta.y / 2, -engine::UIScreen::size().y / 2) << "above the bottom edge";
     hud.ShopCloseButtonClick();
     data.scene().stepSeconds(0.2);
     EXPECT_TRUE(hud.shopPanel->gameObject()->activeSelf()) << "still sliding";

@@ -10,6 +10,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_screen.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/simple_supply_point.h"
@@ -222,6 +223,20 @@ TEST(MapViewCloseUp, NamesThePlaceSaysToSwipeLeavesTheAvatarOutAndItsCloseButton
         EXPECT_LE(closeRect.yMax(), card.y) << shape;
         EXPECT_GE(closeRect.y, 0);
         EXPECT_LE(closeRect.xMax(), static_cast<float>(w));
+        // The refusal notice ("too far") stays clear of the boots' and the menu's buttons.
+        const Rect alert = pixelsOf("MapUIRoot/tryLaterObj");
+        for (const char* button : {"MapUIRoot/mainPanel/BootsDock/MagicBootsButton", "MapUIRoot/mainPanel/MenuDock/mainButton"}) {
+            const Rect r = pixelsOf(button);
+            ASSERT_GT(r.width, 0) << button;
+            EXPECT_FALSE(engine::UILayout::Overlaps(alert, r)) << shape << ": the refusal notice over " << button;
+        }
+        // A reward's notice shows while the close-up is open: it covers neither the card nor the face.
+        for (const char* notice : {"addxpUI", "addItemUI", "addItemCandyUI", "addCoinObj"}) {
+            const Rect r = pixelsOf(std::string("MapUIRoot/Notices/") + notice);
+            ASSERT_GT(r.width, 0) << notice;
+            EXPECT_FALSE(engine::UILayout::Overlaps(r, card)) << shape << ": " << notice << " over the card";
+            EXPECT_FALSE(engine::UILayout::Overlaps(r, closeRect)) << shape << ": " << notice << " over the close button";
+        }
 
         // The close-up camera draws nothing of the avatar, wherever the avatar stands.
         const auto& record = engine::RenderSystem::lastRecord();
@@ -260,6 +275,7 @@ TEST(MapViewCloseUp, NamesThePlaceSaysToSwipeLeavesTheAvatarOutAndItsCloseButton
         EXPECT_NE(m.mainCamera(), nullptr);
         EXPECT_FALSE(closeUp->card->activeInHierarchy());
         EXPECT_FALSE(range->closeButton->activeSelf());
+        EXPECT_EQ(GameObject::Find("MapUIRoot/Notices")->transform()->localPosition.y, 0) << shape << ": the notices back over the avatar";
     }
 }
 
