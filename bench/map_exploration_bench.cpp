@@ -15,6 +15,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/storage.h"
+#include "game/core/game_data_manager.h"
 #include "game/game.h"
 #include "game/map/map_animal_templates.h"
 #include "game/map/supply_point.h"
@@ -73,6 +74,11 @@ int main(int argc, char** argv) {
     o.startEpoch = 1767268800;  // midday
     o.timeZone = "UTC";
     Runtime::Boot(o);
+    // A registered player: a fresh profile would be sent to the registration instead of the map.
+    game::GameDataManager& data = *game::GameDataManager::Instance();
+    data.getUser().User_name = kits::Text{"Bench"};
+    data.registered = true;
+    data.Save();
     game::StartIn("MapScene");
     Runtime::Frame();
 
@@ -80,7 +86,10 @@ int main(int argc, char** argv) {
     const double lat = 47.140227, lon = 9.521027;
     LocationService::Post({lat, lon});
     auto* tiles = mapkit::MapTiles::Find();
-    for (int i = 0; i < 3000 && (!tiles || !tiles->complete()); ++i) {
+    // The first start indexes the extract on a worker while the manual clock's frames run
+    // back to back, so wait on the wall clock, not on a count of frames.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((!tiles || !tiles->complete()) && std::chrono::steady_clock::now() < giveUp) {
         Runtime::Frame();
         tiles = mapkit::MapTiles::Find();
     }
