@@ -43,10 +43,10 @@ endfunction()
 # Sources compiled in batches, each batch one translation unit: a fresh build then parses and
 # instantiates the common headers once a batch rather than once a file. scripts/test.sh turns it
 # on (a fresh clone builds everything three times); a developer's build leaves it off, so a
-# changed file recompiles alone. It covers the engine, the kits and the test programs but not
-# the game, whose scene files each keep a `build` of their own. In a batch the files share one
-# anonymous namespace: file-level helpers need names of their own (the build says which clash).
-option(PURRSUIT_UNITY "Compile the engine's, the kits' and the tests' sources in batches (scripts/test.sh turns it on)" OFF)
+# changed file recompiles alone. It covers the four libraries and the test programs. In a batch
+# the files share one anonymous namespace: file-level helpers need names of their own (the
+# build says which clash).
+option(PURRSUIT_UNITY "Compile the libraries' and the tests' sources in batches (scripts/test.sh turns it on)" OFF)
 function(purrsuit_unity target)
   if(PURRSUIT_UNITY)
     # Eight files a batch keep both cores of a small machine busy to the end. A type from an
@@ -68,7 +68,5 @@ function(purrsuit_layer name)
   else()
     target_precompile_headers(${name} REUSE_FROM engine)
   endif()
-  if(NOT name STREQUAL "game")
-    purrsuit_unity(${name})
-  endif()
+  purrsuit_unity(${name})
 endfunction()

@@ -10,7 +10,6 @@
 
 namespace game {
 namespace {
-std::string text(const kits::Text& t) { return t ? *t : std::string(); }
 
 // The caught animals, in template order.
 std::vector<GDEpokemonDataData> caughtRecords() {
@@ -19,7 +18,7 @@ std::vector<GDEpokemonDataData> caughtRecords() {
         const std::string key = GameDataManager::getItemKey(id);
         if (key.empty()) continue;
         GDEpokemonDataData record(key);
-        if (!text(record.CatchTime.get()).empty()) out.push_back(record);
+        if (!record.CatchTime.get().value_or("").empty()) out.push_back(record);
     }
     return out;
 }
@@ -55,7 +54,7 @@ void CollectionList::Refresh() {
     std::vector<UIPokemonInfoIconController*> current = entries();
     bool same = current.size() == records.size();
     for (size_t i = 0; same && i < records.size(); ++i)
-        same = current[i]->pokemondata && text(current[i]->pokemondata->UID.get()) == text(records[i].UID.get()) &&
+        same = current[i]->pokemondata && current[i]->pokemondata->UID.get().value_or("") == records[i].UID.get().value_or("") &&
                current[i]->pokemondata->id.get() == records[i].id.get();
     if (!same) {
         for (UIPokemonInfoIconController* e : current) engine::Destroy(e->gameObject());

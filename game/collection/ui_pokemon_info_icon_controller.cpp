@@ -21,8 +21,6 @@ struct CandyCountEvent {
     engine::Event<> event{"updateCandyCount"};
 };
 
-std::string text(const kits::Text& t) { return t ? *t : std::string(); }
-
 }  // namespace
 
 engine::Event<>& UIPokemonInfoIconController::updateCandyCount() { return engine::Services::Get<CandyCountEvent>().event; }
@@ -53,7 +51,7 @@ void UIPokemonInfoIconController::reload() {
 void UIPokemonInfoIconController::init(const GDEpokemonDataData& pokemonInfo) {
     pokemondata = pokemonInfo;
     if (CP) CP->text = fmt::to_string(pokemondata->CP.get());
-    if (pokemonLabel) pokemonLabel->text = text(pokemondata->name.get());
+    if (pokemonLabel) pokemonLabel->text = pokemondata->name.get().value_or("");
     const int id = pokemondata->id.get();
     if (icon && id >= 0 && id < static_cast<int>(icons.size()) - 1) icon->texture = icons[static_cast<size_t>(id)];
     if (hpprogressbar) hpprogressbar->SetValue(energyRatio());

@@ -9,7 +9,7 @@
 
 namespace game {
 namespace {
-constexpr const char* kBuildingTag = "supplyBuildingTag";
+constexpr const char* kBuildingParameter = "supplyBuildingTag";
 
 void setActive(const engine::Ref<engine::GameObject>& object, bool on) {
     if (object) object->SetActive(on);
@@ -36,16 +36,16 @@ void TouchRange::OnTriggerExit(engine::Collider* other) {
 
 void TouchRange::playMarkerAnimation() {
     setActive(markerParticel, true);
-    if (animator) animator->SetInteger(kBuildingTag, 1);
+    if (animator) animator->SetInteger(kBuildingParameter, 1);
 }
 
 void TouchRange::stopMarkerAnimation() {
-    if (animator) animator->SetInteger(kBuildingTag, 0);
+    if (animator) animator->SetInteger(kBuildingParameter, 0);
     setActive(markerParticel, false);
 }
 
 void TouchRange::pauseMarkerAnimation() {
-    if (animator) animator->SetInteger(kBuildingTag, 2);
+    if (animator) animator->SetInteger(kBuildingParameter, 2);
 }
 
 void TouchRange::playPokemonAnimation() {

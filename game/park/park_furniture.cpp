@@ -26,7 +26,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-constexpr float kBack = kParkRoomBack;
 const Color kWood = Rgb(150, 98, 58), kWoodDark = Rgb(110, 70, 42), kPaint = Rgb(250, 246, 236);
 const std::array kBookColours{Rgb(178, 64, 56), Rgb(60, 96, 140), Rgb(222, 170, 70), Rgb(86, 128, 92),
                               Rgb(150, 90, 140), Rgb(236, 222, 196), Rgb(200, 110, 70), Rgb(70, 70, 84)};
@@ -66,7 +65,7 @@ void pottedPlant(Transform* parent, const std::string& name, Vector3 at, float s
 }
 
 void buildSofa(Transform* room) {
-    GameObject* sofa = AddPivot(room, "Sofa", {1.35f, 0, kBack - 0.45f});
+    GameObject* sofa = AddPivot(room, "Sofa", {1.35f, 0, kParkRoomBack - 0.45f});
     RoomMesh m("SofaBody");
     const Color fabric = Rgb(70, 124, 128), shade = Rgb(56, 104, 108), light = Rgb(84, 142, 146);
     for (float x : {-0.92f, 0.92f})
@@ -96,18 +95,18 @@ void buildShelves(Transform* room) {
     RoomMesh m("ShelfBoards");
     const float x0 = 0.5f, x1 = 2.2f, depth = 0.22f;
     for (float y : {1.42f, 1.82f}) {
-        m.Box({(x0 + x1) / 2, y - 0.02f, kBack - depth / 2}, {x1 - x0, 0.04f, depth}, kWood);
-        for (float x : {x0 + 0.15f, x1 - 0.15f}) m.Box({x, y - 0.08f, kBack - 0.06f}, {0.025f, 0.1f, 0.1f}, Rgb(60, 52, 48));  // brackets
+        m.Box({(x0 + x1) / 2, y - 0.02f, kParkRoomBack - depth / 2}, {x1 - x0, 0.04f, depth}, kWood);
+        for (float x : {x0 + 0.15f, x1 - 0.15f}) m.Box({x, y - 0.08f, kParkRoomBack - 0.06f}, {0.025f, 0.1f, 0.1f}, Rgb(60, 52, 48));  // brackets
     }
-    books(m, x0 + 0.05f, x0 + 0.75f, 1.42f, kBack - 0.19f, 1);
-    books(m, x0 + 0.7f, x1 - 0.08f, 1.82f, kBack - 0.19f, 2);
+    books(m, x0 + 0.05f, x0 + 0.75f, 1.42f, kParkRoomBack - 0.19f, 1);
+    books(m, x0 + 0.7f, x1 - 0.08f, 1.82f, kParkRoomBack - 0.19f, 2);
     // A framed photo on the lower shelf.
-    m.Box({x1 - 0.3f, 1.55f, kBack - 0.08f}, {0.22f, 0.26f, 0.02f}, Rgb(236, 232, 224));
-    m.Box({x1 - 0.3f, 1.555f, kBack - 0.092f}, {0.16f, 0.2f, 0.004f}, Rgb(130, 170, 200));
+    m.Box({x1 - 0.3f, 1.55f, kParkRoomBack - 0.08f}, {0.22f, 0.26f, 0.02f}, Rgb(236, 232, 224));
+    m.Box({x1 - 0.3f, 1.555f, kParkRoomBack - 0.092f}, {0.16f, 0.2f, 0.004f}, Rgb(130, 170, 200));
     m.AddTo(shelves->transform());
-    pottedPlant(shelves->transform(), "ShelfPlant", {x0 + 1.0f, 1.42f, kBack - 0.11f}, 0.7f);
+    pottedPlant(shelves->transform(), "ShelfPlant", {x0 + 1.0f, 1.42f, kParkRoomBack - 0.11f}, 0.7f);
     // A little china cat keeps watch on the upper shelf.
-    GameObject* figurine = AddPivot(shelves->transform(), "ChinaCat", {x0 + 0.3f, 1.82f, kBack - 0.1f});
+    GameObject* figurine = AddPivot(shelves->transform(), "ChinaCat", {x0 + 0.3f, 1.82f, kParkRoomBack - 0.1f});
     auto china = Lit(Rgb(250, 250, 246), "China");
     AddPart(figurine->transform(), "Body", Ellipsoid("ChinaBody", {0.05f, 0.07f, 0.045f}, {0, 0.07f, 0}, 8, 10), china);
     AddPart(figurine->transform(), "Head", Ellipsoid("ChinaHead", {0.04f, 0.035f, 0.035f}, {0, 0, 0}, 8, 10), china, {0, 0.16f, -0.01f});
@@ -116,7 +115,7 @@ void buildShelves(Transform* room) {
 }
 
 void buildBookcase(Transform* room) {
-    GameObject* bookcase = AddPivot(room, "Bookcase", {3.75f, 0, kBack - 0.18f});
+    GameObject* bookcase = AddPivot(room, "Bookcase", {3.75f, 0, kParkRoomBack - 0.18f});
     RoomMesh m("BookcaseBody");
     const float w = 1.1f, h = 1.95f, d = 0.34f;
     m.Box({0, h / 2, 0.01f}, {w, h, 0.02f}, kWoodDark);                       // back panel
@@ -133,7 +132,7 @@ void buildBookcase(Transform* room) {
 }
 
 void buildCatTree(Transform* room) {
-    GameObject* tree = AddPivot(room, "CatTree", {-3.45f, 0, kBack - 0.55f});
+    GameObject* tree = AddPivot(room, "CatTree", {-3.45f, 0, kParkRoomBack - 0.55f});
     Transform* t = tree->transform();
     RoomMesh m("CatTreeCarpet");
     const Color carpet = Rgb(214, 184, 150), carpetDark = Rgb(186, 152, 118);
@@ -157,7 +156,7 @@ void buildCatTree(Transform* room) {
 
 void buildLamps(Transform* room) {
     // A round side table with a lamp, right of the sofa.
-    GameObject* table = AddPivot(room, "SideTable", {2.75f, 0, kBack - 0.4f});
+    GameObject* table = AddPivot(room, "SideTable", {2.75f, 0, kParkRoomBack - 0.4f});
     auto wood = Lit(kWood, "TableWood");
     AddPart(table->transform(), "Top", content::Cylinder("SideTableTop", 0.28f, 0.04f, 24), wood, {0, 0.6f, 0});
     AddPart(table->transform(), "Stem", content::Cylinder("SideTableStem", 0.035f, 0.6f, 10), wood);
@@ -174,7 +173,7 @@ void buildLamps(Transform* room) {
             GlowMaterial(Rgb(250, 214, 150), "PendantShade"), {0, -0.44f, 0});
 
     // A floor lamp between the window and the cat tree.
-    GameObject* lamp = AddPivot(room, "FloorLamp", {-2.4f, 0, kBack - 0.3f});
+    GameObject* lamp = AddPivot(room, "FloorLamp", {-2.4f, 0, kParkRoomBack - 0.3f});
     auto brass = Lit(Rgb(196, 160, 90), "Brass");
     AddPart(lamp->transform(), "Foot", content::Cylinder("FloorLampFoot", 0.16f, 0.03f, 18), brass);
     AddPart(lamp->transform(), "Pole", content::Cylinder("FloorLampPole", 0.018f, 1.45f, 8), brass);
@@ -203,14 +202,14 @@ void buildPictures(Transform* room) {
     RoomMesh m("Pictures");
     const Color frame = Rgb(120, 80, 50);
     // A sunset over hills, left of the window.
-    const Vector3 a{-3.0f, 1.62f, kBack - 0.015f};
+    const Vector3 a{-3.0f, 1.62f, kParkRoomBack - 0.015f};
     m.Box(a, {0.56f, 0.44f, 0.03f}, frame);
     const std::array<Color, 4> sunset{Rgb(250, 200, 140), Rgb(246, 170, 120), Rgb(230, 130, 110), Rgb(120, 150, 100)};
     for (int k = 0; k < 4; ++k)
         m.Quad(a + Vector3{-0.23f, 0.17f - 0.09f * static_cast<float>(k + 1), -0.016f}, {0.46f, 0, 0}, {0, 0.09f, 0}, sunset[static_cast<size_t>(k)]);
     m.Quad(a + Vector3{-0.23f, -0.19f, -0.016f}, {0.46f, 0, 0}, {0, 0.02f, 0}, Rgb(100, 130, 86));
     // A paw print on cream, above the sofa's left end.
-    const Vector3 b{0.75f, 2.2f, kBack - 0.015f};
+    const Vector3 b{0.75f, 2.2f, kParkRoomBack - 0.015f};
     m.Box(b, {0.34f, 0.34f, 0.03f}, Rgb(240, 236, 226));
     m.Quad(b + Vector3{-0.14f, -0.14f, -0.016f}, {0.28f, 0, 0}, {0, 0.28f, 0}, Rgb(246, 222, 206));
     m.AddTo(room);
@@ -284,7 +283,7 @@ Transform* windowAt(Transform* room, const std::string& name, Vector3 at, float 
 }  // namespace
 
 void buildWindow(Transform* room) {
-    Transform* back = windowAt(room, "Window", {-1.25f, 0, kBack}, 0, 1.3f);
+    Transform* back = windowAt(room, "Window", {-1.25f, 0, kParkRoomBack}, 0, 1.3f);
     pottedPlant(back, "SillPlant", {0.38f, 0.98f, -0.09f}, 0.8f);
     // A second, narrower one in the left wall lights the front of the room.
     windowAt(room, "SideWindow", {-kParkRoomHalfWidth, 0, -1.6f}, -90, 1.0f);

@@ -31,7 +31,7 @@ void registerCharacters() {
     }
 }
 
-void build(Scene&) {
+void buildDressStageScene(Scene&) {
     registerCharacters();
     RenderSettings::fog = false;
     // The panel takes the window's left side: the camera looks left of the figure, so it stands right.
@@ -64,6 +64,6 @@ void build(Scene&) {
 }
 }  // namespace
 
-void RegisterDressStageScene() { SceneManager::RegisterScene(kDressStageScene, build); }
+void RegisterDressStageScene() { SceneManager::RegisterScene(kDressStageScene, buildDressStageScene); }
 
 }  // namespace game

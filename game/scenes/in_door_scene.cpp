@@ -100,7 +100,7 @@ void parkUi(Park* park, SpawnCat* spawner, ParkFreeLook* freeLook) {
     park->infoPanel = detail;
 }
 
-void build(Scene&) {
+void buildInDoorScene(Scene&) {
     GameDataManager::Instance();
     RenderSettings::fog = false;
     const ParkRoomAndCamera room = BuildParkRoomAndCamera();
@@ -159,6 +159,6 @@ ParkRoomAndCamera BuildParkRoomAndCamera() {
     return {cam->transform(), [indoor](bool canMove) { if (indoor) indoor->CanMove = canMove; }, free};
 }
 
-void RegisterInDoorScene() { SceneManager::RegisterScene(kSceneName, build); }
+void RegisterInDoorScene() { SceneManager::RegisterScene(kSceneName, buildInDoorScene); }
 
 }  // namespace game

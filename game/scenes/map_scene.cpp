@@ -34,7 +34,7 @@ const Look kLooks[5] = {
     {{0.20f, 0.50f, 1.00f, 1}, {0.70f, 0.85f, 1.00f, 1}, {0.55f, 0.60f, 0.60f, 1}, {0.80f, 0.88f, 0.96f, 1}, {0, 0, 0, 0}},
 };
 
-void build(Scene&) {
+void buildMapScene(Scene&) {
     // Behind the loading bar, not on the map's first frame: the saved game opens (its login stamp
     // waits for the disk) and a worker paints the cats that the first tiles dress.
     static std::jthread painting = content::PaintCatsOnWorker();
@@ -99,6 +99,6 @@ void build(Scene&) {
 }
 }  // namespace
 
-void RegisterMapScene() { SceneManager::RegisterScene("MapScene", build); }
+void RegisterMapScene() { SceneManager::RegisterScene("MapScene", buildMapScene); }
 
 }  // namespace game

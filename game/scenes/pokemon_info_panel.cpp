@@ -31,7 +31,7 @@ using ui_style::ModalCard;
 using ui_style::modalCard;
 
 // The shared button, a little smaller than the map's, bound to one of the panel's operations.
-Button* button(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, Panel_* panel,
+Button* panelButton(Transform* parent, const char* name, const std::string& text, Vector2 size, Vector2 at, Panel_* panel,
                void (Panel_::*fn)(), const char* binding, Color color = kOrange) {
     Button* b = ui_style::button(parent, name, text, size, at, color);
     b->textStyle.size = 20;
@@ -49,8 +49,8 @@ Label* row(Transform* parent, const char* name, const std::string& caption, floa
 GameObject* confirmation(Transform* root, const char* name, const std::string& message, Panel_* panel,
                          void (Panel_::*yes)(), const char* yesBinding, void (Panel_::*no)(), const char* noBinding) {
     ModalCard m = modalCard(root, name, message, {.size = {380, 200}, .messageHeight = 90, .messageY = 40});
-    button(m.card->transform(), "Yes", "Yes", {140, 52}, {-80, -55}, panel, yes, yesBinding, kGreen);
-    button(m.card->transform(), "No", "No", {140, 52}, {80, -55}, panel, no, noBinding, kGrey);
+    panelButton(m.card->transform(), "Yes", "Yes", {140, 52}, {-80, -55}, panel, yes, yesBinding, kGreen);
+    panelButton(m.card->transform(), "No", "No", {140, 52}, {80, -55}, panel, no, noBinding, kGrey);
     m.veil->gameObject()->SetActive(false);
     return m.veil->gameObject();
 }
@@ -127,11 +127,11 @@ GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
     // Why the power-up button is disabled, just above it.
     c->powerUpNote = label(t, "powerUpNote", "", {400, 18}, {0, -184}, 15, kRefusal);
 
-    button(t, "CandyButton", "Feed candy", {190, 52}, {-100, -222}, c, &Panel_::restoreEnergy,
+    panelButton(t, "CandyButton", "Feed candy", {190, 52}, {-100, -222}, c, &Panel_::restoreEnergy,
            "UIPokemonInfoPanelController.restoreEnergy", kGreen);
-    c->powerUpButton = button(t, "PowerUpButton", "Power up", {190, 52}, {100, -222}, c, &Panel_::PowerUp,
+    c->powerUpButton = panelButton(t, "PowerUpButton", "Power up", {190, 52}, {100, -222}, c, &Panel_::PowerUp,
                               "UIPokemonInfoPanelController.PowerUp");
-    button(t, "ReleaseButton", "Release", {190, 52}, {-100, -284}, c, &Panel_::RemovePokemon,
+    panelButton(t, "ReleaseButton", "Release", {190, 52}, {-100, -284}, c, &Panel_::RemovePokemon,
            "UIPokemonInfoPanelController.RemovePokemon", kGrey);
     auto* take = UI::Create<Toggle>("userTakeToggle", t, {190, 52}, {100, -284});
     take->text = "Take along";
@@ -145,10 +145,10 @@ GameObject* BuildPokemonInfoPanel(Transform* uiRoot) {
     take->onClick.Add(c, &Panel_::toggleUserTake, "UIPokemonInfoPanelController.toggleUserTake");
     c->userTakeToggle = take;
     // One place for the two ways out: close in the collection, back to the map after a capture.
-    c->CloseButton = button(t, "CloseButton", "Close", {390, 52}, {0, -346}, c, &Panel_::closePanel,
+    c->CloseButton = panelButton(t, "CloseButton", "Close", {390, 52}, {0, -346}, c, &Panel_::closePanel,
                             "UIPokemonInfoPanelController.closePanel", kGrey)
                          ->gameObject();
-    c->BackButton = button(t, "BackButton", "Back to map", {390, 52}, {0, -346}, c, &Panel_::BackToMapScene,
+    c->BackButton = panelButton(t, "BackButton", "Back to map", {390, 52}, {0, -346}, c, &Panel_::BackToMapScene,
                            "UIPokemonInfoPanelController.BackToMapScene")
                         ->gameObject();
 

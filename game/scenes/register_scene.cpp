@@ -180,7 +180,7 @@ void confirmation(Transform* root, C* c) {
     veil->gameObject()->SetActive(false);
 }
 
-void build(Scene&) {
+void buildRegisterScene(Scene&) {
     RenderSettings::fog = false;
     stage();
     auto* controllerObject = GameObject::Create("UIRegisterController");
@@ -227,6 +227,6 @@ void build(Scene&) {
 }
 }  // namespace
 
-void RegisterRegistrationScene() { SceneManager::RegisterScene(kRegisterScene, build); }
+void RegisterRegistrationScene() { SceneManager::RegisterScene(kRegisterScene, buildRegisterScene); }
 
 }  // namespace game
