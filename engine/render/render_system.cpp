@@ -45,6 +45,9 @@ struct State {
     // seconds would otherwise be six thousand frames drawn in software).
     std::unique_ptr<RenderBackend> parkedOffscreen;
     bool offscreenForThisFrame = false;
+    // The offscreen context came out for a camera's texture alone: nobody reads this frame's
+    // screen, so only the cameras that draw into textures draw (the rest is still recorded).
+    bool texturesOnly = false;
 };
 State& st() { return Services::Get<State>(); }
 
@@ -166,6 +169,7 @@ bool drawsIntoATexture() {
 void RenderSystem::Render() {
     State& s = st();
     const bool wantsPixels = !s.screenshots.empty() || (s.parkedOffscreen && drawsIntoATexture());
+    s.texturesOnly = s.screenshots.empty() && s.parkedOffscreen && wantsPixels;
     if (wantsPixels && !RenderBackend::Current().drawsPixels()) {
         if (s.parkedOffscreen) {
             RenderBackend::Install(std::move(s.parkedOffscreen));
@@ -227,7 +231,7 @@ void RenderSystem::Render() {
         }
         for (size_t g = 0; g < groups.size(); ++g)
             if (outlined[g]) rec.xrayObjects.push_back(groups[g].object);
-        backend.Draw(pass);
+        if (!s.texturesOnly || cam->targetTexture) backend.Draw(pass);
         s.record.cameras.push_back(std::move(rec));
     }
     // The immediate-mode GUI goes over every camera.
@@ -256,6 +260,7 @@ void RenderSystem::FinishFrame() {
         s.parkedOffscreen = RenderBackend::Install(nullptr);
         s.offscreenForThisFrame = false;
     }
+    s.texturesOnly = false;
     backend.Present();
 }
 
@@ -304,6 +309,8 @@ void RenderSystem::DumpRecord(std::ostream& out) {
 }
 
 void RenderSystem::SetGuiPass(std::function<void()> pass) { st().guiPass = std::move(pass); }
+
+bool RenderSystem::screenDrawn() { return !st().texturesOnly; }
 
 void RenderSystem::RequestScreenshot(const std::string& path, ScreenshotDone done) {
     st().screenshots.push_back({path, std::move(done)});

@@ -49,6 +49,9 @@ public:
     // The UI draws here, after every camera, with the GL context current. The default runs
     // the components' OnGUI hooks.
     static void SetGuiPass(std::function<void()> pass);
+    // False on a headless frame drawn only for the cameras that draw into textures: the screen
+    // is not drawn (the GUI lays out and records, but draws nothing).
+    static bool screenDrawn();
 
     using ScreenshotDone = std::function<void(const Result<>& written)>;
     // Writes a PNG of this frame's screen at the end of the frame. Headless, an offscreen GL

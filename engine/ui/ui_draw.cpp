@@ -3,6 +3,7 @@
 #include "engine/host/application.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/render/render_system.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_draw_context.h"
 #include "engine/ui/ui_fonts.h"
@@ -85,7 +86,7 @@ void UIDraw::Frame() {
     frameStats.vertices = data->TotalVtxCount;
     frameStats.indices = data->TotalIdxCount;
     for (int i = 0; i < data->CmdListsCount; ++i) frameStats.commands += data->CmdLists[i]->CmdBuffer.Size;
-    if (presenter) presenter(data);
+    if (presenter && RenderSystem::screenDrawn()) presenter(data);
 }
 
 const std::vector<DrawnWidget>& UIDraw::drawn() { return record; }
