@@ -9,7 +9,7 @@
 #   reports, at a fraction of full debug information's compile and link time;
 # - the test programs' own sources at -O1 in the normal build: the code under test keeps -O2;
 # - lld links;
-# - the libraries' and the test programs' sources compiled in batches of eight
+# - the libraries' and the test programs' sources compiled in batches of sixteen
 #   (PURRSUIT_UNITY), one precompiled header for the libraries and one for the test programs;
 # - the sanitizer build at -Og: it compiles in about -O0's time and the games the end-to-end
 #   tests start run markedly faster under the sanitizers than at -O0.
