@@ -2,12 +2,15 @@
 # Cold-start timings of the whole process:
 #  1. headless, process start to the first frame of the splash, fresh and existing data folder (hyperfine);
 #  2. in a window under Xvfb: launch to the first presented frame and peak memory, the game against
-#     a bare SDL2 + GL program presenting one frame, in alternating pairs of runs, with the ratios;
+#     a bare SDL2 + GL program presenting one cleared frame, in alternating pairs of runs, with the
+#     ratios; beside them the same bare program drawing one textured quad (`--draw`: the shader
+#     compiler and JIT of a software GL, which any frame with a picture on it pays);
 #  3. real clock, process start to "MapScene" active (hyperfine).
 # Usage: [CORES=LIST] [BASELINE=BINARY] bench/cold_start.sh [BUILD_DIR] [PAIRS]   (default build/normal, 20 pairs)
 #   CORES: run every program on these cores only (taskset -c, e.g. 2,3) on a shared machine;
-#   BASELINE: another purrsuit (an older build, say) timed in the same headless runs, for a
-#   before/after under the same load. `purrsuit --version` (loading the libraries) is the floor.
+#   BASELINE: another purrsuit (an older build, say) timed in the same headless runs and window
+#   rounds, for a before/after under the same load. `purrsuit --version` (loading the libraries)
+#   is the floor.
 set -euo pipefail
 export LC_ALL=C  # EPOCHREALTIME and awk both with a decimal point
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,26 +61,42 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/n
 xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
-for _ in 1 2 3; do first_frame "$bare" >/dev/null; first_frame "$game" --frames 1 --data-dir "$work/existing" >/dev/null; done
+for _ in 1 2 3; do
+  first_frame "$bare" >/dev/null; first_frame "$bare" --draw >/dev/null; first_frame "$game" --frames 1 --data-dir "$work/existing" >/dev/null
+  [ -n "${BASELINE:-}" ] && first_frame "$BASELINE" --frames 1 --data-dir "$work/existing" >/dev/null
+done
 : >"$work/pairs"
 for i in $(seq "$pairs"); do
-  # Alternate which goes first, so a drift in the machine's load falls on both alike.
+  # Alternate which goes first, so a drift in the machine's load falls on both alike; the quad
+  # floor runs between them.
   if ((i % 2)); then
-    b=$(first_frame "$bare"); g=$(first_frame "$game" --frames 1 --data-dir "$work/existing")
+    b=$(first_frame "$bare"); d=$(first_frame "$bare" --draw); g=$(first_frame "$game" --frames 1 --data-dir "$work/existing")
   else
-    g=$(first_frame "$game" --frames 1 --data-dir "$work/existing"); b=$(first_frame "$bare")
+    g=$(first_frame "$game" --frames 1 --data-dir "$work/existing"); d=$(first_frame "$bare" --draw); b=$(first_frame "$bare")
   fi
-  echo "$g $b" >>"$work/pairs"
+  o="0 0"
+  [ -n "${BASELINE:-}" ] && o=$(first_frame "$BASELINE" --frames 1 --data-dir "$work/existing")
+  echo "$g $b $d $o" >>"$work/pairs"
 done
 gm=$(awk '{ print $1 }' "$work/pairs" | median)
 bm=$(awk '{ print $3 }' "$work/pairs" | median)
+dm=$(awk '{ print $5 }' "$work/pairs" | median)
 pr=$(awk '{ printf "%.3f\n", $1 / $3 }' "$work/pairs" | median)
 gmem=$(awk '{ print $2 }' "$work/pairs" | median)
 bmem=$(awk '{ print $4 }' "$work/pairs" | median)
-printf "%-28s %10s %10s %10s\n" "($pairs pairs, medians)" "purrsuit" "bare SDL2" "ratio"
-printf "%-28s %8.1f ms %7.1f ms %9.2fx   (median of the pairs' ratios %.2fx)\n" "first presented frame" "$gm" "$bm" \
-  "$(awk -v g="$gm" -v b="$bm" 'BEGIN { print g / b }')" "$pr"
-printf "%-28s %8.1f MB %7.1f MB %9.2fx\n" "peak resident memory" "$gmem" "$bmem" "$(awk -v g="$gmem" -v b="$bmem" 'BEGIN { print g / b }')"
+dmem=$(awk '{ print $6 }' "$work/pairs" | median)
+ratio() { awk -v g="$1" -v b="$2" 'BEGIN { printf "%.2fx", g / b }'; }
+printf "%-28s %10s %10s %10s %12s %10s\n" "($pairs pairs, medians)" "purrsuit" "bare SDL2" "ratio" "bare --draw" "ratio"
+printf "%-28s %8.1f ms %7.1f ms %10s %9.1f ms %10s   (median of the pairs' ratios %.2fx)\n" "first presented frame" "$gm" "$bm" \
+  "$(ratio "$gm" "$bm")" "$dm" "$(ratio "$gm" "$dm")" "$pr"
+printf "%-28s %8.1f MB %7.1f MB %10s %9.1f MB %10s\n" "peak resident memory" "$gmem" "$bmem" "$(ratio "$gmem" "$bmem")" "$dmem" \
+  "$(ratio "$gmem" "$dmem")"
+if [ -n "${BASELINE:-}" ]; then
+  om=$(awk '{ print $7 }' "$work/pairs" | median)
+  omem=$(awk '{ print $8 }' "$work/pairs" | median)
+  printf "%-28s %8.1f ms %7.1f ms %10s   baseline, in the same rounds\n" "baseline: first frame" "$om" "$bm" "$(ratio "$om" "$bm")"
+  printf "%-28s %8.1f MB %7.1f MB %10s\n" "baseline: peak memory" "$omem" "$bmem" "$(ratio "$omem" "$bmem")"
+fi
 kill $xvfb 2>/dev/null || true
 unset DISPLAY
 

@@ -44,6 +44,7 @@ struct State {
     std::map<SDL_FingerID, int> fingers;
     Event<const SDL_Event&, bool&> sdlEvent{"sdlEvent"};
     SdlDevices devices;
+    int pumps = 0;  // event pumps since the window opened
 };
 State st;
 
@@ -235,7 +236,7 @@ Result<> Window::Open(const WindowOptions& o) {
     }
     Log::Statusf("Window {}x{} pixels, {} dpi, {}", Screen::width(), Screen::height(), Screen::dpi(), (*backend)->description());
     RenderBackend::Install(std::move(*backend));
-    st.devices.Open();
+    st.pumps = 0;
     st.focused = true;
     st.minimized = false;
     return {};
@@ -258,6 +259,9 @@ void Window::Close() {
 
 void Window::PumpEvents() {
     if (!st.window) return;
+    // Gamepads and motion sensors open once the first frame is out (a device scan); the pads
+    // already plugged in arrive as device-added events of this same pump.
+    if (++st.pumps == 2) st.devices.Open();
     applyCursor();
     // Text events (and an input method's window) only while something wants typed text.
     if (bool typing = Input::textWanted(); typing != static_cast<bool>(SDL_IsTextInputActive())) {

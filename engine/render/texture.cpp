@@ -22,15 +22,23 @@ std::shared_ptr<Texture2D> Texture2D::Create(int w, int h, TextureFormat format,
 void Texture2D::Resize(int w, int h) {
     width_ = clampSize(w);
     height_ = clampSize(h);
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * static_cast<size_t>(bytesPerPixel()), 0);
     if (format_ == TextureFormat::RGB24)
         for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
     ++version_;
 }
 
+size_t Texture2D::offset(int x, int y) const {
+    return (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * static_cast<size_t>(bytesPerPixel());
+}
+
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    uint8_t* p = &pixels_[offset(x, y)];
+    if (format_ == TextureFormat::Alpha8) {
+        *p = toByte(c.a);
+        return;
+    }
     p[0] = toByte(c.r);
     p[1] = toByte(c.g);
     p[2] = toByte(c.b);
@@ -39,7 +47,8 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
 
 Color Texture2D::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p = &pixels_[offset(x, y)];
+    if (format_ == TextureFormat::Alpha8) return {1, 1, 1, *p / 255.0f};
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
@@ -59,7 +68,11 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
             int dx = destX + x, dy = destY + y;
             if (dx < 0 || dy < 0 || dx >= width_ || dy >= height_) continue;
             const uint8_t* s = &screen[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-            uint8_t* d = &pixels_[(static_cast<size_t>(dy) * static_cast<size_t>(width_) + static_cast<size_t>(dx)) * 4];
+            uint8_t* d = &pixels_[offset(dx, dy)];
+            if (format_ == TextureFormat::Alpha8) {
+                *d = s[3];
+                continue;
+            }
             d[0] = s[0];
             d[1] = s[1];
             d[2] = s[2];

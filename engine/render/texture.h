@@ -1,6 +1,6 @@
 #pragma once
-// Images the renderer samples: Texture2D holds RGBA pixels on the CPU side (set pixels, then
-// Apply), RenderTexture is a target a camera draws into. Shared by materials (std::shared_ptr).
+// Images the renderer samples: Texture2D holds pixels on the CPU side (set pixels, then Apply),
+// RenderTexture is a target a camera draws into. Shared by materials (std::shared_ptr).
 #include "engine/math/types.h"
 #include "engine/render/gpu_resource.h"
 
@@ -11,7 +11,9 @@
 
 namespace engine {
 
-enum class TextureFormat { RGB24, RGBA32 };
+// Alpha8 is white with one byte of coverage a pixel (the glyph atlas: a quarter of RGBA32's
+// memory, on the CPU side and in the GPU's).
+enum class TextureFormat { RGB24, RGBA32, Alpha8 };
 enum class FilterMode { Point, Bilinear };
 
 class Texture {
@@ -48,11 +50,14 @@ public:
     void ReadPixels(const Rect& source, int destX, int destY);
     // Sends the pixels to the GPU at the next draw.
     void Apply() { ++version_; }
-    // Rows bottom first, 4 bytes per pixel (alpha 255 for RGB24).
-    const std::vector<uint8_t>& rgba() const { return pixels_; }
-    std::vector<uint8_t>& rgbaMutable() { return pixels_; }
+    // Rows bottom first, bytesPerPixel() a pixel: RGBA (alpha 255 for RGB24), or the alpha alone.
+    int bytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    std::vector<uint8_t>& pixelsMutable() { return pixels_; }
 
 private:
+    size_t offset(int x, int y) const;
+
     TextureFormat format_;
     bool mipChain_;
     std::vector<uint8_t> pixels_;

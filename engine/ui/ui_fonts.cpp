@@ -94,19 +94,14 @@ Part rasterise(const std::string& path, float size, int oversample) {
     return part;
 }
 
-// White with the glyph coverage as alpha, as Dear ImGui's own RGBA form of the atlas; rows
-// bottom first, as Texture2D keeps every picture. The part's rows start at `top` from the top.
+// The glyph coverage (white with that alpha: an Alpha8 texture); rows bottom first, as Texture2D
+// keeps every picture. The part's rows start at `top` from the top.
 void copyInto(Texture2D& pixels, const Part& part, int top) {
-    const auto width = static_cast<size_t>(pixels.width());
-    auto& rows = pixels.rgbaMutable();
-    for (int y = 0; y < part.height; ++y) {
-        const unsigned char* src = part.alpha + static_cast<size_t>(y) * static_cast<size_t>(part.width);
-        uint8_t* dst = rows.data() + static_cast<size_t>(pixels.height() - 1 - top - y) * width * 4;
-        for (int x = 0; x < part.width; ++x, dst += 4) {
-            dst[0] = dst[1] = dst[2] = 255;
-            dst[3] = src[x];
-        }
-    }
+    const auto width = static_cast<size_t>(pixels.width()), partWidth = static_cast<size_t>(part.width);
+    auto& rows = pixels.pixelsMutable();
+    for (int y = 0; y < part.height; ++y)
+        std::copy_n(part.alpha + static_cast<size_t>(y) * partWidth, partWidth,
+                    rows.data() + static_cast<size_t>(pixels.height() - 1 - top - y) * width);
 }
 
 // The part's texture coordinates moved to where its rows lie in the shared texture.
@@ -135,7 +130,7 @@ BuiltAtlas builtIn() {
     part.font = part.atlas->AddFontDefault();
     part.atlas->Build();
     part.atlas->GetTexDataAsAlpha8(&part.alpha, &part.width, &part.height);
-    b.pixels = Texture2D::Create(part.width, part.height);
+    b.pixels = Texture2D::Create(part.width, part.height, TextureFormat::Alpha8);
     copyInto(*b.pixels, part, 0);
     b.gui = b.regular = b.bold = part.font;
     b.atlas = std::move(part.atlas);
@@ -169,16 +164,12 @@ BuiltAtlas build() {
             b = builtIn();
         } else {
             b.found = true;
-            b.pixels = Texture2D::Create(width, height);
-            std::vector<std::future<void>> copies;
+            b.pixels = Texture2D::Create(width, height, TextureFormat::Alpha8);
+            // A row copy each: a megabyte in all, less than starting a thread would cost.
             for (size_t i = 0, top = 0; i < parts.size(); top += static_cast<size_t>(parts[i].height), ++i) {
-                const int at = static_cast<int>(top);
-                copies.push_back(beside([&, i, at] {
-                    copyInto(*b.pixels, parts[i], at);
-                    remap(parts[i], at, width, height);
-                }));
+                copyInto(*b.pixels, parts[i], static_cast<int>(top));
+                remap(parts[i], static_cast<int>(top), width, height);
             }
-            for (auto& c : copies) c.get();
             b.gui = parts[0].font;
             b.regular = parts[1].font;
             b.bold = parts.size() > 2 ? parts[2].font : b.regular;

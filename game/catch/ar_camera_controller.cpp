@@ -107,7 +107,7 @@ void ARCameraController::paint() {
     }
     if (picture_->width() != frame_.width || picture_->height() != frame_.height)
         picture_->Resize(frame_.width, frame_.height);
-    auto& px = picture_->rgbaMutable();
+    auto& px = picture_->pixelsMutable();
     const size_t w = static_cast<size_t>(frame_.width), h = static_cast<size_t>(frame_.height);
     for (size_t y = 0; y < h; ++y) {
         const uint8_t* src = &frame_.rgb[(h - 1 - y) * w * 3];  // the camera's rows run top first

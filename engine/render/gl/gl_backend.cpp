@@ -2,6 +2,7 @@
 
 #include "engine/host/application.h"
 #include "engine/core/game_object.h"
+#include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/gl/shaders.h"
@@ -36,18 +37,9 @@ public:
         glDeleteVertexArrays(1, &emptyVao_);
     }
 
+    // The programs build when a pass first needs them (the splash draws no mesh and no sky):
+    // a shader is a compile in a software renderer, and its memory stays for the process.
     Result<> init() {
-        auto surface = BuildProgram(kSurfaceVertex, kSurfaceFragment);
-        if (!surface) return Result<>::Fail(surface.message());
-        surfaceProgram_ = *surface;
-        auto sky = BuildProgram(kSkyVertex, kSkyFragment);
-        if (!sky) return Result<>::Fail(sky.message());
-        skyProgram_ = *sky;
-        auto u = [&](const char* n) { return glGetUniformLocation(surfaceProgram_, n); };
-        su_ = {u("u_model"), u("u_normalMatrix"), u("u_viewProjection"), u("u_textureST"), u("u_mainTexture"),
-               u("u_color"), u("u_lit"), u("u_eye"), u("u_ambient"), u("u_hasDirectional"), u("u_lightDirection"),
-               u("u_lightColor"), u("u_pointCount"), u("u_pointPosition"), u("u_pointColor"), u("u_pointRange"),
-               u("u_fogMode"), u("u_fogColor"), u("u_fogParams"), u("u_flat")};
         glGenVertexArrays(1, &emptyVao_);
         white_ = Texture2D::Create(1, 1);
         white_->Fill(Color::white());
@@ -83,6 +75,12 @@ public:
 
         Matrix4 viewProjection = cam.projectionMatrix() * cam.worldToCameraMatrix();
         clear(cam, viewProjection);
+        if ((pass.opaque.empty() && pass.transparent.empty()) || !surfaceReady()) {
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());
+            glViewport(0, 0, Screen::width(), Screen::height());
+            return;
+        }
 
         glUseProgram(surfaceProgram_);
         setFrameUniforms(cam, viewProjection);
@@ -138,6 +136,30 @@ public:
     GlFrameTarget frameTarget() { return {alive_, surface_->framebuffer()}; }
 
 private:
+    // Builds a program once; a program that does not build is said once and its draws skipped.
+    static bool ready(GLuint& program, bool& failed, const char* vertex, const char* fragment, const char* what) {
+        if (program || failed) return program != 0;
+        auto built = BuildProgram(vertex, fragment);
+        if (!built) {
+            failed = true;
+            Log::Errorf("GL: the {} shader does not build, what it draws stays unseen: {}", what, built.message());
+            return false;
+        }
+        program = *built;
+        return true;
+    }
+
+    bool surfaceReady() {
+        if (surfaceProgram_) return true;
+        if (!ready(surfaceProgram_, surfaceFailed_, kSurfaceVertex, kSurfaceFragment, "surface")) return false;
+        auto u = [&](const char* n) { return glGetUniformLocation(surfaceProgram_, n); };
+        su_ = {u("u_model"), u("u_normalMatrix"), u("u_viewProjection"), u("u_textureST"), u("u_mainTexture"),
+               u("u_color"), u("u_lit"), u("u_eye"), u("u_ambient"), u("u_hasDirectional"), u("u_lightDirection"),
+               u("u_lightColor"), u("u_pointCount"), u("u_pointPosition"), u("u_pointColor"), u("u_pointRange"),
+               u("u_fogMode"), u("u_fogColor"), u("u_fogParams"), u("u_flat")};
+        return true;
+    }
+
     static std::string str(GLenum e) {
         const auto* s = glGetString(e);
         return s ? reinterpret_cast<const char*>(s) : "?";
@@ -170,6 +192,7 @@ private:
     }
 
     void drawSky(const Material& sky, const Matrix4& viewProjection) {
+        if (!ready(skyProgram_, skyFailed_, kSkyVertex, kSkyFragment, "sky")) return;
         glUseProgram(skyProgram_);
         Matrix4 inv = glm::inverse(viewProjection);
         glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "u_inverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inv));
@@ -272,6 +295,7 @@ private:
     std::unique_ptr<GlSurface> surface_;
     ContextToken alive_ = std::make_shared<bool>(true);
     GLuint surfaceProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+    bool surfaceFailed_ = false, skyFailed_ = false;
     SurfaceUniforms su_{};
     std::shared_ptr<Texture2D> white_;
     std::string description_;
