@@ -51,7 +51,13 @@ void World::Create() {
 void World::Destroy() { Services::Drop<WorldOfRun>(); }
 
 World::World() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools (4096 contact manifolds and as many pair algorithms, some 4 MB) are
+    // written through when made: over a millisecond of every start. A scene here has a few
+    // hundred pairs at most; past the pools Bullet takes memory from the heap as it needs it.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
