@@ -52,8 +52,8 @@ void World::Destroy() { Services::Drop<WorldOfRun>(); }
 
 World::World() {
     // Bullet's default pools (4096 contact manifolds and as many pair algorithms, some 4 MB) are
-    // written through when made: over a millisecond of every start. A scene here has a few
-    // hundred pairs at most; past the pools Bullet takes memory from the heap as it needs it.
+    // written through when made: milliseconds of every start. The map holds some 260 colliders,
+    // few of them touching; past the pools Bullet takes memory from the heap as it needs it.
     btDefaultCollisionConstructionInfo pools;
     pools.m_defaultMaxPersistentManifoldPoolSize = 256;
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
