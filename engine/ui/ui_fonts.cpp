@@ -148,9 +148,11 @@ BuiltAtlas build() {
     } else {
         auto gui = beside([&] { return rasterise(regularPath, UIFonts::kGuiSize, 2); });
         auto bold = boldPath.empty() ? std::future<Part>() : beside([&] { return rasterise(boldPath, UIFonts::kBaseSize, 1); });
+        // The regular font on this thread while the other two rasterise beside it.
+        Part regularPart = rasterise(regularPath, UIFonts::kBaseSize, 1);
         std::vector<Part> parts;
         parts.push_back(gui.get());
-        parts.push_back(rasterise(regularPath, UIFonts::kBaseSize, 1));
+        parts.push_back(std::move(regularPart));
         if (bold.valid()) parts.push_back(bold.get());
         int width = 0, height = 0;
         bool all = true;
