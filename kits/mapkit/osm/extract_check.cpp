@@ -442,12 +442,26 @@ Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes, const CheckWatch
         offset += 4 + headerSize + static_cast<uint64_t>(dataSize);
         if (block == 0) continue;  // the header's box is converted without overflow
         const bool relations = static_cast<bool>(watch.relations);
-        pending.push_back(pool.submit([blob, block, relations] {
+        pending.push_back(pool.submit([blob, block, relations, keep = &watch.keepRelation] {
             std::string unpacked;
             const protozero::data_view data = decode_blob(*blob, unpacked);
             BlockVerdict v{data.size(), BlockCheck(block).Run(data), osmium::memory::Buffer{}};
             if (relations && !v.fault)
                 v.relations = PBFPrimitiveBlockDecoder{data, osmium::osm_entity_bits::relation, osmium::io::read_meta::no}();
+            if (v.relations && *keep) {
+                osmium::memory::Buffer kept{1024, osmium::memory::Buffer::auto_grow::yes};
+                auto pick = [&](const osmium::memory::Buffer& b) {
+                    for (const auto& r : b.select<osmium::Relation>()) {
+                        if (!(*keep)(r)) continue;
+                        kept.add_item(r);
+                        kept.commit();
+                    }
+                };
+                // A large block is decoded into a chain of buffers, the oldest innermost.
+                while (v.relations.has_nested_buffers()) pick(*v.relations.get_last_nested());
+                pick(v.relations);
+                v.relations = std::move(kept);
+            }
             return v;
         }));
         if (pending.size() >= ahead)

@@ -468,11 +468,15 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
         check.stop = options.stop;
         check.pool = &pool;
         check.progress = [&](double f) { report(pbf ? "Reading relations" : "Checking", 0, 0.2, f); };
-        auto readRelations = [&multipolygons, &stats](osmium::memory::Buffer& relations) {
-            for (const auto& item : relations) stats.relations += item.type() == osmium::item_type::relation;
-            multipolygons.AddRelations(relations);
-        };
-        if (pbf) check.relations = [&readRelations](osmium::memory::Buffer&& relations) { readRelations(relations); };
+        // The workers pick out the multipolygons as they decode each block, and count the rest.
+        std::atomic<uint64_t> relationsSeen{0};
+        if (pbf) {
+            check.keepRelation = [&multipolygons, &relationsSeen](const osmium::Relation& relation) {
+                relationsSeen.fetch_add(1, std::memory_order_relaxed);
+                return multipolygons.Wants(relation);
+            };
+            check.relations = [&multipolygons](osmium::memory::Buffer&& relations) { multipolygons.AddRelations(relations); };
+        }
         report(pbf ? "Reading relations" : "Checking", 0, 0.2, 0);
         if (auto checked = CheckExtractInput(extract, check); !checked) return R(checked);
         if (!pbf) {
@@ -480,12 +484,14 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
             const double size = std::max<double>(1, static_cast<double>(reader.file_size()));
             while (auto buffer = reader.read()) {
                 if (stopped()) return stoppedResult;
-                readRelations(buffer);
+                for (const auto& item : buffer) relationsSeen += item.type() == osmium::item_type::relation;
+                multipolygons.AddRelations(buffer);
                 report("Reading relations", 0.2, 0.25, static_cast<double>(reader.offset()) / size);
             }
             reader.close();
         }
         multipolygons.Prepare();
+        stats.relations = relationsSeen.load();
 
         // Pass 2: node locations, ways and the areas assembled from them. The reading thread
         // stores the node locations and keeps the order; the workers convert whole blocks.

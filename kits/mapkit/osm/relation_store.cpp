@@ -144,13 +144,15 @@ private:
 };
 }  // namespace
 
-RelationStore::RelationStore(osmium::TagsFilter filter, int relationsFd, int membersFd) {
+RelationStore::RelationStore(osmium::TagsFilter filter, int relationsFd, int membersFd) : _filter(filter) {
     if (relationsFd < 0)
         _store = std::make_unique<StoreOf<std::vector<uint64_t>, std::vector<Member>>>(std::move(filter));
     else
         _store = std::make_unique<StoreOf<osmium::detail::mmap_vector_file<uint64_t>, osmium::detail::mmap_vector_file<Member>>>(
             std::move(filter), relationsFd, membersFd);
 }
+
+bool RelationStore::Wants(const osmium::Relation& relation) const { return IsMultipolygon(relation, _filter); }
 
 RelationStore::~RelationStore() = default;
 void RelationStore::AddRelations(const osmium::memory::Buffer& relations) { _store->AddRelations(relations); }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <osmium/memory/buffer.hpp>
+#include <osmium/osm/relation.hpp>
 #include <osmium/tags/tags_filter.hpp>
 
 namespace mapkit::osm {
@@ -23,6 +24,9 @@ public:
     RelationStore(const RelationStore&) = delete;
     RelationStore& operator=(const RelationStore&) = delete;
 
+    // Whether AddRelations keeps a relation: a multipolygon (or boundary) whose tags pass the
+    // filter, with a way among its members. Safe on any thread.
+    bool Wants(const osmium::Relation& relation) const;
     // The first pass: keeps the multipolygons (and boundaries) of a buffer whose tags pass the
     // filter and that have a way among their members.
     void AddRelations(const osmium::memory::Buffer& relations);
@@ -36,6 +40,7 @@ public:
     struct Store;
 
 private:
+    const osmium::TagsFilter _filter;
     std::unique_ptr<Store> _store;
 };
 
