@@ -32,9 +32,10 @@ bool FeatureFeed::Push(std::vector<ReadyFeature> features) {
     std::unique_lock lock(_mutex);
     _changed.wait(lock, [&] { return _queue.size() < _queued || _failed; });
     if (_failed) return false;
+    const bool idle = _queue.empty();  // else the writing thread is busy and comes back for it
     _queue.push_back(std::move(features));
     lock.unlock();
-    _changed.notify_all();
+    if (idle) _changed.notify_all();
     return true;
 }
 
@@ -57,10 +58,11 @@ void FeatureFeed::Run() {
     for (;;) {
         _changed.wait(lock, [&] { return !_queue.empty() || _closed; });
         if (_dropped || _queue.empty()) return;
+        const bool full = _queue.size() >= _queued;  // the reading thread may wait for room
         std::vector<ReadyFeature> features = std::move(_queue.front());
         _queue.pop_front();
         lock.unlock();
-        _changed.notify_all();  // room for the next block
+        if (full) _changed.notify_all();
         engine::Result<void> written;
         try {
             written = Write(features);
