@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <semaphore>
 #include <string>
 #include <string_view>
 
@@ -167,6 +168,7 @@ struct Sum {
 class BlockCheck {
 public:
     explicit BlockCheck(uint64_t block) : _block(block) {}
+    bool hasRelations() const { return _hasRelations; }  // once Run went through the block
 
     std::optional<std::string> Run(protozero::data_view data) {
         protozero::pbf_message<OSMFormat::PrimitiveBlock> block{data};
@@ -243,6 +245,7 @@ private:
                     fault = Way(group.get_view());
                     break;
                 case protozero::tag_and_type(OSMFormat::PrimitiveGroup::repeated_Relation_relations, protozero::pbf_wire_type::length_delimited):
+                    _hasRelations = true;
                     fault = Relation(group.get_view());
                     break;
                 default: group.skip();
@@ -341,6 +344,7 @@ private:
     }
 
     uint64_t _block;
+    bool _hasRelations = false;
     int32_t _granularity = 100;
     int64_t _latOffset = 0, _lonOffset = 0;
 };
@@ -384,6 +388,7 @@ Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes, const CheckWatch
     // Blocks are read here in order and unpacked on the pool, a few ahead: enough to keep every
     // worker busy, few enough that a file of 32 MB blocks cannot take much memory.
     const size_t ahead = static_cast<size_t>(std::max(1, pool.num_threads())) + 1;
+    std::counting_semaphore<> decoding{2};
     std::deque<std::future<BlockVerdict>> pending;
     auto settle = [&]() -> Fail {
         BlockVerdict v = pending.front().get();
@@ -442,12 +447,32 @@ Fail CheckPbf(const osmium::io::File& file, uint64_t fileBytes, const CheckWatch
         offset += 4 + headerSize + static_cast<uint64_t>(dataSize);
         if (block == 0) continue;  // the header's box is converted without overflow
         const bool relations = static_cast<bool>(watch.relations);
-        pending.push_back(pool.submit([blob, block, relations] {
+        pending.push_back(pool.submit([blob, block, relations, keep = &watch.keepRelation, &decoding] {
             std::string unpacked;
             const protozero::data_view data = decode_blob(*blob, unpacked);
-            BlockVerdict v{data.size(), BlockCheck(block).Run(data), osmium::memory::Buffer{}};
-            if (relations && !v.fault)
-                v.relations = PBFPrimitiveBlockDecoder{data, osmium::osm_entity_bits::relation, osmium::io::read_meta::no}();
+            BlockCheck check(block);
+            BlockVerdict v{data.size(), check.Run(data), osmium::memory::Buffer{}};
+            if (!relations || v.fault || !check.hasRelations()) return v;
+            struct Turn {  // a decoded block of relations is megabytes: two at a time
+                std::counting_semaphore<>& s;
+                explicit Turn(std::counting_semaphore<>& s) : s(s) { s.acquire(); }
+                ~Turn() { s.release(); }
+            } turn{decoding};
+            v.relations = PBFPrimitiveBlockDecoder{data, osmium::osm_entity_bits::relation, osmium::io::read_meta::no}();
+            if (v.relations && *keep) {
+                osmium::memory::Buffer kept{1024, osmium::memory::Buffer::auto_grow::yes};
+                auto pick = [&](const osmium::memory::Buffer& b) {
+                    for (const auto& r : b.select<osmium::Relation>()) {
+                        if (!(*keep)(r)) continue;
+                        kept.add_item(r);
+                        kept.commit();
+                    }
+                };
+                // A large block is decoded into a chain of buffers, the oldest innermost.
+                while (v.relations.has_nested_buffers()) pick(*v.relations.get_last_nested());
+                pick(v.relations);
+                v.relations = std::move(kept);
+            }
             return v;
         }));
         if (pending.size() >= ahead)

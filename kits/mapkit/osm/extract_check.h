@@ -18,6 +18,9 @@ class Pool;
 namespace osmium::memory {
 class Buffer;
 }
+namespace osmium {
+class Relation;
+}
 
 #include "engine/core/result.h"
 
@@ -33,6 +36,10 @@ struct CheckWatch {
     // When set, the relations of each PBF block, decoded once the block passed, in the file's
     // order on the calling thread: the check is then also the reading of the relations.
     std::function<void(osmium::memory::Buffer&& relations)> relations;
+    // When set (with `relations`), only the relations it keeps are handed on, picked out on the
+    // workers as each block is decoded: a decoded block of relations is megabytes, the few
+    // kept a small part of it, and several blocks wait their turn. Called on any worker.
+    std::function<bool(const osmium::Relation&)> keepRelation;
 };
 engine::Result<void> CheckExtractInput(const std::filesystem::path& extract, const CheckWatch& watch = {});
 

@@ -11,12 +11,12 @@
 #include <fmt/format.h>
 
 #include <osmium/area/assembler.hpp>
-#include <osmium/relations/relations_manager.hpp>
 #include <osmium/handler.hpp>
 #include <osmium/index/map/sparse_file_array.hpp>
 #include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/osm/area.hpp>
+#include <osmium/tags/taglist.hpp>
 #include <osmium/tags/tags_filter.hpp>
 #include <osmium/thread/pool.hpp>
 #include <osmium/visitor.hpp>
@@ -33,8 +33,10 @@
 #include <thread>
 
 #include "kits/mapkit/osm/extract_check.h"
+#include "kits/mapkit/osm/feature_feed.h"
 #include "kits/mapkit/osm/feature_record.h"
 #include "kits/mapkit/osm/osm_tags.h"
+#include "kits/mapkit/osm/relation_store.h"
 
 namespace mapkit::osm {
 namespace fs = std::filesystem;
@@ -80,18 +82,23 @@ public:
                 Add({kTileZoom, c, r});
         }
     }
-    // The tiles of a box (an area's outer ring).
-    void AddBox(TileId a, TileId b) {
-        const int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    // The tiles of a box (an area's outer ring, a place), kept as the box: a forest's may
+    // be tens of thousands of tiles, spelled out only as it is written.
+    void SetBox(TileId a, TileId b) {
+        const int32_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
         const auto count = static_cast<uint64_t>(x1 - x0 + 1) * static_cast<uint64_t>(y1 - y0 + 1);
         if (count > _cap) _tooLarge = true;
         else if (count > _walk) _walkedOut = true;
         if (over()) return;
         _walk -= count;
         _walked += count;
-        for (auto x = static_cast<int32_t>(x0); x <= x1; ++x)
-            for (auto y = static_cast<int32_t>(y0); y <= y1; ++y) _tiles.push_back({kTileZoom, x, y});
+        _box = true;
+        _boxLow = {kTileZoom, x0, y0};
+        _boxHigh = {kTileZoom, x1, y1};
     }
+    bool box() const { return _box && !over(); }
+    TileId boxLow() const { return _boxLow; }
+    TileId boxHigh() const { return _boxHigh; }
     // Sorted and without repeats; empty when over a cap.
     std::vector<TileId> Take() {
         Fold();
@@ -125,6 +132,8 @@ private:
     uint64_t _walked = 0;
     bool _tooLarge = false, _walkedOut = false;
     std::vector<TileId> _tiles;
+    bool _box = false;
+    TileId _boxLow{}, _boxHigh{};
 };
 
 // How far a line's ribbon reaches from its middle, in tiles at its latitude: the tile builder
@@ -160,16 +169,6 @@ FixedPoint Centroid(const std::vector<FixedPoint>& ring) {
     if (std::abs(a) < 1e-9) return o;
     return {static_cast<int32_t>(std::lround(o.x + cx / (3 * a))), static_cast<int32_t>(std::lround(o.y + cy / (3 * a)))};
 }
-
-// A feature converted on a worker, waiting for its turn in the index.
-struct ReadyFeature {
-    std::string record;
-    std::vector<TileId> tiles;  // empty when over a cap
-    bool tooLarge = false;      // more tiles than one feature may list
-    bool walkedOut = false;     // its block's walk ran out while gathering them
-    uint64_t walked = 0;        // tiles visited while gathering them
-    FixedPoint low{INT32_MAX, INT32_MAX}, high{INT32_MIN, INT32_MIN};  // of its first ring, for the bounds
-};
 
 // Turns nodes, ways and assembled areas into feature records with their tiles. One per block
 // on a worker (and one for the relations' areas on the reading thread), each paying its tiles
@@ -246,7 +245,7 @@ public:
             }
             if (building || kind) {
                 FeatureTiles tiles(_caps.tilesPerFeature, _walk);
-                tiles.AddBox(TileOf(TopLeft(r.rings.front())), TileOf(BottomRight(r.rings.front())));
+                tiles.SetBox(TileOf(TopLeft(r.rings.front())), TileOf(BottomRight(r.rings.front())));
                 Make(r, tiles);
             }
         }
@@ -262,7 +261,7 @@ private:
         r.key = fmt::format("{}{}:{}", type, id, name);
         r.rings.push_back({at});
         FeatureTiles tiles(1, _walk);
-        tiles.AddBox(TileOf(at), TileOf(at));
+        tiles.SetBox(TileOf(at), TileOf(at));
         Make(r, tiles);
     }
 
@@ -272,7 +271,12 @@ private:
         f.tooLarge = featureTiles.tooLarge();
         f.walkedOut = featureTiles.over() && !f.tooLarge;
         f.walked = featureTiles.walked();
-        if (!f.tooLarge && !f.tiles.empty()) {
+        if (featureTiles.box()) {
+            f.box = true;
+            f.boxLow = featureTiles.boxLow();
+            f.boxHigh = featureTiles.boxHigh();
+        }
+        if (!f.tooLarge && f.tileCount() > 0) {
             Encode(r, f.record);
             for (FixedPoint p : r.rings.front()) {
                 f.low = {std::min(f.low.x, p.x), std::min(f.low.y, p.y)};
@@ -291,73 +295,6 @@ private:
 // block visits well under one), so the reading stays linear in the file however the features
 // are drawn, whichever worker converts them.
 uint64_t WalkOfBlock(const osmium::memory::Buffer& buffer) { return std::max<uint64_t>(1u << 20, 16 * buffer.committed()); }
-
-// Writes the converted features in the file's order and keeps the extract's own caps: the
-// features in the index and the tiles visited for them.
-class FeatureFeed {
-public:
-    FeatureFeed(TileIndexWriter& index, IndexBuildStats& stats, const IndexCaps& caps)
-        : _index(index), _stats(stats), _caps(caps), _walk(caps.walk) {}
-
-    engine::Result<void> Write(std::vector<ReadyFeature>& features) {
-        for (ReadyFeature& f : features) {
-            const bool walkedOut = f.walkedOut || f.walked > _walk;
-            _walk -= std::min(f.walked, _walk);
-            if (f.tooLarge) {
-                ++_stats.overTileCap;
-                continue;
-            }
-            if (walkedOut || f.tiles.empty() || _stats.references + f.tiles.size() > _caps.references) {
-                ++_stats.overIndexCap;
-                continue;
-            }
-            _stats.references += f.tiles.size();
-            if (auto r = _index.Add(f.record, f.tiles); !r) return r;
-            _index.Extend(Geo(f.low));
-            _index.Extend(Geo(f.high));
-            ++_stats.features;
-        }
-        features.clear();
-        return {};
-    }
-
-private:
-    TileIndexWriter& _index;
-    IndexBuildStats& _stats;
-    const IndexCaps _caps;
-    uint64_t _walk;
-};
-
-// The multipolygon relations, kept from the first pass until their last member way has gone
-// by; each complete one is copied out with its ways, to be assembled on a worker.
-class RelationAreas : public osmium::relations::RelationsManager<RelationAreas, false, true, false> {
-public:
-    explicit RelationAreas(osmium::TagsFilter filter) : _filter(std::move(filter)) {}
-
-    bool new_relation(const osmium::Relation& relation) const {
-        const char* type = relation.tags().get_value_by_key("type");
-        if (!type || (std::strcmp(type, "multipolygon") != 0 && std::strcmp(type, "boundary") != 0) ||
-            !osmium::tags::match_any_of(relation.tags(), _filter))
-            return false;
-        return std::any_of(relation.members().cbegin(), relation.members().cend(),
-                           [](const osmium::RelationMember& m) { return m.type() == osmium::item_type::way; });
-    }
-
-    // Each relation followed by its member ways, in the order of its members.
-    void complete_relation(const osmium::Relation& relation) {
-        if (!_complete) _complete = std::make_shared<osmium::memory::Buffer>(1 << 16, osmium::memory::Buffer::auto_grow::yes);
-        _complete->add_item(relation);
-        for (const auto& member : relation.members())
-            if (member.ref() != 0) _complete->add_item(*this->get_member_way(member.ref()));
-        _complete->commit();
-    }
-    // The relations completed since the last call (null when none).
-    std::shared_ptr<osmium::memory::Buffer> TakeComplete() { return std::move(_complete); }
-
-private:
-    const osmium::TagsFilter _filter;
-    std::shared_ptr<osmium::memory::Buffer> _complete;
-};
 
 // The area of a single closed way, as libosmium's multipolygon manager assembles it.
 void AssembleWayArea(const osmium::Way& way, const osmium::area::Assembler::config_type& config,
@@ -402,7 +339,7 @@ ConvertedBlock ConvertBlock(osmium::memory::Buffer& buffer, const LocationIndex&
     return out;
 }
 
-// Complete relations (as RelationAreas copies them out) assembled into areas and converted.
+// Complete relations (as the relation store hands them out) assembled into areas and converted.
 ConvertedBlock ConvertRelations(const osmium::memory::Buffer& complete, const IndexCaps& caps,
                                 const osmium::area::Assembler::config_type& config) {
     ConvertedBlock out;
@@ -434,14 +371,14 @@ ConvertedBlock ConvertRelations(const osmium::memory::Buffer& complete, const In
     return true;
 }();
 
-// What a block of the main pass holds, for the bar: ids sorted puts nodes, ways, relations.
+// What a block of the main pass holds, for the bar (ids sorted puts nodes before ways); null
+// for an empty one, which keeps the phase shown.
 const char* PhaseOf(const osmium::memory::Buffer& buffer) {
     for (const auto& item : buffer) {
         if (item.type() == osmium::item_type::way) return "Reading ways";
-        if (item.type() == osmium::item_type::relation) return "Reading relations";
         if (item.type() == osmium::item_type::node) return "Reading nodes";
     }
-    return "Reading nodes";
+    return nullptr;
 }
 
 struct ScratchFile {
@@ -503,7 +440,27 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
             filter.add_rule(true, osmium::TagMatcher{key});
         filter.add_rule(true, osmium::TagMatcher{"place", "square"});
         filter.add_rule(true, osmium::TagMatcher{"highway", "pedestrian"});
-        RelationAreas multipolygons{filter};
+        // Scratch files beside the index for a large extract (none, -1, for a small one: it
+        // keeps all in the heap); unlinked at once, so they are gone when closed, even after a
+        // crash.
+        const bool onDisk = stamp.size > options.locationsOnDiskAbove;
+        auto scratchFile = [&](const char* suffix) -> engine::Result<int> {
+            if (!onDisk) return -1;
+            const fs::path path = (options.scratchDir.empty() ? indexPath.parent_path() : options.scratchDir) /
+                                  (indexPath.filename().string() + suffix);
+            auto created = CreateFileExclusive(path);  // never through a planted link
+            if (!created) return engine::Result<int>::Fail(fmt::format("cannot write node locations: {}", created.message()));
+            ::unlink(path.c_str());
+            return *created;
+        };
+        auto relationsFd = scratchFile(".relations");
+        if (!relationsFd) return R::Fail(relationsFd.message());
+        auto membersFd = scratchFile(".members");
+        if (!membersFd) {
+            if (*relationsFd >= 0) ::close(*relationsFd);
+            return R::Fail(membersFd.message());
+        }
+        RelationStore multipolygons{filter, *relationsFd, *membersFd};
         // Pass 1: which ways make up multipolygons. A PBF file's relations are decoded by the
         // check of its blocks, which unpacks each of them anyway.
         const bool pbf = file.format() == osmium::io::file_format::pbf;
@@ -511,7 +468,15 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
         check.stop = options.stop;
         check.pool = &pool;
         check.progress = [&](double f) { report(pbf ? "Reading relations" : "Checking", 0, 0.2, f); };
-        if (pbf) check.relations = [&multipolygons](osmium::memory::Buffer&& relations) { osmium::apply(relations, multipolygons); };
+        // The workers pick out the multipolygons as they decode each block, and count the rest.
+        std::atomic<uint64_t> relationsSeen{0};
+        if (pbf) {
+            check.keepRelation = [&multipolygons, &relationsSeen](const osmium::Relation& relation) {
+                relationsSeen.fetch_add(1, std::memory_order_relaxed);
+                return multipolygons.Wants(relation);
+            };
+            check.relations = [&multipolygons](osmium::memory::Buffer&& relations) { multipolygons.AddRelations(relations); };
+        }
         report(pbf ? "Reading relations" : "Checking", 0, 0.2, 0);
         if (auto checked = CheckExtractInput(extract, check); !checked) return R(checked);
         if (!pbf) {
@@ -519,30 +484,28 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
             const double size = std::max<double>(1, static_cast<double>(reader.file_size()));
             while (auto buffer = reader.read()) {
                 if (stopped()) return stoppedResult;
-                osmium::apply(buffer, multipolygons);
+                for (const auto& item : buffer) relationsSeen += item.type() == osmium::item_type::relation;
+                multipolygons.AddRelations(buffer);
                 report("Reading relations", 0.2, 0.25, static_cast<double>(reader.offset()) / size);
             }
             reader.close();
         }
-        multipolygons.prepare_for_lookup();
+        multipolygons.Prepare();
+        stats.relations = relationsSeen.load();
 
         // Pass 2: node locations, ways and the areas assembled from them. The reading thread
         // stores the node locations and keeps the order; the workers convert whole blocks.
         std::unique_ptr<LocationIndex> locations;
-        if (stamp.size > options.locationsOnDiskAbove) {
-            const fs::path scratchPath = (options.scratchDir.empty() ? indexPath.parent_path() : options.scratchDir) /
-                                         (indexPath.filename().string() + ".locations");
-            auto created = CreateFileExclusive(scratchPath);  // never through a planted link
-            if (!created) return R::Fail(fmt::format("cannot write node locations: {}", created.message()));
+        if (onDisk) {
+            auto created = scratchFile(".locations");
+            if (!created) return R::Fail(created.message());
             scratch.fd = *created;
-            ::unlink(scratchPath.c_str());  // gone when closed, even after a crash
             locations = std::make_unique<osmium::index::map::SparseFileArray<osmium::unsigned_object_id_type, osmium::Location>>(scratch.fd);
             stats.locationsOnDisk = true;
         } else {
             locations = std::make_unique<osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>>();
         }
-        FeatureFeed feed{writer, stats, caps};
-        auto relationHandler = multipolygons.handler();
+        FeatureFeed feed{writer, caps};
         struct Pending {
             std::shared_ptr<osmium::memory::Buffer> buffer;
             std::future<ConvertedBlock> converted;
@@ -557,18 +520,18 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
                     if (b.converted.valid()) b.converted.wait();
             }
         } drain{pending};
-        // The oldest block goes into the index, then past the relations (its ways now have
-        // their locations); the relations it completes are assembled on a worker in turn.
+        // The oldest block's features go to the feed, which writes them on its own thread; then
+        // its ways go past the relations (they now have their locations), and the relations it
+        // completes are assembled on a worker in turn.
         auto settle = [&]() -> engine::Result<void> {
             Pending next = std::move(pending.front());
             pending.pop_front();
             ConvertedBlock converted = next.converted.get();
             stats.nodes += converted.nodes;
             stats.ways += converted.ways;
-            if (auto r = feed.Write(converted.features); !r) return r;
+            if (!feed.Push(std::move(converted.features))) return feed.Finish(stats);
             if (!next.block) return {};
-            osmium::apply(*next.buffer, relationHandler);
-            if (auto complete = multipolygons.TakeComplete()) {
+            if (auto complete = multipolygons.AddWays(*next.buffer)) {
                 Pending p{complete, {}, false, false};
                 p.converted = pool.submit([complete, &caps, &assemblerConfig] { return ConvertRelations(*complete, caps, assemblerConfig); });
                 pending.push_back(std::move(p));
@@ -580,8 +543,11 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
         const size_t ahead = 8;
         osmium::unsigned_object_id_type lastId = 0;
         bool mustSort = false;
-        osmium::io::Reader reader{file, osmium::io::read_meta::no, pool};
+        // Without the relations, which the first pass read: a decoded block of them is
+        // megabytes (members and roles), and a few in flight were most of the reading's memory.
+        osmium::io::Reader reader{file, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way, osmium::io::read_meta::no, pool};
         const double size = std::max<double>(1, static_cast<double>(reader.file_size()));
+        const char* phase = "Reading nodes";
         while (auto read = reader.read()) {
             if (stopped()) return stoppedResult;
             auto buffer = std::make_shared<osmium::memory::Buffer>(std::move(read));
@@ -589,7 +555,6 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
             for (const auto& item : *buffer) {
                 nodes |= item.type() == osmium::item_type::node;
                 ways |= item.type() == osmium::item_type::way;
-                if (item.type() == osmium::item_type::relation) ++stats.relations;
             }
             // The index changes only while no worker reads it: nodes after ways wait for them.
             if (nodes && std::any_of(pending.begin(), pending.end(), [](const Pending& p) { return p.readsLocations; }))
@@ -613,13 +578,15 @@ engine::Result<IndexBuildStats> BuildTileIndex(const fs::path& extract, TileInde
             pending.push_back(std::move(p));
             while (pending.size() > ahead)
                 if (auto r = settle(); !r) return R(r);
-            report(PhaseOf(*buffer), 0.25, 0.9, static_cast<double>(reader.offset()) / size);
+            if (const char* now = PhaseOf(*buffer)) phase = now;
+            report(phase, 0.25, 0.9, static_cast<double>(reader.offset()) / size);
         }
         reader.close();
         while (!pending.empty()) {
             if (stopped()) return stoppedResult;
             if (auto r = settle(); !r) return R(r);
         }
+        if (auto r = feed.Finish(stats); !r) return R(r);
     } catch (const std::exception& e) {
         return R::Fail(e.what());
     }

@@ -4,8 +4,9 @@
 // tiles it touches. Two passes with libosmium's parallel decoding: the check of every block,
 // which also reads the multipolygon relations; then nodes (their locations into an index: memory
 // for small files, a scratch file for large ones), ways and the assembled areas. The reading
-// thread stores the locations and writes the index in the file's order; the workers look up the
-// ways' points and convert whole blocks, so the index is the same whatever the number of cores.
+// thread stores the locations and hands the converted blocks, in the file's order, to a thread
+// that writes the index (feature_feed.h); the workers look up the ways' points and convert whole
+// blocks, so the index is the same whatever the number of cores.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
