@@ -44,8 +44,7 @@ namespace {
 using LocationIndex = osmium::index::map::Map<osmium::unsigned_object_id_type, osmium::Location>;
 
 FixedPoint Fixed(const osmium::Location& l) { return {l.x(), l.y()}; }
-GeoCoordinate Geo(FixedPoint p) { return {p.y * 1e-7, p.x * 1e-7}; }
-TileId TileOf(FixedPoint p) { return TileId::Containing(Geo(p)); }
+TileId TileOf(FixedPoint p) { return TileId::Containing(ToGeo(p)); }
 
 // A point in tile units at the index's zoom (tile x, y plus the fraction inside the tile).
 struct TilePoint {

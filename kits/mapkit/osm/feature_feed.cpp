@@ -5,9 +5,6 @@
 #include <utility>
 
 namespace mapkit::osm {
-namespace {
-GeoCoordinate Geo(FixedPoint p) { return {p.y * 1e-7, p.x * 1e-7}; }
-}  // namespace
 
 uint64_t ReadyFeature::tileCount() const {
     if (!box) return tiles.size();
@@ -103,8 +100,8 @@ engine::Result<void> FeatureFeed::Write(std::vector<ReadyFeature>& features) {
         } else if (auto r = _index.Add(f.record, f.tiles); !r) {
             return r;
         }
-        _index.Extend(Geo(f.low));
-        _index.Extend(Geo(f.high));
+        _index.Extend(ToGeo(f.low));
+        _index.Extend(ToGeo(f.high));
         ++_counts.features;
     }
     return {};

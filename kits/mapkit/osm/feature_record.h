@@ -18,6 +18,7 @@ struct FixedPoint {
     int32_t x = 0;  // longitude * 1e7
     int32_t y = 0;  // latitude * 1e7
 };
+inline GeoCoordinate ToGeo(FixedPoint p) { return {p.y * 1e-7, p.x * 1e-7}; }
 
 struct FeatureRecord {
     RecordKind kind = RecordKind::Road;
