@@ -256,6 +256,7 @@ void Engine::processDestroyQueue() {
             if (it != siblings.end()) {
                 graveyard.push_back(std::move(*it));
                 siblings.erase(it);
+                o->unindexTags();
             }
         } else if (auto* c = dynamic_cast<Component*>(target)) {
             if (dynamic_cast<Transform*>(c)) {

@@ -80,6 +80,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         self->parent_ = nullptr;
         self->scene_->roots_.push_back(std::move(owned));
     }
+    if (self->holdsTagged()) self->scene_->tags_.Reordered();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
@@ -93,12 +94,14 @@ void Transform::SetAsLastSibling() {
     auto& sib = siblings();
     auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == gameObject(); });
     std::rotate(it, it + 1, sib.end());
+    if (gameObject()->holdsTagged()) gameObject()->scene_->tags_.Reordered();
 }
 
 void Transform::SetAsFirstSibling() {
     auto& sib = siblings();
     auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == gameObject(); });
     std::rotate(sib.begin(), it, it + 1);
+    if (gameObject()->holdsTagged()) gameObject()->scene_->tags_.Reordered();
 }
 
 int Transform::GetSiblingIndex() const {
