@@ -13,6 +13,7 @@ GameObject::~GameObject() {
     children_.clear();
     while (!components_.empty()) components_.pop_back();
     if (tagIndexed_) scene_->tags_.Remove(this, tag_);
+    structureChanged();
 }
 
 void GameObject::setTag(std::string t) {
@@ -62,6 +63,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    structureChanged();
     Engine::Get().OnComponentAttached(raw);
 }
 

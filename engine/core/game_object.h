@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,10 @@ public:
     static GameObject* Find(std::string_view path);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // Changes whenever any object gains or loses a component or a child, or a child moves: what
+    // a search of a tree found stays what it would find while the number is the same (apart from
+    // the active, enabled and destroyed flags, which a caller keeping the result checks itself).
+    static uint64_t StructureVersion() { return structureVersion_; }
     // Visits every object of the loaded scenes (active or not), in hierarchy order.
     template <typename F>
     static void ForEachObject(F&& visit, bool includeInactive = true);
@@ -125,6 +130,9 @@ private:
     void unindexTags();
     // Whether this subtree holds an object in its scene's tag index.
     bool holdsTagged() const;
+
+    static void structureChanged() { ++structureVersion_; }
+    static inline uint64_t structureVersion_ = 1;
 
     std::string tag_ = "Untagged";
     bool tagIndexed_ = false;

@@ -151,8 +151,9 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelCandidate>& candidat
                                      const std::vector<ScreenBox>& keepClear, const LabelSizes& sizes,
                                      float (*textWidth)(const MapLabel&, float)) {
     const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
+    const engine::Camera::Projector view = camera.projector();
     auto gui = [&](Vector3 world, float& depth) {
-        const Vector3 s = camera.WorldToScreenPoint(world);
+        const Vector3 s = view.WorldToScreenPoint(world);
         depth = s.z;
         return Vector2{s.x, height - s.y};
     };
