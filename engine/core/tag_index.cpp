@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 // `a` comes before `b` in a depth-first walk of their scene (both are in its tree).
-bool precedes(const GameObject* a, const GameObject* b) {
+bool comesFirstInWalk(const GameObject* a, const GameObject* b) {
     if (a == b) return false;
     std::vector<const GameObject*> ca, cb;  // from the root down
     for (const GameObject* p = a; p; p = p->parentObject()) ca.push_back(p);
@@ -34,11 +34,11 @@ void TagIndex::Add(GameObject* o) {
     if (it == byTag_.end()) it = byTag_.emplace(o->tag(), std::vector<GameObject*>{}).first;
     std::vector<GameObject*>& list = it->second;
     // Most objects are tagged as they are built, after everything already listed.
-    if (!ordered_ || list.empty() || precedes(list.back(), o)) {
+    if (!ordered_ || list.empty() || comesFirstInWalk(list.back(), o)) {
         list.push_back(o);
         return;
     }
-    list.insert(std::upper_bound(list.begin(), list.end(), o, precedes), o);
+    list.insert(std::upper_bound(list.begin(), list.end(), o, comesFirstInWalk), o);
 }
 
 void TagIndex::Remove(GameObject* o, std::string_view tag) {

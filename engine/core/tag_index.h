@@ -5,6 +5,7 @@
 // scene's tree: from the setTag that gives it a tag until it leaves the tree (destroyed, moved to
 // another scene, its scene freed).
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
