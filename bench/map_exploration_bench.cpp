@@ -3,8 +3,10 @@
 // triggers, supply points with their markers and countdowns, the spawner, tile animals,
 // physics, tweens, particles and culling), filled up to 200 map cats and 50 supply points.
 // The avatar walks a fix every half second inside the origin tile, so no tile is rebuilt and
-// the figure is that of the components (goal: 99th percentile 0.8 ms or less).
-// Usage: map_exploration_bench [FRAMES]   (600 .. 60000, default 3600)
+// the figure is that of the components (goal: 99th percentile 0.8 ms or less). The player has
+// seen the first start's guide, as every player after their first minute; `guide` keeps it
+// showing. Then the floor: the same walk once the map's cats and supply points are gone.
+// Usage: map_exploration_bench [FRAMES] [guide]   (FRAMES 600 .. 60000, default 3600)
 #include "engine/app/engine_systems.h"
 #include "engine/app/runtime.h"
 #include "engine/core/engine.h"
@@ -28,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,14 +53,37 @@ double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
+
+// A fix every half second, 4 m apart, back and forth through the tile's middle; the time of
+// each frame.
+std::vector<double> walk(int frames, double lat, double lon) {
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        if (i % 30 == 0) {
+            const int step = (i / 30) % 40;
+            const double metres = (step < 20 ? step : 40 - step) * 4.0 - 40;
+            LocationService::Post({lat + metres / 111320.0, lon + metres / 75800.0});
+        }
+        auto t0 = Clock::now();
+        Runtime::Frame();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return times;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = 3600;
-    if (argc == 2) {
-        frames = std::atoi(argv[1]);
+    bool guide = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "guide") == 0) {
+            guide = true;
+            continue;
+        }
+        frames = std::atoi(argv[i]);
         if (frames < 600 || frames > 60000) {
-            std::fprintf(stderr, "frames take 600 .. 60000\n");
+            std::fprintf(stderr, "usage: map_exploration_bench [FRAMES] [guide] (FRAMES take 600 .. 60000)\n");
             return 2;
         }
     }
@@ -78,6 +104,7 @@ int main(int argc, char** argv) {
     game::GameDataManager& data = *game::GameDataManager::Instance();
     data.getUser().User_name = kits::Text{"Bench"};
     data.registered = true;
+    if (!guide) data.setIsGuideShow(true);
     data.Save();
     game::StartIn("MapScene");
     Runtime::Frame();
@@ -113,23 +140,19 @@ int main(int argc, char** argv) {
     const size_t cats = ranges(game::MarkerType::POKEMON).size();
     const size_t supply = ranges(game::MarkerType::MARKER).size();
 
-    // A fix every half second, 4 m apart, back and forth through the tile's middle.
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
-        if (i % 30 == 0) {
-            const int step = (i / 30) % 40;
-            const double metres = (step < 20 ? step : 40 - step) * 4.0 - 40;
-            LocationService::Post({lat + metres / 111320.0, lon + metres / 75800.0});
-        }
-        auto t0 = Clock::now();
-        Runtime::Frame();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    std::printf("map frame with %zu cats and %zu supply points on %zu tiles, %d frames (headless, manual clock)\n",
-                cats, supply, tiles->tiles().size(), frames);
+    const std::vector<double> times = walk(frames, lat, lon);
+    std::printf("map frame with %zu cats and %zu supply points on %zu tiles, %d frames (headless, manual clock%s)\n",
+                cats, supply, tiles->tiles().size(), frames, guide ? ", the first start's guide showing" : "");
     std::printf("p50 %.3f ms, p99 %.3f ms, longest %.3f ms (goal: p99 <= 0.8 ms)\n", percentile(times, 0.5),
                 percentile(times, 0.99), *std::max_element(times.begin(), times.end()));
+
+    // The floor: the same walk on the same tiles without the cats and supply points.
+    for (auto* r : FindObjectsOfType<game::TouchRange>()) Destroy(r->gameObject());
+    for (int i = 0; i < 120; ++i) Runtime::Frame();
+    const std::vector<double> floor = walk(frames, lat, lon);
+    std::printf("floor, the same walk with %zu cats and %zu supply points: p50 %.3f ms, p99 %.3f ms\n",
+                ranges(game::MarkerType::POKEMON).size(), ranges(game::MarkerType::MARKER).size(),
+                percentile(floor, 0.5), percentile(floor, 0.99));
     Engine::Reset();
     return 0;
 }

@@ -256,6 +256,8 @@ void Engine::processDestroyQueue() {
             if (it != siblings.end()) {
                 graveyard.push_back(std::move(*it));
                 siblings.erase(it);
+                o->unindexTags();
+                GameObject::structureChanged();
             }
         } else if (auto* c = dynamic_cast<Component*>(target)) {
             if (dynamic_cast<Transform*>(c)) {
@@ -271,6 +273,7 @@ void Engine::processDestroyQueue() {
             if (it != list.end()) {
                 componentGraveyard.push_back(std::move(*it));
                 list.erase(it);
+                GameObject::structureChanged();
             }
             tickListsDirty_ = true;
         }
@@ -306,6 +309,7 @@ void Engine::MakePersistent(GameObject* root) {
     if (it == from->roots_.end()) return;
     persistent_->roots_.push_back(std::move(*it));
     from->roots_.erase(it);
+    GameObject::structureChanged();
     root->setSceneRecursive(persistent_.get());
 }
 

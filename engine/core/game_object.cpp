@@ -12,6 +12,35 @@ GameObject::~GameObject() {
     // Children first, then components (the Transform last).
     children_.clear();
     while (!components_.empty()) components_.pop_back();
+    if (tagIndexed_) scene_->tags_.Remove(this, tag_);
+    structureChanged();
+}
+
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    if (tagIndexed_) scene_->tags_.Remove(this, tag_);
+    tag_ = std::move(t);
+    tagIndexed_ = tag_ != TagIndex::kUntagged;
+    if (tagIndexed_) scene_->tags_.Add(this);
+}
+
+void GameObject::unindexTags() {
+    if (tagIndexed_) scene_->tags_.Remove(this, tag_);
+    tagIndexed_ = false;
+    for (auto& c : children_) c->unindexTags();
+}
+
+bool GameObject::holdsTagged() const {
+    if (tagIndexed_) return true;
+    for (auto& c : children_)
+        if (c->holdsTagged()) return true;
+    return false;
+}
+
+bool GameObject::reachedByActiveWalk() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeInHierarchy_) return false;
+    return true;
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -34,6 +63,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    structureChanged();
     Engine::Get().OnComponentAttached(raw);
 }
 
@@ -58,6 +88,12 @@ void GameObject::updateActiveInHierarchy() {
 }
 
 void GameObject::setSceneRecursive(Scene* s) {
+    if (tagIndexed_ && s != scene_) {
+        scene_->tags_.Remove(this, tag_);
+        // Where the subtree lands in the other scene is worked out on the next search.
+        s->tags_.Reordered();
+        s->tags_.Add(this);
+    }
     scene_ = s;
     for (auto& c : children_) c->setSceneRecursive(s);
 }
@@ -112,17 +148,31 @@ GameObject* GameObject::Find(std::string_view path) {
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     GameObject* found = nullptr;
-    ForEachObject([&](GameObject* o) {
-        if (!found && o->tag_ == tag) found = o;
-    }, false);
-    return found;
+    if (tag == TagIndex::kUntagged) {
+        ForEachObject([&](GameObject* o) {
+            if (!found && o->tag_ == tag) found = o;
+        }, false);
+        return found;
+    }
+    for (Scene* s : Scene::LoadedScenes())
+        if (const auto* tagged = s->tags_.Tagged(*s, tag))
+            for (GameObject* o : *tagged)
+                if (o->reachedByActiveWalk()) return o;
+    return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    ForEachObject([&](GameObject* o) {
-        if (o->tag_ == tag) out.push_back(o);
-    }, false);
+    if (tag == TagIndex::kUntagged) {
+        ForEachObject([&](GameObject* o) {
+            if (o->tag_ == tag) out.push_back(o);
+        }, false);
+        return out;
+    }
+    for (Scene* s : Scene::LoadedScenes())
+        if (const auto* tagged = s->tags_.Tagged(*s, tag))
+            for (GameObject* o : *tagged)
+                if (o->reachedByActiveWalk()) out.push_back(o);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ public:
     int layer = 0;
 
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool CompareTag(std::string_view t) const { return tag_ == t; }
 
     Transform* transform() const { return transform_; }
@@ -93,10 +94,15 @@ public:
         return nullptr;
     }
 
-    // Active objects of the loaded scenes.
+    // Active objects of the loaded scenes (the active scene first), in hierarchy order. A search
+    // by tag reads the scenes' indexes of tagged objects.
     static GameObject* Find(std::string_view path);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // Changes whenever any object gains or loses a component or a child, or a child moves: what
+    // a search of a tree found stays what it would find while the number is the same (apart from
+    // the active, enabled and destroyed flags, which a caller keeping the result checks itself).
+    static uint64_t StructureVersion() { return structureVersion_; }
     // Visits every object of the loaded scenes (active or not), in hierarchy order.
     template <typename F>
     static void ForEachObject(F&& visit, bool includeInactive = true);
@@ -117,8 +123,19 @@ private:
     }
     void updateActiveInHierarchy();
     void setSceneRecursive(Scene* s);
+    // Whether a walk of the loaded scenes' active objects reaches this one: it and every parent
+    // active (a parent's flag changes before its children's while hooks run).
+    bool reachedByActiveWalk() const;
+    // The subtree left its scene's tree (destroyed): its tags leave the scene's index.
+    void unindexTags();
+    // Whether this subtree holds an object in its scene's tag index.
+    bool holdsTagged() const;
+
+    static void structureChanged() { ++structureVersion_; }
+    static inline uint64_t structureVersion_ = 1;
 
     std::string tag_ = "Untagged";
+    bool tagIndexed_ = false;
     std::string templateName_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -4,7 +4,10 @@
 
 namespace engine {
 
-Scene::~Scene() { roots_.clear(); }
+Scene::~Scene() {
+    tags_.Close();
+    roots_.clear();
+}
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;

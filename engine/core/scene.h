@@ -1,6 +1,8 @@
 #pragma once
 // A scene: the root objects built by one registered builder. The engine keeps the active scene,
 // the persistent scene ("DontDestroyOnLoad") and at most one scene being loaded in the background.
+#include "engine/core/tag_index.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ private:
     std::string name_;
     bool isLoaded_ = false;
     int handle_ = 0;
+    TagIndex tags_;
     std::vector<std::unique_ptr<GameObject>> roots_;
 };
 

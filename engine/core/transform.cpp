@@ -80,6 +80,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         self->parent_ = nullptr;
         self->scene_->roots_.push_back(std::move(owned));
     }
+    GameObject::structureChanged();
+    if (self->holdsTagged()) self->scene_->tags_.Reordered();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
@@ -93,12 +95,16 @@ void Transform::SetAsLastSibling() {
     auto& sib = siblings();
     auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == gameObject(); });
     std::rotate(it, it + 1, sib.end());
+    GameObject::structureChanged();
+    if (gameObject()->holdsTagged()) gameObject()->scene_->tags_.Reordered();
 }
 
 void Transform::SetAsFirstSibling() {
     auto& sib = siblings();
     auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == gameObject(); });
     std::rotate(sib.begin(), it, it + 1);
+    GameObject::structureChanged();
+    if (gameObject()->holdsTagged()) gameObject()->scene_->tags_.Reordered();
 }
 
 int Transform::GetSiblingIndex() const {

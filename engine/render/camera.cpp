@@ -70,17 +70,22 @@ float Camera::aspect() const {
 }
 
 Matrix4 Camera::projectionMatrix() const {
+    const Lens now{fieldOfView, nearClipPlane, farClipPlane, orthographicSize, aspect(), orthographic, lensShift};
+    if (projectionKept_ && now == lensUsed_) return projection_;
     float n = nearClipPlane, f = std::max(farClipPlane, nearClipPlane + 1e-3f);
     Matrix4 lens;
     if (orthographic) {
-        float h = orthographicSize, w = orthographicSize * aspect();
+        float h = orthographicSize, w = orthographicSize * now.aspect;
         lens = glm::orthoLH_NO(-w, w, -h, h, n, f);
     } else {
         float fov = std::clamp(fieldOfView, 1e-3f, 179.0f);
-        lens = glm::perspectiveLH_NO(glm::radians(fov), aspect(), std::max(n, 1e-5f), f);
+        lens = glm::perspectiveLH_NO(glm::radians(fov), now.aspect, std::max(n, 1e-5f), f);
     }
-    if (lensShift == Vector2{0, 0}) return lens;
-    return glm::translate(Matrix4(1), Vector3{lensShift.x, lensShift.y, 0}) * lens;
+    if (lensShift != Vector2{0, 0}) lens = glm::translate(Matrix4(1), Vector3{lensShift.x, lensShift.y, 0}) * lens;
+    lensUsed_ = now;
+    projection_ = lens;
+    projectionKept_ = true;
+    return lens;
 }
 
 Matrix4 Camera::cameraToWorldMatrix() const {
@@ -90,16 +95,30 @@ Matrix4 Camera::cameraToWorldMatrix() const {
 
 Matrix4 Camera::worldToCameraMatrix() const { return glm::affineInverse(cameraToWorldMatrix()); }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
-    Vector4 view = worldToCameraMatrix() * Vector4(world, 1);
-    Vector4 clip = projectionMatrix() * view;
+namespace {
+Vector3 toViewport(const Matrix4& worldToCamera, const Matrix4& projection, const Vector3& world) {
+    Vector4 view = worldToCamera * Vector4(world, 1);
+    Vector4 clip = projection * view;
     float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
     return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, view.z};
 }
+Vector3 toScreen(const Rect& p, const Vector3& v) { return {p.x + v.x * p.width, p.y + v.y * p.height, v.z}; }
+}  // namespace
 
-Vector3 Camera::ViewportToScreenPoint(const Vector3& v) const {
-    Rect p = pixelRect();
-    return {p.x + v.x * p.width, p.y + v.y * p.height, v.z};
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    return toViewport(worldToCameraMatrix(), projectionMatrix(), world);
+}
+
+Vector3 Camera::ViewportToScreenPoint(const Vector3& v) const { return toScreen(pixelRect(), v); }
+
+Camera::Projector Camera::projector() const { return {worldToCameraMatrix(), projectionMatrix(), pixelRect()}; }
+
+Vector3 Camera::Projector::WorldToViewportPoint(const Vector3& world) const {
+    return toViewport(worldToCamera, projection, world);
+}
+
+Vector3 Camera::Projector::WorldToScreenPoint(const Vector3& world) const {
+    return toScreen(pixelRect, toViewport(worldToCamera, projection, world));
 }
 
 Vector3 Camera::ScreenToViewportPoint(const Vector3& s) const {

@@ -50,10 +50,22 @@ public:
     int pixelHeight() const { return static_cast<int>(pixelRect().height); }
     float aspect() const;
 
+    // Kept from the last call while its inputs (lens, clip planes, viewport shape) stay the same.
     Matrix4 projectionMatrix() const;
     // World to the camera's own space (x right, y up, z forward); scale of the object ignored.
     Matrix4 worldToCameraMatrix() const;
     Matrix4 cameraToWorldMatrix() const;
+
+    // The camera's view as it stands, for projecting many points while nothing moves: the same
+    // results as the camera's WorldToScreenPoint, without working its matrices out for each.
+    struct Projector {
+        Matrix4 worldToCamera;
+        Matrix4 projection;
+        Rect pixelRect;
+        Vector3 WorldToViewportPoint(const Vector3& world) const;
+        Vector3 WorldToScreenPoint(const Vector3& world) const;
+    };
+    Projector projector() const;
 
     Vector3 WorldToScreenPoint(const Vector3& world) const;
     Vector3 WorldToViewportPoint(const Vector3& world) const;
@@ -71,6 +83,18 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void VisitFields(FieldVisitor& v) const override;
+
+private:
+    // What the kept projection matrix was made from.
+    struct Lens {
+        float fieldOfView, nearClipPlane, farClipPlane, orthographicSize, aspect;
+        bool orthographic;
+        Vector2 lensShift;
+        bool operator==(const Lens&) const = default;
+    };
+    mutable Lens lensUsed_{};
+    mutable Matrix4 projection_{1};
+    mutable bool projectionKept_ = false;
 };
 
 }  // namespace engine

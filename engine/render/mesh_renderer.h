@@ -51,6 +51,9 @@ public:
     Bounds worldBounds_;
     Matrix4 localToWorld_{1};
     bool culledOnce_ = false;
+    // What worldBounds_ and localToWorld_ were made from: the transform's matrix and the mesh's box.
+    uint64_t boundsMatrixVersion_ = 0;
+    Bounds boundsLocal_;
     mutable Ref<MeshFilter> filter_;  // looked up again once it reads empty
     size_t registryIndex_ = 0;
     bool materialOwned_ = false;

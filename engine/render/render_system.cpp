@@ -121,8 +121,17 @@ void RenderSystem::Cull() {
             if (r->visible_) s.changed.emplace_back(r);
             continue;
         }
-        r->localToWorld_ = r->transform()->localToWorldForPass(pass);
-        r->worldBounds_ = mesh->bounds().Transformed(r->localToWorld_);
+        const Matrix4& localToWorld = r->transform()->localToWorldForPass(pass);
+        const uint64_t matrixVersion = r->transform()->passMatrixVersion();
+        // Most renderers stand still: their box is worked out again only when it can differ.
+        const Bounds& local = mesh->bounds();
+        if (!r->culledOnce_ || r->boundsMatrixVersion_ != matrixVersion || r->boundsLocal_.center != local.center ||
+            r->boundsLocal_.extents != local.extents) {
+            r->localToWorld_ = localToWorld;
+            r->worldBounds_ = local.Transformed(localToWorld);
+            r->boundsMatrixVersion_ = matrixVersion;
+            r->boundsLocal_ = local;
+        }
         r->culledOnce_ = true;
         candidates.push_back({r->worldBounds_, r->gameObject()->layer, r});
     }

@@ -32,10 +32,11 @@ engine::GameObject* holderOf(engine::GameObject* o) {
 
 // The object's active renderers as the camera shows them, in UI units; none when it is behind
 // the camera.
-std::optional<Rect> onScreen(engine::GameObject* o, const engine::Camera& cam) {
+std::optional<Rect> onScreen(engine::GameObject* o, const engine::Camera::Projector& cam,
+                             engine::ComponentsInChildrenCache<engine::MeshRenderer>& renderers) {
     bool any = false;
     Vector2 lo{std::numeric_limits<float>::max()}, hi{-std::numeric_limits<float>::max()};
-    for (auto* r : o->GetComponentsInChildren<engine::MeshRenderer>()) {
+    for (auto* r : renderers.Of(o)) {
         if (!r->enabled()) continue;
         const engine::Bounds b = r->bounds();
         for (int i = 0; i < 8; ++i) {
@@ -80,12 +81,13 @@ std::optional<Rect> GuidePointer::findTarget() const {
     if (!cam || targetTag.empty()) return std::nullopt;
     engine::GameObject* player = engine::GameObject::FindWithTag("Player");
     const Vector3 from = player ? player->transform()->position() : Vector3{0, 0, 0};
+    const engine::Camera::Projector view = cam->projector();
     std::optional<Rect> best;
     float bestDistance = std::numeric_limits<float>::max();
     for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(targetTag)) {
         if (!o->activeInHierarchy()) continue;
         engine::GameObject* holder = holderOf(o);
-        std::optional<Rect> r = onScreen(holder, *cam);
+        std::optional<Rect> r = onScreen(holder, view, renderers_);
         if (!r || !inClearView(*r)) continue;
         const float d = glm::length(holder->transform()->position() - from);
         if (d < bestDistance) {
@@ -93,7 +95,7 @@ std::optional<Rect> GuidePointer::findTarget() const {
             best = r;
         }
     }
-    if (!best && player && targetTag != "Player") best = onScreen(player, *cam);
+    if (!best && player && targetTag != "Player") best = onScreen(player, view, renderers_);
     return best;
 }
 

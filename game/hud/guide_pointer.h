@@ -4,6 +4,7 @@
 // rectangle) or something on the map: the nearest object with `targetTag` that the map camera
 // shows (the avatar when there is none), framed by its renderers. The card never covers the
 // target: it goes below it when there is room, else above.
+#include "engine/core/components_in_children_cache.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
@@ -11,6 +12,10 @@
 
 #include <optional>
 #include <string>
+
+namespace engine {
+class MeshRenderer;
+}
 
 namespace game {
 
@@ -38,6 +43,8 @@ public:
 private:
     std::optional<engine::Rect> findTarget() const;
     std::optional<engine::Rect> target_;
+    // The renderers of what the pointer may point at, searched once while nothing changes.
+    mutable engine::ComponentsInChildrenCache<engine::MeshRenderer> renderers_;
 };
 
 }  // namespace game

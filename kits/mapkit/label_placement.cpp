@@ -45,15 +45,14 @@ Vector2 BoundsHalf(const ScreenBox& b) { return {Reach(b, {1, 0}), Reach(b, {0, 
 class Grid {
 public:
     Grid(float cell, float width, float height)
-        : cell_(cell), maxX_(static_cast<int64_t>(width / cell) + 1), maxY_(static_cast<int64_t>(height / cell) + 1) {}
+        : cell_(cell), maxX_(static_cast<int64_t>(width / cell) + 1), maxY_(static_cast<int64_t>(height / cell) + 1),
+          cells_(static_cast<size_t>((maxX_ + 1) * (maxY_ + 1))) {}
     template <class F>
     bool any(const ScreenBox& b, F&& hit) const {
         bool found = false;
         cells(b, [&](int64_t key) {
             if (found) return;
-            auto it = cells_.find(key);
-            if (it == cells_.end()) return;
-            for (const ScreenBox* other : it->second)
+            for (const ScreenBox* other : cells_[static_cast<size_t>(key)])
                 if (hit(*other)) {
                     found = true;
                     return;
@@ -62,7 +61,7 @@ public:
         return found;
     }
     void add(const ScreenBox* b) {
-        cells(*b, [&](int64_t key) { cells_[key].push_back(b); });
+        cells(*b, [&](int64_t key) { cells_[static_cast<size_t>(key)].push_back(b); });
     }
 
 private:
@@ -77,11 +76,11 @@ private:
         const int64_t x0 = cellOf(b.centre.x - h.x, maxX_), x1 = cellOf(b.centre.x + h.x, maxX_);
         const int64_t y0 = cellOf(b.centre.y - h.y, maxY_), y1 = cellOf(b.centre.y + h.y, maxY_);
         for (int64_t y = y0; y <= y1; ++y)
-            for (int64_t x = x0; x <= x1; ++x) f(y * 100003 + x);
+            for (int64_t x = x0; x <= x1; ++x) f(y * (maxX_ + 1) + x);
     }
     float cell_;
     int64_t maxX_, maxY_;
-    std::unordered_map<int64_t, std::vector<const ScreenBox*>> cells_;
+    std::vector<std::vector<const ScreenBox*>> cells_;  // row by row
 };
 
 struct Projected {
@@ -151,8 +150,9 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelCandidate>& candidat
                                      const std::vector<ScreenBox>& keepClear, const LabelSizes& sizes,
                                      float (*textWidth)(const MapLabel&, float)) {
     const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
+    const engine::Camera::Projector view = camera.projector();
     auto gui = [&](Vector3 world, float& depth) {
-        const Vector3 s = camera.WorldToScreenPoint(world);
+        const Vector3 s = view.WorldToScreenPoint(world);
         depth = s.z;
         return Vector2{s.x, height - s.y};
     };

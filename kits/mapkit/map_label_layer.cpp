@@ -38,10 +38,11 @@ Color InkOf(const MapLabel& l) {
 float Width(const MapLabel& l, float sizePx) { return engine::UIDrawContext::TextWidth(l.text, sizePx, FontOf(l)); }
 
 // The screen box round everything an object draws.
-bool ScreenBoxOf(engine::GameObject* o, const engine::Camera& cam, ScreenBox& out) {
+bool ScreenBoxOf(engine::GameObject* o, const engine::Camera::Projector& cam,
+                 engine::ComponentsInChildrenCache<engine::MeshRenderer>& renderers, ScreenBox& out) {
     bool any = false;
     Vector3 lo{0, 0, 0}, hi{0, 0, 0};
-    for (auto* r : o->GetComponentsInChildren<engine::MeshRenderer>()) {
+    for (auto* r : renderers.Of(o)) {
         if (!r->enabled() || !r->gameObject()->activeInHierarchy()) continue;
         const engine::Bounds b = r->bounds();
         lo = any ? glm::min(lo, b.min()) : b.min();
@@ -85,13 +86,15 @@ void MapLabelLayer::Draw(engine::UIDrawContext& ctx) const {
         const Vector3 at = o->transform()->position();
         for (const MapLabel& l : tile->labels) candidates_.push_back({&l, at + l.anchor, &tile->occluders, at});
     }
+    const engine::Camera::Projector view = cam->projector();
     for (const std::string& tag : ring->labelsKeepClearOf)
         for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
             if (!o->activeInHierarchy()) continue;
             // A tagged part that draws nothing (a cat's tap box) stands for the figure it is part of.
             ScreenBox b;
             engine::Transform* parent = o->transform()->parent();
-            if (ScreenBoxOf(o, *cam, b) || (parent && ScreenBoxOf(parent->gameObject(), *cam, b))) keptClear_.push_back(b);
+            if (ScreenBoxOf(o, view, renderers_, b) || (parent && ScreenBoxOf(parent->gameObject(), view, renderers_, b)))
+                keptClear_.push_back(b);
         }
     // Nor under the HUD: every widget drawn over the map, but the panels that fill the screen.
     const float screenArea = static_cast<float>(engine::Screen::width()) * static_cast<float>(engine::Screen::height());

@@ -3,12 +3,17 @@
 // the built tiles are placed on the screen (label_placement.h) and written with the UI font and
 // a light halo, clear of the figures the ring names and of the widgets over the map. It takes no
 // input, so a tap on a name reaches the map.
+#include "engine/core/components_in_children_cache.h"
 #include "engine/core/ref.h"
 #include "engine/ui/widget.h"
 #include "kits/mapkit/label_placement.h"
 
 #include <string>
 #include <vector>
+
+namespace engine {
+class MeshRenderer;
+}
 
 namespace mapkit {
 
@@ -40,6 +45,8 @@ private:
     mutable std::vector<LabelCandidate> candidates_;
     mutable std::vector<Shown> shown_;
     mutable std::vector<ScreenBox> keptClear_;
+    // The renderers of the figures the labels keep clear of, searched once while nothing changes.
+    mutable engine::ComponentsInChildrenCache<engine::MeshRenderer> renderers_;
 };
 
 }  // namespace mapkit
