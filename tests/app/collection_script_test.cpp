@@ -53,10 +53,7 @@ const std::string kGrid = "MapUIRoot/CollectionPanel/myPokemonScrollView/Content
 constexpr long kScriptEpoch = 1767225600, kHoursLater = 2 * 3600;
 
 testing_support::ProcessResult play(const testing_support::TempDir& dir, const std::string& script, long now) {
-    std::ofstream(dir / "run.script") << script;
-    return testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --ads fail --now " + std::to_string(now) +
-                                       " --script " + (dir / "run.script").string() + " --data-dir " +
-                                       (dir / "data").string() + " 2>/dev/null");
+    return testing_support::PlayScript(dir / "run.script", script, dir / "data", "--ads fail --now " + std::to_string(now));
 }
 
 // The entries of the list in grid order: template id and the fields the entry shows.
@@ -88,23 +85,10 @@ bool shown(const Section& s, const std::string& path) {
     return l && l->find("| active |") != std::string::npos;
 }
 
-struct Point {
-    float x = NAN, z = NAN;
-};
-Point positionOf(const Section& s, const std::string& prefix) {
-    const std::string* line = s.find(prefix);
-    std::smatch m;
-    if (!line || !std::regex_search(*line, m, std::regex(R"(\| \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))")))
-        return {};
-    return {std::stof(m[1]), std::stof(m[3])};
-}
-float apart(Point a, Point b) { return std::hypot(a.x - b.x, a.z - b.z); }
-std::string companionOf(const Section& s) {
-    for (const auto& l : s.lines)
-        if (l.starts_with("MapCompanion/Animals") && l.find("(Clone) |") != std::string::npos)
-            return l.substr(0, l.find(" |") + 2);
-    return {};
-}
+using testing_support::Apart;
+using testing_support::CompanionIn;
+using testing_support::GroundPoint;
+using testing_support::GroundPointAt;
 }  // namespace
 
 TEST(CollectionScript, CatchFeedPowerUpReleaseAndTakeAlongFromTheList) {
@@ -209,12 +193,12 @@ wait 14
     EXPECT_EQ(testing_support::ProfileIn(s["released"])["caught"].size(), 1u);
 
     const char* spot = "Player/boy_character/AnimalSpawner |";
-    const std::string companion = companionOf(s["walked"]);
+    const std::string companion = CompanionIn(s["walked"]);
     ASSERT_FALSE(companion.empty()) << "the cat taken along is on the map";
     EXPECT_NE(companion.find("Animals" + std::to_string(ids[0]) + "(Clone)"), std::string::npos) << companion;
-    EXPECT_LT(apart(positionOf(s["walked"], companion), positionOf(s["walked"], "Player |")), 15) << "it ran after the avatar";
-    const Point before = positionOf(s["released"], "Player |"), after = positionOf(s["walked"], "Player |");
-    EXPECT_GT(apart(before, after), 30) << "the avatar walked";
+    EXPECT_LT(Apart(GroundPointAt(s["walked"], companion), GroundPointAt(s["walked"], "Player |")), 15) << "it ran after the avatar";
+    const GroundPoint before = GroundPointAt(s["released"], "Player |"), after = GroundPointAt(s["walked"], "Player |");
+    EXPECT_GT(Apart(before, after), 30) << "the avatar walked";
 
     // Third run: the choice and the collection are kept.
     auto run3 = play(dir,
@@ -223,8 +207,8 @@ wait 14
                      kScriptEpoch + kHoursLater + 600);
     ASSERT_EQ(run3.code, 0) << run3.out.substr(0, 2000);
     auto s3 = testing_support::ScriptSections(run3.out);
-    EXPECT_EQ(companionOf(s3["next run"]), companion) << "the same cat, from the stored choice";
-    EXPECT_LT(apart(positionOf(s3["next run"], companion), positionOf(s3["next run"], spot)), 1) << "beside the avatar";
+    EXPECT_EQ(CompanionIn(s3["next run"]), companion) << "the same cat, from the stored choice";
+    EXPECT_LT(Apart(GroundPointAt(s3["next run"], companion), GroundPointAt(s3["next run"], spot)), 1) << "beside the avatar";
     const auto kept = entriesIn(s3["list"]);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].id, ids[0]);

@@ -50,17 +50,10 @@ quit
 )";
 }
 
-struct GameRun {
-    int code = 0;
-    std::string out;
-};
+using GameRun = testing_support::ProcessResult;
 
 GameRun play(const std::filesystem::path& data, const std::string& script) {
-    const auto file = data.parent_path() / "catch.script";
-    std::ofstream(file) << script;
-    auto r = testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --script " + file.string() +
-                                         " --data-dir " + data.string() + " 2>/dev/null");
-    return {r.code, r.out};
+    return testing_support::PlayScript(data.parent_path() / "catch.script", script, data);
 }
 
 nlohmann::json profileAfter(const std::string& out, const std::string& marker) {

@@ -54,32 +54,13 @@ quit
 
 using Section = testing_support::ScriptSection;
 
-struct Point {
-    float x = NAN, z = NAN;
-};
-// The position column of the dump line that starts with `prefix`.
-Point positionOf(const Section& s, const std::string& prefix) {
-    const std::string* line = s.find(prefix);
-    std::smatch m;
-    if (!line || !std::regex_search(*line, m, std::regex(R"(\| \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))")))
-        return {};
-    return {std::stof(m[1]), std::stof(m[3])};
-}
-float apart(Point a, Point b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-// The companion: the one map object made from a companion template.
-std::string companionOf(const Section& s) {
-    for (const auto& l : s.lines)
-        if (l.starts_with("MapCompanion/Animals") && l.find("(Clone) |") != std::string::npos)
-            return l.substr(0, l.find(" |") + 2);
-    return {};
-}
+using testing_support::Apart;
+using testing_support::CompanionIn;
+using testing_support::GroundPoint;
+using testing_support::GroundPointAt;
 
 testing_support::ProcessResult play(const testing_support::TempDir& dir, const std::string& script) {
-    std::ofstream(dir / "run.script") << script;
-    return testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --script " +
-                                       (dir / "run.script").string() + " --data-dir " + (dir / "data").string() +
-                                       " 2>/dev/null");
+    return testing_support::PlayScript(dir / "run.script", script, dir / "data");
 }
 }  // namespace
 
@@ -96,23 +77,23 @@ TEST(MapCompanionScript, ACatTakenAlongFollowsTheAvatarAlsoAfterARestart) {
     EXPECT_NE(profile->find("\"UID\":\"" + m[1].str() + "\""), std::string::npos) << "the caught cat's own id";
 
     const char* spot = "Player/boy_character/AnimalSpawner |";
-    const std::string companion = companionOf(s["back on the map"]);
+    const std::string companion = CompanionIn(s["back on the map"]);
     ASSERT_FALSE(companion.empty()) << "a companion on the map";
-    EXPECT_LT(apart(positionOf(s["back on the map"], companion), positionOf(s["back on the map"], spot)), 1);
-    const Point before = positionOf(s["back on the map"], "Player |");
-    const Point after = positionOf(s["walked"], "Player |");
-    ASSERT_GT(apart(before, after), 50) << "the avatar walked";
-    EXPECT_LT(apart(positionOf(s["walked"], companion), positionOf(s["walked"], "Player |")), 15)
+    EXPECT_LT(Apart(GroundPointAt(s["back on the map"], companion), GroundPointAt(s["back on the map"], spot)), 1);
+    const GroundPoint before = GroundPointAt(s["back on the map"], "Player |");
+    const GroundPoint after = GroundPointAt(s["walked"], "Player |");
+    ASSERT_GT(Apart(before, after), 50) << "the avatar walked";
+    EXPECT_LT(Apart(GroundPointAt(s["walked"], companion), GroundPointAt(s["walked"], "Player |")), 15)
         << "the companion ran after it";
-    EXPECT_GT(apart(positionOf(s["walked"], companion), positionOf(s["back on the map"], companion)), 50);
+    EXPECT_GT(Apart(GroundPointAt(s["walked"], companion), GroundPointAt(s["back on the map"], companion)), 50);
 
     auto second = play(dir, kSecondRun);
     ASSERT_EQ(second.code, 0) << second.out.substr(0, 2000);
     s = testing_support::ScriptSections(second.out);
-    EXPECT_EQ(companionOf(s["next run"]), companion) << "the same cat, from the stored choice";
-    EXPECT_LT(apart(positionOf(s["next run"], companion), positionOf(s["next run"], spot)), 1)
+    EXPECT_EQ(CompanionIn(s["next run"]), companion) << "the same cat, from the stored choice";
+    EXPECT_LT(Apart(GroundPointAt(s["next run"], companion), GroundPointAt(s["next run"], spot)), 1)
         << "beside the avatar from the start";
-    const Point start = positionOf(s["next run"], "Player |"), end = positionOf(s["walked again"], "Player |");
-    ASSERT_GT(apart(start, end), 30);
-    EXPECT_LT(apart(positionOf(s["walked again"], companion), end), 15);
+    const GroundPoint start = GroundPointAt(s["next run"], "Player |"), end = GroundPointAt(s["walked again"], "Player |");
+    ASSERT_GT(Apart(start, end), 30);
+    EXPECT_LT(Apart(GroundPointAt(s["walked again"], companion), end), 15);
 }

@@ -82,27 +82,11 @@ quit
 )";
 }
 
-struct GameRun {
-    int code = 0;
-    std::string out;
-};
+using GameRun = testing_support::ProcessResult;
+using testing_support::GroundPoint;
 
 GameRun play(const std::filesystem::path& data, const std::string& script, const std::string& flags) {
-    const auto file = data.parent_path() / "items.script";
-    std::ofstream(file) << script;
-    auto r = testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless " + flags + " --script " + file.string() +
-                                         " --data-dir " + data.string() + " 2>/dev/null");
-    return {r.code, r.out};
-}
-
-struct Point {
-    float x = NAN, z = NAN;
-};
-Point positionOf(const std::string* line) {
-    static const std::regex pos(R"(\| \((-?[0-9.]+), -?[0-9.]+, (-?[0-9.]+)\))");
-    std::smatch m;
-    if (!line || !std::regex_search(*line, m, pos)) return {};
-    return {std::stof(m[1]), std::stof(m[2])};
+    return testing_support::PlayScript(data.parent_path() / "items.script", script, data, flags);
 }
 std::string fieldOf(const std::string* line, const std::string& name) {
     if (!line) return {};
@@ -158,7 +142,7 @@ TEST(MapItemsScript, LureBootsAndCandyFromTheMapAndTheCountsKeptInTheNextRun) {
     const Section& lured = s["lured"];
     auto cats = lureCats(lured);
     ASSERT_EQ(cats.size(), 1u);
-    const Point a = positionOf(avatar(lured)), c = positionOf(&cats[0]);
+    const GroundPoint a = testing_support::GroundPointOf(avatar(lured)), c = testing_support::GroundPointOf(&cats[0]);
     for (float d : {c.x - a.x, c.z - a.z}) {
         EXPECT_GE(std::abs(d), 2.f) << cats[0];
         EXPECT_LE(std::abs(d), 5.f) << cats[0];
@@ -173,15 +157,15 @@ TEST(MapItemsScript, LureBootsAndCandyFromTheMapAndTheCountsKeptInTheNextRun) {
     EXPECT_EQ(fieldOf(time, "text"), "02:58");
     const std::string* figure = on.find("boy_character(Clone) |");
     ASSERT_NE(figure, nullptr) << "the stay-behind figure";
-    const Point left = positionOf(figure), before = positionOf(avatar(on));
+    const GroundPoint left = testing_support::GroundPointOf(figure), before = testing_support::GroundPointOf(avatar(on));
 
     // W walks north, the figure stays; the device's fix moves nothing while the boots run.
-    const Point steered = positionOf(avatar(s["steered"]));
+    const GroundPoint steered = testing_support::GroundPointOf(avatar(s["steered"]));
     EXPECT_GT(steered.z - before.z, 20.f);
     EXPECT_NEAR(steered.x, before.x, 0.05f);
-    EXPECT_NEAR(positionOf(s["steered"].find("boy_character(Clone) |")).z, left.z, 1e-2f);
+    EXPECT_NEAR(testing_support::GroundPointOf(s["steered"].find("boy_character(Clone) |")).z, left.z, 1e-2f);
     const Section& ignored = s["fix ignored"];
-    const Point still = positionOf(avatar(ignored));
+    const GroundPoint still = testing_support::GroundPointOf(avatar(ignored));
     EXPECT_NEAR(still.x, steered.x, 0.05f);
     EXPECT_NEAR(still.z, steered.z, 0.05f);
 
@@ -192,7 +176,7 @@ TEST(MapItemsScript, LureBootsAndCandyFromTheMapAndTheCountsKeptInTheNextRun) {
     EXPECT_NE(over.find("MapUIRoot/mainPanel/BootsDock/MagicBootsButton/MagicBootsNameLabel |"), nullptr);
     EXPECT_EQ(fieldOf(avatar(over), "currentLocation"), "47.1414000,9.5215000");
     EXPECT_EQ(fieldOf(over.find("LocationManager |"), "currentLocation"), "47.1414000,9.5215000");
-    const Point back = positionOf(avatar(over));
+    const GroundPoint back = testing_support::GroundPointOf(avatar(over));
     EXPECT_GT(std::hypot(back.x - steered.x, back.z - steered.z), 20.f);
 
     // Fed from the use-candy panel: +20 energy (at most the maximum) for one candy.

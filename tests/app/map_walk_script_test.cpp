@@ -46,15 +46,8 @@ quit
 using Section = testing_support::ScriptSection;
 const auto sections = testing_support::ScriptSections;
 
-struct Point {
-    float x = 0, z = 0;
-};
-Point positionOf(const std::string& line) {
-    static const std::regex pos(R"(\| \((-?[0-9.]+), -?[0-9.]+, (-?[0-9.]+)\))");
-    std::smatch m;
-    if (!std::regex_search(line, m, pos)) return {NAN, NAN};
-    return {std::stof(m[1]), std::stof(m[2])};
-}
+using testing_support::GroundPoint;
+GroundPoint positionOf(const std::string& line) { return testing_support::GroundPointOf(&line); }
 
 // Animals the avatar's spawner placed (children of the map, keyed by play time).
 std::vector<std::string> spawnerAnimals(const Section& s) {
@@ -78,7 +71,6 @@ std::map<std::string, std::string> tileAnimals(const Section& s) {
     return out;
 }
 
-float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
 TEST(MapWalkScript, SupplyReachSpawnScheduleDespawnAndTileAnimalsAfterAReload) {
@@ -101,23 +93,23 @@ TEST(MapWalkScript, SupplyReachSpawnScheduleDespawnAndTileAnimalsAfterAReload) {
 
     // The first look, 10 s after the load, places one cat within 20 m of the avatar on each axis.
     const Section& first = s["first look"];
-    const Point avatar1 = positionOf(*first.find("Player |"));
+    const GroundPoint avatar1 = positionOf(*first.find("Player |"));
     auto spawned1 = spawnerAnimals(first);
     ASSERT_EQ(spawned1.size(), 1u);
     EXPECT_NE(spawned1[0].find("recordKey=10 "), std::string::npos) << spawned1[0];
-    const Point cat1 = positionOf(spawned1[0]);
+    const GroundPoint cat1 = positionOf(spawned1[0]);
     EXPECT_LE(std::abs(cat1.x - avatar1.x), 20.01f);
     EXPECT_LE(std::abs(cat1.z - avatar1.z), 20.01f);
 
     // 180 s later, about 290 m away: the next look (three minutes after the spawn) drops the
     // cat left behind and places a new one by the avatar.
     const Section& third = s["third look"];
-    const Point avatar3 = positionOf(*third.find("Player |"));
-    EXPECT_GT(distance(avatar3, cat1), 150);
+    const GroundPoint avatar3 = positionOf(*third.find("Player |"));
+    EXPECT_GT(testing_support::Apart(avatar3, cat1), 150);
     auto spawned3 = spawnerAnimals(third);
     ASSERT_EQ(spawned3.size(), 1u);
     EXPECT_NE(spawned3[0].find("recordKey=190 "), std::string::npos) << spawned3[0];
-    const Point cat3 = positionOf(spawned3[0]);
+    const GroundPoint cat3 = positionOf(spawned3[0]);
     EXPECT_LE(std::abs(cat3.x - avatar3.x), 20.01f);
     EXPECT_LE(std::abs(cat3.z - avatar3.z), 20.01f);
 

@@ -77,17 +77,10 @@ quit
 )";
 }
 
-struct GameRun {
-    int code = 0;
-    std::string out;
-};
+using GameRun = testing_support::ProcessResult;
 
 GameRun play(const std::filesystem::path& dir, const std::string& script) {
-    const auto file = dir / "park.script";
-    std::ofstream(file) << script;
-    auto r = testing_support::RunCommand(std::string(PURRSUIT_BINARY) + " --headless --script " + file.string() +
-                                         " --data-dir " + (dir / "data").string() + " 2>/dev/null");
-    return {r.code, r.out};
+    return testing_support::PlayScript(dir / "park.script", script, dir / "data");
 }
 
 // Template ids of the caught records, from the profile's item keys in template order.

@@ -2,6 +2,7 @@
 // Runs a shell command as a child process and collects its standard output and exit code.
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +24,15 @@ inline ProcessResult RunCommand(const std::string& command) {
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
     int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Plays `script` headless with the game: written to `scriptFile`, on the data folder `data`, with
+// `flags` before the script (its standard error dropped).
+inline ProcessResult PlayScript(const std::filesystem::path& scriptFile, const std::string& script,
+                                const std::filesystem::path& data, const std::string& flags = "") {
+    std::ofstream(scriptFile) << script;
+    return RunCommand(std::string(PURRSUIT_BINARY) + " --headless " + (flags.empty() ? "" : flags + " ") + "--script " +
+                      scriptFile.string() + " --data-dir " + data.string() + " 2>/dev/null");
 }
 
 inline std::string ReadFile(const std::string& path) {

@@ -3,7 +3,9 @@
 // dump printed at that moment.
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +67,29 @@ inline std::map<std::string, ScriptSection> ScriptSections(const std::string& ou
         else if (!current.empty()) result[current].lines.push_back(line);
     }
     return result;
+}
+
+// A place on the ground (x, z) from the position column of a `dump scene` line; NaN without one.
+struct GroundPoint {
+    float x = NAN, z = NAN;
+};
+inline GroundPoint GroundPointOf(const std::string* line) {
+    static const std::regex pos(R"(\| \((-?[0-9.]+), -?[0-9.]+, (-?[0-9.]+)\))");
+    std::smatch m;
+    if (!line || !std::regex_search(*line, m, pos)) return {};
+    return {std::stof(m[1]), std::stof(m[2])};
+}
+// The place of the first line of `s` that starts with `prefix`.
+inline GroundPoint GroundPointAt(const ScriptSection& s, const std::string& prefix) { return GroundPointOf(s.find(prefix)); }
+inline float Apart(GroundPoint a, GroundPoint b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The companion's line prefix ("MapCompanion/Animals/…(Clone) |"): the one map object made from
+// a companion template; empty without one.
+inline std::string CompanionIn(const ScriptSection& s) {
+    for (const auto& l : s.lines)
+        if (l.starts_with("MapCompanion/Animals") && l.find("(Clone) |") != std::string::npos)
+            return l.substr(0, l.find(" |") + 2);
+    return {};
 }
 
 // The profile the section's `dump profile` printed (its one line of JSON), or null.

@@ -199,13 +199,19 @@ TEST(ParkCatGravity, TheDownwardSpeedStartsAfreshOnEveryFrameOnTheFloor) {
     EXPECT_GT(c.object->transform()->position().y, 0.4f);
 }
 
-TEST(ParkCatHandle, APickedCatFacesTheCameraSideAtOnceAndStandsASecondLater) {
-    Park park;
-    Cat c = park.cat({0, 0, 0});
+// The handle the park's player picks a cat by, wired to the cat's own parts.
+CatController* handleOf(const Cat& c) {
     auto* handle = c.object->AddComponent<CatController>();
     handle->Cat = c.object->transform();
     handle->animator = c.animator;
     handle->catAI = c.ai;
+    return handle;
+}
+
+TEST(ParkCatHandle, APickedCatFacesTheCameraSideAtOnceAndStandsASecondLater) {
+    Park park;
+    Cat c = park.cat({0, 0, 0});
+    CatController* handle = handleOf(c);
     c.object->transform()->setEulerAngles({0, 37, 0});
     c.animator->SetBool("walk", true);
     handle->moveToTarget();
@@ -228,10 +234,7 @@ TEST(ParkCatHandle, APickedCatFacesTheCameraSideAtOnceAndStandsASecondLater) {
 TEST(ParkCatHandle, ALetGoBeforeTheCatStoodUpDoesNotStandItUpLater) {
     Park park;
     Cat c = park.cat({0, 0, 0});
-    auto* handle = c.object->AddComponent<CatController>();
-    handle->Cat = c.object->transform();
-    handle->animator = c.animator;
-    handle->catAI = c.ai;
+    CatController* handle = handleOf(c);
     handle->moveToTarget();
     park.scene.stepSeconds(0.5);
     handle->RestartCatAI();
