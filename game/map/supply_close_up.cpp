@@ -95,7 +95,9 @@ void SupplyCloseUp::layOut() {
 }
 
 void SupplyCloseUp::placeNotices(std::optional<float> belowY) {
-    if (!notices_ && !noticesPath.empty())
+    // Looked up only while a point shows: with none the stack can only go back, and a search
+    // by path every frame of the map would walk the whole scene for nothing.
+    if (!notices_ && belowY && !noticesPath.empty())
         if (GameObject* o = GameObject::Find(noticesPath)) notices_ = o->transform();
     if (!notices_) return;
     float shift = 0;
